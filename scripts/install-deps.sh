@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and the tests need, when they are missing.
+# Runs as root, or through sudo.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config     # toolchain
+  libicu-dev zlib1g-dev                            # core: collation, code pages, CRC-32
+  qt6-base-dev qt6-base-dev-tools libgl-dev        # desktop program
+  fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
+  libgtest-dev libgmock-dev                        # tests
+  libbenchmark-dev libsqlite3-dev                  # benchmarks (SQLite only as a reference)
+  clang libclang-rt-14-dev                         # fuzz targets (libFuzzer)
+  xvfb xauth                                       # screenshots of a real window
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test: the normal build, then the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (any sanitizer report fails).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+
+scripts/build.sh build -DSONARIUM_WERROR=ON
+scripts/build.sh build-asan -DSONARIUM_WERROR=ON -DSONARIUM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DSONARIUM_BUILD_BENCH=OFF
+
+ctest --test-dir build-asan -j2 --output-on-failure --timeout 600
+ctest --test-dir build -j2 --output-on-failure --timeout 600
