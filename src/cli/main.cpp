@@ -1,29 +1,48 @@
 // sonarium-cli: the command-line tool beside the desktop program.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "BuildInfo.h"
+#include "cli/CliCommands.h"
 
+namespace sonarium::cli {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 2;
+// Commands, one line each; their bodies live in files of their own.
+const CliCommand kCommands[] = {
+    {"help", "", "print this help", nullptr},
+};
 
 void PrintHelp(std::FILE* out) {
+  std::fprintf(out, "Usage: sonarium-cli [--version] [--help] COMMAND [ARGS]\n\nCommands:\n");
+  for (const auto& command : kCommands)
+    std::fprintf(out, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
   std::fprintf(out,
-               "Usage: sonarium-cli [--version] [--help] COMMAND [ARGS]\n"
-               "\n"
-               "Options:\n"
+               "\nOptions:\n"
                "  --version   print the program version and exit\n"
                "  --help      print this help and exit\n");
 }
 
 }  // namespace
 
+const CliCommand* FindCommand(const std::string& name) {
+  for (const auto& command : kCommands)
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+int UsageError(const CliCommand& command, const std::string& message) {
+  std::fprintf(stderr, "sonarium-cli: %s\nUsage: sonarium-cli %s %s\n", message.c_str(),
+               command.name, command.usage);
+  return kExitUsage;
+}
+
+}  // namespace sonarium::cli
+
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  using namespace sonarium::cli;
+  const Args args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintHelp(stderr);
     return kExitUsage;
@@ -32,11 +51,15 @@ int main(int argc, char** argv) {
     std::printf("sonarium-cli %s\n", sonarium::build::kVersion);
     return kExitOk;
   }
-  if (args[0] == "--help" || args[0] == "-h") {
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(stdout);
     return kExitOk;
   }
-  std::fprintf(stderr, "sonarium-cli: unknown command '%s'\n", args[0].c_str());
-  PrintHelp(stderr);
-  return kExitUsage;
+  const CliCommand* command = FindCommand(args[0]);
+  if (command == nullptr || command->run == nullptr) {
+    std::fprintf(stderr, "sonarium-cli: unknown command '%s'\n", args[0].c_str());
+    PrintHelp(stderr);
+    return kExitUsage;
+  }
+  return command->run(Args(args.begin() + 1, args.end()));
 }
