@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace sonarium {
 
-// The system calls the writer makes, so tests can make any one of them fail.
+// The system calls the writer makes, so tests can make any one of them fail. Each returns what the
+// system call returns and leaves its reason in errno.
 class FileOps {
  public:
   virtual ~FileOps() = default;
@@ -22,10 +24,16 @@ class FileOps {
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  virtual int Stat(const char* path, struct stat* st);
+  virtual int Fchmod(int fd, mode_t mode);
+  virtual ssize_t Readlink(const char* path, char* buffer, size_t size);
   // The real calls.
   static FileOps& System();
 };
 
+// Writes one file atomically. A symbolic link as target has the file it points to replaced (the
+// link stays); an existing file keeps its permission bits. Open, then Write, then Commit; without
+// a successful Commit the temporary file is removed and the target stays as it was.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(std::string path, FileOps& ops = FileOps::System());
@@ -35,16 +43,23 @@ class AtomicFileWriter {
 
   // Creates the temporary file. Returns an error text (naming the path and the system's reason).
   std::optional<std::string> Open();
+  // The path of the temporary file while it exists (empty otherwise); for tests.
+  const std::string& TempPath() const { return tempPath_; }
   // Appends bytes (buffered). Errors are kept and reported by Commit.
   void Write(std::string_view bytes);
-  // Flushes, syncs, renames over the target and syncs the folder.
+  // Flushes, syncs, renames over the target and syncs the folder. Also reports an error kept from
+  // Open or Write. A failure to sync the folder comes after the rename: the new contents are then in
+  // place, but the error is still reported since they might not survive a crash.
   std::optional<std::string> Commit();
   // Bytes written so far.
   uint64_t Size() const { return size_; }
 
  private:
   std::optional<std::string> Flush();
+  std::string Failure(std::string_view step, int error) const;
+  void Discard();
   std::string path_;
+  std::string target_;  // path_ with symbolic links followed
   std::string tempPath_;
   FileOps& ops_;
   int fd_ = -1;

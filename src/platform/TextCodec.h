@@ -8,17 +8,21 @@
 namespace sonarium::text {
 
 // A legacy 8-bit code page, named as ICU names converters ("windows-1252", "ibm-850", ...).
+// An empty or unknown name means Windows-1252.
 struct CodePage {
   std::string name = "windows-1252";
 };
 
+// Strict UTF-8: rejects overlong forms, surrogates, code points above U+10FFFF and cut sequences.
 bool IsValidUtf8(std::string_view bytes);
 
-// Decodes 8-bit legacy text to UTF-8. Bytes the code page leaves undefined become U+FFFD.
+// Decodes 8-bit legacy text to UTF-8. Bytes the code page leaves undefined become U+FFFD, except
+// Windows-1252's five holes (0x81, 0x8D, 0x8F, 0x90, 0x9D), which become the C1 controls of the
+// same value as Windows itself decodes them, so that they survive a round trip.
 std::string DecodeLegacy(std::string_view bytes, const CodePage& page = {});
 
-// Encodes UTF-8 into the code page. Characters that do not fit become '?'; the result tells
-// whether everything fitted.
+// Encodes UTF-8 into the code page. Characters that do not fit (and bytes that are not UTF-8)
+// become '?'; the result tells whether everything fitted.
 bool EncodeLegacy(std::string_view utf8, std::string& out, const CodePage& page = {});
 bool FitsLegacy(std::string_view utf8, const CodePage& page = {});
 
@@ -35,7 +39,8 @@ std::string_view TruncateCodePoints(std::string_view utf8, size_t maxCodePoints)
 // The longest prefix of at most maxBytes bytes that does not cut a sequence in two.
 std::string_view TruncateBytes(std::string_view utf8, size_t maxBytes);
 
-// Upper case in the user's locale (ICU; the root locale under C/POSIX). ASCII takes a fast path.
+// Upper case in the collation locale (Collation::Locale(); the root locale under C/POSIX), with
+// full case mapping ('ß' becomes "SS"). ASCII takes a fast path; invalid bytes are kept as they are.
 std::string UpperLocale(std::string_view utf8);
 
 }  // namespace sonarium::text

@@ -1,5 +1,6 @@
 #pragma once
 // Millisecond clocks: every debounce, rate limit and time-out reads one, so tests can inject time.
+#include <atomic>
 #include <cstdint>
 
 namespace sonarium {
@@ -11,14 +12,15 @@ class Clock {
   virtual uint32_t NowMs() = 0;
 };
 
-// The real clock over the monotonic system clock.
+// The real clock over the monotonic system clock. Wraps after 49.7 days like any u32 tick count;
+// callers compare by difference. Safe to read from several threads.
 class SteadyClock final : public Clock {
  public:
   uint32_t NowMs() override;
 
  private:
-  bool started_ = false;
-  int64_t originMs_ = 0;
+  static constexpr int64_t kNotStarted = INT64_MIN;
+  std::atomic<int64_t> originMs_{kNotStarted};
 };
 
 // A clock that only moves when told to; for tests.

@@ -21,14 +21,16 @@ MemoryStatus ReadMemoryStatus(const char* meminfoPath = "/proc/meminfo");
 
 class TraceLogger {
  public:
-  // Creates (truncates) "trace.log" in the folder (with trailing '/'); writes the header lines.
-  // When the file cannot be created the logger exists but writes nothing.
+  // Creates (truncates) "trace.log" in the folder (a trailing '/' is optional); writes the header
+  // lines and becomes the process-wide logger. When the file cannot be created the logger exists
+  // but writes nothing.
   explicit TraceLogger(const std::string& folder);
   ~TraceLogger();
   TraceLogger(const TraceLogger&) = delete;
   TraceLogger& operator=(const TraceLogger&) = delete;
 
-  // One trace line; safe to call from several threads.
+  // One trace line; safe to call from several threads. The source file's name (the part after its
+  // last '/' or '\') is written on a line of its own whenever it changes.
   void Write(int line, const char* sourceFile, std::string_view message);
   void WriteHex(int line, const char* sourceFile, uint32_t value);
   void WriteMark(int line, const char* sourceFile) { Write(line, sourceFile, {}); }
@@ -39,6 +41,8 @@ class TraceLogger {
   static TraceLogger* Instance();
 
  private:
+  void WriteLocked(std::string_view text);
+
   std::mutex mutex_;
   std::string path_;
   std::FILE* file_ = nullptr;
