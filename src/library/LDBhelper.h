@@ -1,0 +1,130 @@
+#pragma once
+// The state of the library (private to LibraryDB and the file formats).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/LibraryDB.h"
+#include "library/RecordArena.h"
+
+namespace sonarium {
+
+// A deleted volume, kept for undelete with its deleted tracks.
+struct DeletedVolume {
+  sVolumeRec record;
+  std::vector<sTrackRec> tracks;
+};
+
+// The sort keys and their directions (ordered by the list engine).
+struct SortState {
+  std::array<uint8_t, 32> trackKeys{1,  2,  3,  4,  5,  9,  12, 8,  6,  11, 7,  10, 13,
+                                    14, 17, 18, 15, 16, 19, 20, 21, 22, 23, 24, 0};
+  std::array<uint8_t, 32> volumeKeys{15, 16, 18, 17, 19, 20, 21, 22, 23, 24, 0};
+  uint8_t primaryTrackKey = 1;
+  uint8_t primaryVolumeKey = 15;
+  bool tracksDescending = false;
+  bool volumesDescending = false;
+};
+
+// How many records refer to each entry of a pool, indexed by reference id.
+class UseCounts {
+ public:
+  void Add(TextRef ref) {
+    if (!ref) return;
+    if (ref.id >= counts_.size()) counts_.resize(ref.id + 1 + ref.id / 4, 0);
+    ++counts_[ref.id];
+  }
+  // Returns the uses left.
+  uint32_t Release(TextRef ref) {
+    if (!ref || ref.id >= counts_.size() || counts_[ref.id] == 0) return 0;
+    return --counts_[ref.id];
+  }
+  uint32_t Of(TextRef ref) const { return ref.id < counts_.size() ? counts_[ref.id] : 0; }
+  void Clear() { counts_.clear(); }
+  void Forget(TextRef ref) {
+    if (ref.id < counts_.size()) counts_[ref.id] = 0;
+  }
+
+ private:
+  std::vector<uint32_t> counts_;
+};
+
+class LDBhelper {
+ public:
+  LDBhelper(Prompts& prompts, Clock& clock, std::string programFolder);
+
+  Prompts& prompts;
+  Clock& clock;
+  std::string programFolder;
+
+  std::array<std::unique_ptr<StringList>, kPoolCount> pools;
+  StringList& P(Pool pool) { return *pools[static_cast<int>(pool)]; }
+
+  // Records refer to pool entries; these counts tell when an entry falls out of use.
+  std::array<UseCounts, kPoolCount> uses;
+  UseCounts artistVolumeUses;    // volumes among the artist's users
+  UseCounts categoryVolumeUses;  // volumes among the category's users
+
+  RecordArena<DVrec> volumeStore;
+  RecordArena<DTrec> trackStore;
+
+  // The volume table, kept in volume order lazily: added or changed volumes mark it unsorted.
+  std::vector<DVrec*> volumes;
+  bool volumesSorted = true;
+  std::vector<DVrec*> byNumber;           // volume number -> volume
+  std::vector<uint16_t> positionOfNumber;  // volume number -> position (valid when sorted)
+  uint32_t numberSearchStart = 1;
+  uint32_t highestNumber = 0;
+  uint32_t insertionCounter = 0;
+
+  std::vector<DTrec*> tracks;  // the track table
+
+  std::array<LibraryView, LibraryDB::kViewCount + 1> views;
+
+  // Location prefix per media format, indexed by the format's reference id.
+  std::vector<std::string> prefixes;
+  std::string& PrefixOf(TextRef mediaFormat) {
+    if (mediaFormat.id >= prefixes.size()) prefixes.resize(mediaFormat.id + 1);
+    return prefixes[mediaFormat.id];
+  }
+
+  uint32_t contentsVolume = 0;
+  std::vector<DTrec*> contents;
+  bool sameArtist = false;
+
+  bool modified = false;
+  uint32_t changeCount = 0;
+  SortState sort;
+  std::vector<DeletedVolume> deletedVolumes;  // the last deleted at the back
+  uint32_t limitMessageClosedAt = 0;
+  bool limitMessageShown = false;
+
+  // --- Pools (LibraryPools.cpp) ---
+  // Interns a text for a record field, applying the pool's size limit.
+  TextRef Intern(Pool pool, std::string_view text);
+  // A record field now refers to / no longer refers to the entry; releasing the last use removes
+  // the entry (and its volume filter twin or location prefix).
+  void Hold(Pool pool, TextRef ref);
+  void Release(Pool pool, TextRef ref);
+  void HoldVolumeArtist(TextRef ref);
+  void ReleaseVolumeArtist(TextRef ref);
+  void HoldVolumeCategory(TextRef ref);
+  void ReleaseVolumeCategory(TextRef ref);
+  void RemoveIfUnused(Pool pool, TextRef ref);
+  void HoldTrackTexts(const DTrec& t);
+  void ReleaseTrackTexts(const DTrec& t);
+  void HoldVolumeTexts(const DVrec& v);
+  void ReleaseVolumeTexts(const DVrec& v);
+  void LimitReached(std::string_view text);
+
+  // Puts the volume table in volume order and maps numbers to positions, when needed.
+  void SortVolumesIfNeeded();
+  bool VolumeOrderLess(const DVrec* a, const DVrec* b);
+  void MarkVolumesUnsorted() { volumesSorted = false; }
+  void InvalidateViews();
+};
+
+}  // namespace sonarium

@@ -1,0 +1,229 @@
+// The library's lifecycle, file dispatch, backup copies, views and orphan repair.
+#include "library/LibraryDB.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "library/LDBhelper.h"
+#include "library/LibraryFileFormat.h"
+#include "platform/AtomicFile.h"
+#include "platform/Collation.h"
+#include "platform/Progress.h"
+#include "platform/Prompts.h"
+#include "platform/TickClock.h"
+
+namespace sonarium {
+namespace {
+
+struct PoolSpec {
+  const char* name;
+  uint32_t growBy;
+};
+
+// Names and growth steps, in the order of the Pool enumeration.
+constexpr PoolSpec kPoolSpecs[kPoolCount] = {
+    {"Media Formats", 100},  {"Categories", 200},    {"Volume Filter Categories", 200},
+    {"Performance Types", 200}, {"Labels", 100},     {"Artists", 2000},
+    {"Volume Filter Artists", 1000}, {"Composers", 2000}, {"Subtitles", 1000},
+    {"Track Titles", 10000}, {"Track Notes", 2000},  {"Volume Titles", 2000},
+    {"Volume Notes", 200},   {"Folder Names", 100},  {"File Names", 1000},
+    {"Path Codes", 1000},    {"", 100},              {"", 100},
+    {"", 100},
+};
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  const std::string_view tail = text.substr(text.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(tail[i])) != suffix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+LDBhelper::LDBhelper(Prompts& prompts_, Clock& clock_, std::string programFolder_)
+    : prompts(prompts_), clock(clock_), programFolder(std::move(programFolder_)) {
+  for (int i = 0; i < kPoolCount; ++i)
+    pools[i] = std::make_unique<StringList>(kPoolSpecs[i].growBy, kPoolSpecs[i].name);
+  byNumber.assign(LibraryDB::kMaxVolumeNumber + 1, nullptr);
+  positionOfNumber.assign(LibraryDB::kMaxVolumeNumber + 1, 0);
+}
+
+LibraryDB::LibraryDB(Prompts& prompts, Clock& clock, std::string programFolder)
+    : h_(std::make_unique<LDBhelper>(prompts, clock, std::move(programFolder))) {
+  h_->tracks.reserve(10001);
+  Reset();
+}
+
+LibraryDB::~LibraryDB() { Reset(); }
+
+void LibraryDB::Reset() {
+  LDBhelper& h = *h_;
+  for (auto& view : h.views) view = LibraryView{};
+  h.contents.clear();
+  h.contentsVolume = 0;
+  h.sameArtist = false;
+  for (DVrec* v : h.volumes) h.volumeStore.Delete(v);
+  h.volumes.clear();
+  h.volumeStore.Clear();
+  h.tracks.clear();
+  h.trackStore.Clear();
+  h.deletedVolumes.clear();
+  for (auto& pool : h.pools) pool->Clear(false);
+  for (auto& uses : h.uses) uses.Clear();
+  h.artistVolumeUses.Clear();
+  h.categoryVolumeUses.Clear();
+  std::fill(h.byNumber.begin(), h.byNumber.end(), nullptr);
+  std::fill(h.positionOfNumber.begin(), h.positionOfNumber.end(), 0);
+  h.prefixes.clear();
+  h.highestNumber = 0;
+  h.numberSearchStart = 1;
+  h.insertionCounter = 0;
+  h.volumesSorted = true;
+  h.modified = false;
+  h.sort.tracksDescending = false;
+  h.sort.volumesDescending = false;
+  Collation::SetMode(CollationMode::Multinational);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+LibraryFileKind LibraryDB::FileKind(std::string_view fileName) {
+  if (fileName.empty()) return LibraryFileKind::None;
+  if (fileName.size() < 4) return LibraryFileKind::Text;
+  if (EndsWithNoCase(fileName, ".RLF")) return LibraryFileKind::Native;
+  if (EndsWithNoCase(fileName, ".LDB")) return LibraryFileKind::Legacy;
+  return LibraryFileKind::Text;
+}
+
+std::optional<std::string> LibraryDB::Open(const std::string& fileName, bool& legacy,
+                                           bool& readOnly, ProgressSink* progress) {
+  legacy = false;
+  const LibraryFileKind kind = FileKind(fileName);
+  const LibraryFileFormat* format = FormatForKind(kind);
+  if (format == nullptr) return std::string("File not found");
+  if (kind == LibraryFileKind::Text) {
+    const uint32_t volumesBefore = VolumeCount();
+    auto result = format->Load(*this, fileName, readOnly, progress);
+    if (volumesBefore == 0) ClearModified();
+    return result;
+  }
+  auto result = format->Load(*this, fileName, readOnly, progress);
+  if (kind == LibraryFileKind::Legacy) legacy = true;
+  RebuildVolumeFilterPools();
+  return result;
+}
+
+std::optional<std::string> LibraryDB::Save(const std::string& fileName, bool& legacy,
+                                           ProgressSink* progress) {
+  const LibraryFileKind kind = FileKind(fileName);
+  const LibraryFileFormat* format = FormatForKind(kind);
+  if (format == nullptr) return std::string("No valid pathname specified");
+  if (kind == LibraryFileKind::Legacy) legacy = true;
+  auto result = format->Save(*this, fileName, progress);
+  if (!result) ClearModified();
+  return result;
+}
+
+std::string LibraryDB::BackupName(const std::string& fileName) {
+  const size_t slash = fileName.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string backup = fileName;
+  if (nameStart >= backup.size()) return backup + "~";
+  const size_t dot = backup.find_last_of('.');
+  if (dot != std::string::npos && dot >= nameStart) {
+    if (dot + 1 < backup.size()) backup[dot + 1] = '~';
+    else backup.push_back('~');
+  } else {
+    backup.back() = '~';
+  }
+  return backup;
+}
+
+std::optional<std::string> LibraryDB::BackupFile(const std::string& fileName) {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return std::nullopt;  // nothing to back up
+  std::string bytes;
+  if (auto error = ReadWholeFile(fileName, bytes)) return error;
+  return WriteFileAtomically(BackupName(fileName), bytes);
+}
+
+bool LibraryDB::IsModified() const { return h_->modified; }
+void LibraryDB::MarkModified() {
+  h_->modified = true;
+  ++h_->changeCount;
+}
+void LibraryDB::ClearModified() { h_->modified = false; }
+uint32_t LibraryDB::ChangeCount() const { return h_->changeCount; }
+const std::string& LibraryDB::ProgramFolder() const { return h_->programFolder; }
+Prompts& LibraryDB::GetPrompts() const { return h_->prompts; }
+Clock& LibraryDB::GetClock() const { return h_->clock; }
+StringList& LibraryDB::GetPool(Pool pool) const { return h_->P(pool); }
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+LibraryView& LibraryDB::View(uint32_t view) { return h_->views[view <= kViewCount ? view : 0]; }
+
+const LibraryView& LibraryDB::View(uint32_t view) const {
+  return h_->views[view <= kViewCount ? view : 0];
+}
+
+void LDBhelper::InvalidateViews() {
+  // Views list records by address; after a record is freed they are rebuilt by the next filter run.
+  // Until then they must not show freed records, so they are emptied.
+  for (uint32_t k = 1; k <= LibraryDB::kViewCount; ++k) {
+    views[k].tracks.clear();
+    views[k].volumes.clear();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void LibraryDB::LimitReached(std::string_view text) { h_->LimitReached(text); }
+
+void LDBhelper::LimitReached(std::string_view text) {
+  const uint32_t now = clock.NowMs();
+  if (limitMessageShown && now - limitMessageClosedAt <= 1000) return;
+  prompts.Warn("Limit Reached", text);
+  limitMessageShown = true;
+  limitMessageClosedAt = clock.NowMs();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orphan repair
+
+void LibraryDB::RemoveOrphans(ProgressSink* progress) {
+  static constexpr Pool kOrder[] = {Pool::Artists,     Pool::Composers,   Pool::VolumeTitles,
+                                    Pool::VolumeNotes, Pool::FolderNames, Pool::FileNames,
+                                    Pool::PathCodes,   Pool::Subtitles,   Pool::TrackNotes,
+                                    Pool::Categories,  Pool::MediaFormats, Pool::TrackTitles};
+  LDBhelper& h = *h_;
+  NoProgress none;
+  ProgressSink& sink = progress != nullptr ? *progress : none;
+  sink.Begin("Repair Status");
+  for (Pool pool : kOrder) {
+    StringList& list = h.P(pool);
+    char status[96];
+    std::snprintf(status, sizeof status, "Removing orphans from list of %s...", list.Name().c_str());
+    sink.Status(status);
+    ++h.changeCount;
+    // One pass: every entry that no record refers to goes; records hold references, so none of
+    // them needs rewriting.
+    std::vector<bool> keep(list.RefLimit(), false);
+    for (uint32_t id = 1; id < keep.size(); ++id) keep[id] = h.uses[static_cast<int>(pool)].Of(TextRef{id}) != 0;
+    if (pool == Pool::MediaFormats) {
+      for (uint32_t id = 1; id < keep.size(); ++id)
+        if (!keep[id] && id < h.prefixes.size()) h.prefixes[id].clear();
+    }
+    if (list.RemoveUnlisted(keep) != 0) h.modified = true;
+    sink.Percent(100);
+  }
+  sink.End();
+}
+
+}  // namespace sonarium

@@ -1,0 +1,66 @@
+#pragma once
+// Allocates records in blocks with a free list: a million tracks cost a few hundred allocations
+// and their addresses never move.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace sonarium {
+
+template <typename T>
+class RecordArena {
+ public:
+  RecordArena() = default;
+  RecordArena(const RecordArena&) = delete;
+  RecordArena& operator=(const RecordArena&) = delete;
+  ~RecordArena() { Clear(); }
+
+  T* New() {
+    void* slot;
+    if (free_ != nullptr) {
+      slot = free_;
+      free_ = free_->next;
+    } else {
+      if (used_ == kBlock) {
+        blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+        used_ = 0;
+      }
+      slot = &blocks_.back()[used_++];
+    }
+    ++live_;
+    return new (slot) T();
+  }
+
+  void Delete(T* record) {
+    if (record == nullptr) return;
+    record->~T();
+    auto* slot = reinterpret_cast<Slot*>(record);
+    slot->next = free_;
+    free_ = slot;
+    --live_;
+  }
+
+  // Frees the blocks; records still alive must have been destroyed with Delete first.
+  void Clear() {
+    blocks_.clear();
+    free_ = nullptr;
+    used_ = kBlock;
+    live_ = 0;
+  }
+  size_t Live() const { return live_; }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  union Slot {
+    Slot* next;
+    alignas(T) unsigned char storage[sizeof(T)];
+  };
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  Slot* free_ = nullptr;
+  size_t used_ = kBlock;
+  size_t live_ = 0;
+};
+
+}  // namespace sonarium

@@ -1,0 +1,330 @@
+#include "library/SLhelper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "platform/Collation.h"
+
+namespace sonarium {
+
+// ---------------------------------------------------------------------------------------------
+// TextArena
+
+const char* TextArena::Store(std::string_view text) {
+  const size_t need = text.size() + 1;
+  char* out;
+  if (need > kBlockSize / 8) {
+    blocks_.push_back(std::make_unique<char[]>(need));
+    out = blocks_.back().get();
+  } else {
+    if (need > left_) {
+      blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+      next_ = blocks_.back().get();
+      left_ = kBlockSize;
+    }
+    out = next_;
+    next_ += need;
+    left_ -= need;
+  }
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  return out;
+}
+
+void TextArena::Clear() {
+  blocks_.clear();
+  next_ = nullptr;
+  left_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slots
+
+SLhelper::SLhelper(uint32_t growBy_, std::string name_)
+    : growBy(growBy_), name(std::move(name_)), generation(Collation::Generation()) {
+  text.push_back("");
+  length.push_back(0);
+  number.push_back(0);
+  hash.push_back(0);
+  flags.push_back(0);
+  order.push_back(0);
+  rank.push_back(0);
+  loadedIds.push_back(0);
+  buckets.assign(16, 0);
+}
+
+uint32_t SLhelper::NewSlot(std::string_view cleaned, uint32_t foldedHash) {
+  uint32_t id;
+  if (!freeIds.empty()) {
+    id = freeIds.back();
+    freeIds.pop_back();
+  } else {
+    id = static_cast<uint32_t>(text.size());
+    text.push_back(nullptr);
+    length.push_back(0);
+    number.push_back(0);
+    hash.push_back(0);
+    flags.push_back(0);
+  }
+  text[id] = arena.Store(cleaned);
+  length[id] = static_cast<uint32_t>(cleaned.size());
+  number[id] = serial;
+  hash[id] = foldedHash;
+  flags[id] = 0;
+  ++live;
+  IndexInsert(id);
+  pending.push_back(id);
+  rankValid = false;
+  return id;
+}
+
+void SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
+  if (TextOfId(id) == cleaned) return;
+  if (cleaned.size() <= length[id]) {
+    char* stored = const_cast<char*>(text[id]);  // arena memory is ours and writable
+    std::memcpy(stored, cleaned.data(), cleaned.size());
+    stored[cleaned.size()] = '\0';
+  } else {
+    text[id] = arena.Store(cleaned);
+  }
+  length[id] = static_cast<uint32_t>(cleaned.size());
+}
+
+void SLhelper::FreeSlot(uint32_t id) {
+  IndexErase(id);
+  text[id] = nullptr;
+  length[id] = 0;
+  number[id] = 0;
+  flags[id] = 0;
+  freeIds.push_back(id);
+  --live;
+  rankValid = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hash index over folded texts
+
+void SLhelper::FoldInto(std::string_view t, std::string& out) const { Collation::Fold(t, out); }
+
+uint32_t SLhelper::HashFolded(std::string_view folded) {
+  const size_t h = std::hash<std::string_view>{}(folded);
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint32_t SLhelper::Lookup(std::string_view folded, uint32_t h) {
+  const size_t mask = buckets.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const uint32_t id = buckets[i];
+    if (id == 0) return 0;
+    if (hash[id] == h) {
+      FoldInto(TextOfId(id), scratchB);
+      if (scratchB == folded) return id;
+    }
+  }
+}
+
+void SLhelper::IndexInsert(uint32_t id) {
+  if ((live + 1) * 4 > buckets.size() * 3) GrowIndex();
+  const size_t mask = buckets.size() - 1;
+  size_t i = hash[id] & mask;
+  while (buckets[i] != 0) i = (i + 1) & mask;
+  buckets[i] = id;
+}
+
+void SLhelper::IndexErase(uint32_t id) {
+  const size_t mask = buckets.size() - 1;
+  size_t i = hash[id] & mask;
+  while (buckets[i] != id) {
+    if (buckets[i] == 0) return;
+    i = (i + 1) & mask;
+  }
+  // Backward-shift deletion keeps every probe chain unbroken without tombstones.
+  size_t j = i;
+  for (;;) {
+    buckets[i] = 0;
+    for (;;) {
+      j = (j + 1) & mask;
+      if (buckets[j] == 0) return;
+      const size_t home = hash[buckets[j]] & mask;
+      const bool between = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+      if (!between) break;
+    }
+    buckets[i] = buckets[j];
+    i = j;
+  }
+}
+
+void SLhelper::GrowIndex() {
+  size_t size = buckets.size() * 2;
+  while ((live + 1) * 4 > size * 3) size *= 2;
+  buckets.assign(size, 0);
+  const size_t mask = size - 1;
+  for (uint32_t id = 1; id < text.size(); ++id) {
+    if (!IsLive(id)) continue;
+    size_t i = hash[id] & mask;
+    while (buckets[i] != 0) i = (i + 1) & mask;
+    buckets[i] = id;
+  }
+}
+
+void SLhelper::RebuildIndex() {
+  for (uint32_t id = 1; id < text.size(); ++id) {
+    if (!IsLive(id)) continue;
+    FoldInto(TextOfId(id), scratchA);
+    hash[id] = HashFolded(scratchA);
+  }
+  std::fill(buckets.begin(), buckets.end(), 0);
+  const size_t mask = buckets.size() - 1;
+  for (uint32_t id = 1; id < text.size(); ++id) {
+    if (!IsLive(id)) continue;
+    size_t i = hash[id] & mask;
+    while (buckets[i] != 0) i = (i + 1) & mask;
+    buckets[i] = id;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order
+
+void SLhelper::Settle() {
+  if (generation != Collation::Generation()) {
+    // Another collation: equality keys and order both change. Texts that the new collation takes
+    // as equal stay separate entries (only scratch pools can hold texts across a switch).
+    generation = Collation::Generation();
+    RebuildIndex();
+    pending.clear();
+    order.resize(1);
+    for (uint32_t id = 1; id < text.size(); ++id)
+      if (IsLive(id)) pending.push_back(id);
+    rankValid = false;
+  }
+  if (!pending.empty()) MergePending();
+  if (!rankValid) RebuildRank();
+}
+
+namespace {
+
+struct KeyedId {
+  std::string key;
+  uint32_t id;
+};
+
+void SortByKeys(std::vector<KeyedId>& keyed) {
+  std::sort(keyed.begin(), keyed.end(),
+            [](const KeyedId& a, const KeyedId& b) { return a.key < b.key; });
+}
+
+}  // namespace
+
+void SLhelper::MergePending() {
+  const size_t existing = order.size() - 1;
+  const size_t added = pending.size();
+  // Many new texts: sort everything by collation keys (each text keyed once). A few: find each
+  // one's place by binary search and merge in one pass.
+  const double searchCost = static_cast<double>(added) * std::log2(static_cast<double>(existing) + 2);
+  if (existing == 0 || searchCost * 2 > static_cast<double>(existing)) {
+    SortAll();
+    return;
+  }
+  std::vector<KeyedId> keyed(added);
+  for (size_t i = 0; i < added; ++i) {
+    FoldInto(TextOfId(pending[i]), scratchA);
+    Collation::SortKey(scratchA, keyed[i].key);
+    keyed[i].id = pending[i];
+  }
+  SortByKeys(keyed);
+  pending.clear();
+  // Insertion points in the existing order (positions after which each new text goes).
+  std::vector<uint32_t> after(added);
+  for (size_t i = 0; i < added; ++i) {
+    FoldInto(TextOfId(keyed[i].id), scratchA);
+    uint32_t lo = 1, hi = static_cast<uint32_t>(existing);
+    uint32_t place = 0;  // greatest position whose entry sorts before the text
+    while (lo <= hi) {
+      const uint32_t mid = lo + (hi - lo) / 2;
+      FoldInto(TextOfId(order[mid]), scratchB);
+      if (Collation::CompareFolded(scratchB, scratchA) < 0) {
+        place = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    after[i] = place;
+  }
+  std::vector<uint32_t> merged;
+  merged.reserve(existing + added + 1);
+  merged.push_back(0);
+  size_t next = 0;
+  for (uint32_t p = 0; p <= existing; ++p) {
+    if (p != 0) merged.push_back(order[p]);
+    while (next < added && after[next] == p) merged.push_back(keyed[next++].id);
+  }
+  order.swap(merged);
+  rankValid = false;
+}
+
+void SLhelper::SortAll() {
+  std::vector<KeyedId> keyed;
+  keyed.reserve(live);
+  for (uint32_t id = 1; id < text.size(); ++id) {
+    if (!IsLive(id)) continue;
+    FoldInto(TextOfId(id), scratchA);
+    KeyedId k;
+    Collation::SortKey(scratchA, k.key);
+    k.id = id;
+    keyed.push_back(std::move(k));
+  }
+  SortByKeys(keyed);
+  order.assign(1, 0);
+  order.reserve(keyed.size() + 1);
+  for (const auto& k : keyed) order.push_back(k.id);
+  pending.clear();
+  rankValid = false;
+}
+
+void SLhelper::RebuildRank() {
+  rank.assign(text.size(), 0);
+  for (uint32_t p = 1; p < order.size(); ++p) rank[order[p]] = p;
+  rankValid = true;
+}
+
+uint32_t SLhelper::SearchPosition(std::string_view folded, bool& found) {
+  found = false;
+  const uint32_t count = static_cast<uint32_t>(order.size() - 1);
+  if (folded.empty() || count == 0) return 0;
+  uint32_t lo = 1, hi = count, place = 0;
+  while (lo <= hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    FoldInto(TextOfId(order[mid]), scratchB);
+    const int c = Collation::CompareFolded(scratchB, folded);
+    if (c == 0) {
+      found = true;
+      return mid;
+    }
+    if (c < 0) {
+      place = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return place;
+}
+
+void SLhelper::EraseFromOrder(uint32_t id) {
+  auto it = std::find(pending.begin(), pending.end(), id);
+  if (it != pending.end()) {
+    pending.erase(it);
+    return;
+  }
+  if (!rankValid) RebuildRank();
+  const uint32_t p = rank[id];
+  if (p != 0 && p < order.size() && order[p] == id) order.erase(order.begin() + p);
+  rankValid = false;
+}
+
+}  // namespace sonarium

@@ -1,0 +1,107 @@
+#pragma once
+// The state of a string pool and the structures behind it (private to StringList).
+//
+// Entries live in slots; a slot's id is the TextRef id (0 is the constant empty entry). A hash
+// index over the folded text finds entries; the collation order is kept in `order` and derived
+// lazily: texts interned since the last ordering wait in `pending` until a position is asked for.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sonarium {
+
+// Stores pool texts in large blocks, so a text is one small piece of a shared allocation and
+// its address never moves.
+class TextArena {
+ public:
+  const char* Store(std::string_view text);
+  void Clear();
+
+ private:
+  static constexpr size_t kBlockSize = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+class SLhelper {
+ public:
+  SLhelper(uint32_t growBy, std::string name);
+
+  // --- Slots ---
+  bool IsLive(uint32_t id) const { return id != 0 && id < text.size() && text[id] != nullptr; }
+  std::string_view TextOfId(uint32_t id) const {
+    return IsLive(id) ? std::string_view(text[id], length[id]) : std::string_view();
+  }
+  uint32_t Count() const { return live; }
+  uint32_t NewSlot(std::string_view cleaned, uint32_t foldedHash);
+  void ReplaceSpelling(uint32_t id, std::string_view cleaned);
+  void FreeSlot(uint32_t id);
+
+  // --- Lookup by text ---
+  void FoldInto(std::string_view text, std::string& out) const;
+  static uint32_t HashFolded(std::string_view folded);
+  // The id of the entry whose folded text equals folded, or 0.
+  uint32_t Lookup(std::string_view folded, uint32_t hash);
+  void IndexInsert(uint32_t id);
+  void IndexErase(uint32_t id);
+  void RebuildIndex();
+
+  // --- Order ---
+  // Makes order and rank current (after interning, removing, or a change of collation).
+  void Settle();
+  // The position of the greatest entry not after the folded text, and whether it is equal.
+  uint32_t SearchPosition(std::string_view folded, bool& found);
+  void EraseFromOrder(uint32_t id);
+
+  // --- Spec state ---
+  uint32_t serial = 0;
+  uint32_t growBy;
+  uint32_t setCount[9] = {};
+  uint32_t maxLength = 0;
+  std::string name;
+  bool loadMode = false;
+  bool reported = false;
+
+  // --- Per slot, indexed by id; element 0 is the constant empty entry ---
+  std::vector<const char*> text;
+  std::vector<uint32_t> length;
+  std::vector<uint32_t> number;
+  std::vector<uint32_t> hash;
+  std::vector<uint8_t> flags;  // bit k-1: selected in set k
+  std::vector<uint32_t> freeIds;
+  uint32_t live = 0;
+
+  // --- Order: order[p] is the id at position p (order[0] = 0); rank is its inverse ---
+  std::vector<uint32_t> order;
+  std::vector<uint32_t> pending;
+  std::vector<uint32_t> rank;
+  bool rankValid = true;
+  uint32_t generation;
+
+  // --- Hash index: id per bucket, 0 = empty; linear probing ---
+  std::vector<uint32_t> buckets;
+
+  // --- Selection lists: ids of the entries selected in set k, in pool order ---
+  std::vector<uint32_t> setList[9];
+
+  // --- Load map: the entry each number handed out in load mode went to, and use counts ---
+  bool hasLoadMap = false;
+  std::vector<uint32_t> loadedIds;    // number -> id (0 = none, kEmptyLine = an empty text)
+  std::vector<uint32_t> loadUses;     // id -> uses; kNotLoaded for ids that were not mapped
+  static constexpr uint32_t kNotLoaded = 0xFFFFFFFFu;
+  static constexpr uint32_t kEmptyLine = 0xFFFFFFFFu;
+
+  TextArena arena;
+  std::string scratchA, scratchB;
+
+ private:
+  void MergePending();
+  void SortAll();
+  void RebuildRank();
+  void GrowIndex();
+};
+
+}  // namespace sonarium

@@ -1,0 +1,230 @@
+#include "library/StringList.h"
+
+#include <algorithm>
+
+#include "library/SLhelper.h"
+#include "platform/Collation.h"
+#include "platform/TextCodec.h"
+
+namespace sonarium {
+
+std::string CleanPoolText(std::string_view raw, bool loadMode) {
+  std::string decoded;
+  if (!text::IsValidUtf8(raw)) {
+    decoded = text::DecodeLegacy(raw);
+    raw = decoded;
+  }
+  // The trailing run of blanks and control bytes is cut, or kept as '_' in load mode so the text
+  // keeps its length; control bytes elsewhere are dropped, or kept as '_' in load mode.
+  size_t end = raw.size();
+  while (end > 0 && static_cast<unsigned char>(raw[end - 1]) <= 0x20) --end;
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(raw[i]);
+    if (c >= 0x20) out.push_back(static_cast<char>(c));
+    else if (loadMode) out.push_back('_');
+  }
+  if (loadMode) out.append(raw.size() - end, '_');
+  return out;
+}
+
+StringList::StringList(uint32_t growBy, std::string name)
+    : impl_(std::make_unique<SLhelper>(growBy, std::move(name))) {}
+
+StringList::~StringList() = default;
+
+// ---------------------------------------------------------------------------------------------
+// References
+
+TextRef StringList::Intern(std::string_view text) {
+  bool created = false;
+  return Intern(text, created);
+}
+
+TextRef StringList::Intern(std::string_view text, bool& created) {
+  SLhelper& h = *impl_;
+  created = false;
+  if (h.generation != Collation::Generation()) h.Settle();
+  ++h.serial;
+  h.maxLength = std::max<uint32_t>(h.maxLength, static_cast<uint32_t>(text.size()));
+  const std::string cleaned = CleanPoolText(text, h.loadMode);
+  uint32_t id = 0;
+  if (!cleaned.empty()) {
+    std::string folded;
+    h.FoldInto(cleaned, folded);
+    const uint32_t hash = SLhelper::HashFolded(folded);
+    id = h.Lookup(folded, hash);
+    if (id != 0) {
+      h.ReplaceSpelling(id, cleaned);
+    } else {
+      id = h.NewSlot(cleaned, hash);
+      created = true;
+      modified_ = true;
+    }
+  }
+  if (h.loadMode) {
+    h.loadedIds.resize(h.serial + 1, 0);
+    h.loadedIds[h.serial] = id != 0 ? id : SLhelper::kEmptyLine;
+  }
+  return TextRef{id};
+}
+
+TextRef StringList::FindRef(std::string_view text) const {
+  SLhelper& h = *impl_;
+  if (text.empty() || h.live == 0) return {};
+  if (h.generation != Collation::Generation()) h.Settle();
+  std::string folded;
+  h.FoldInto(text, folded);
+  return TextRef{h.Lookup(folded, SLhelper::HashFolded(folded))};
+}
+
+TextRef StringList::RefAt(uint32_t position) const {
+  SLhelper& h = *impl_;
+  h.Settle();
+  return TextRef{position < h.order.size() ? h.order[position] : 0};
+}
+
+uint32_t StringList::PositionOf(TextRef ref) const {
+  SLhelper& h = *impl_;
+  h.Settle();
+  return ref.id < h.rank.size() ? h.rank[ref.id] : 0;
+}
+
+const std::vector<uint32_t>& StringList::Ranks() const {
+  impl_->Settle();
+  return impl_->rank;
+}
+
+std::string_view StringList::TextOf(TextRef ref) const { return impl_->TextOfId(ref.id); }
+
+uint32_t StringList::NumberOfRef(TextRef ref) const {
+  return impl_->IsLive(ref.id) ? impl_->number[ref.id] : 0;
+}
+
+bool StringList::IsSelectedRef(TextRef ref, uint8_t mask) const {
+  const SLhelper& h = *impl_;
+  const uint32_t id = h.IsLive(ref.id) ? ref.id : 0;
+  return (h.flags[id] & mask) != 0;
+}
+
+void StringList::RemoveRef(TextRef ref) {
+  SLhelper& h = *impl_;
+  if (!h.IsLive(ref.id)) return;
+  h.EraseFromOrder(ref.id);
+  h.FreeSlot(ref.id);
+  modified_ = true;
+}
+
+uint32_t StringList::RemoveUnlisted(const std::vector<bool>& keep) {
+  SLhelper& h = *impl_;
+  h.Settle();
+  uint32_t removed = 0;
+  size_t out = 1;
+  for (size_t p = 1; p < h.order.size(); ++p) {
+    const uint32_t id = h.order[p];
+    if (id < keep.size() && keep[id]) {
+      h.order[out++] = id;
+    } else {
+      h.FreeSlot(id);
+      ++removed;
+    }
+  }
+  h.order.resize(out);
+  h.rankValid = false;
+  if (removed != 0) modified_ = true;
+  return removed;
+}
+
+uint32_t StringList::RefLimit() const { return static_cast<uint32_t>(impl_->text.size()); }
+
+// ---------------------------------------------------------------------------------------------
+// Positions
+
+uint32_t StringList::Add(std::string_view text) { return PositionOf(Intern(text)); }
+
+void StringList::Remove(uint32_t position) {
+  const TextRef ref = (position >= 1 && position <= Count()) ? RefAt(position) : TextRef{};
+  RemoveRef(ref);
+}
+
+uint32_t StringList::Find(std::string_view text) const { return PositionOf(FindRef(text)); }
+
+std::string_view StringList::Text(uint32_t position) const { return TextOf(RefAt(position)); }
+
+uint32_t StringList::Number(uint32_t position) const { return NumberOfRef(RefAt(position)); }
+
+uint32_t StringList::NumberOf(std::string_view text) const { return NumberOfRef(FindRef(text)); }
+
+uint32_t StringList::Count(uint32_t set) const {
+  if (set == 0) return impl_->live;
+  return set <= kSetCount ? impl_->setCount[set] : 0;
+}
+
+bool StringList::IsSelected(uint32_t position, uint8_t mask) const {
+  return IsSelectedRef(RefAt(position), mask);
+}
+
+std::string_view StringList::SelectedText(uint32_t position, uint32_t set) const {
+  if (set < 1 || set > kSetCount) return Text(position);
+  const SLhelper& h = *impl_;
+  const auto& list = h.setList[set];
+  if (position == 0 || position > h.setCount[set] || position > list.size()) return {};
+  return h.TextOfId(list[position - 1]);
+}
+
+uint32_t StringList::FindPrefix(std::string_view text, uint32_t* outFirst, uint32_t* outLast) const {
+  SLhelper& h = *impl_;
+  h.Settle();
+  std::string folded;
+  h.FoldInto(text, folded);
+  bool found = false;
+  const uint32_t start = h.SearchPosition(folded, found);
+  if (outFirst) *outFirst = start;
+  if (outLast) *outLast = start;
+  if (text.empty()) return 0;
+  const bool ascii = Collation::Mode() == CollationMode::Ascii;
+  const size_t prefixLength = ascii ? text.size() : text::CodePointCount(text);
+  const uint32_t count = h.live;
+  uint32_t matches = 0;
+  std::string entryPrefix;
+  for (uint32_t p = std::max<uint32_t>(start, 1); p <= count; ++p) {
+    const std::string_view entry = h.TextOfId(h.order[p]);
+    const std::string_view prefix =
+        ascii ? entry.substr(0, prefixLength) : text::TruncateCodePoints(entry, prefixLength);
+    h.FoldInto(prefix, entryPrefix);
+    const int c = Collation::CompareFolded(entryPrefix, folded);
+    if (c == 0) {
+      ++matches;
+      if (matches == 1 && outFirst) *outFirst = p;
+      if (outLast) *outLast = p;
+      if (!outLast) break;
+    } else if (matches != 0 || c > 0) {
+      // Past the run of matches, or past where one could start.
+      break;
+    }
+  }
+  return matches;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void StringList::Clear(bool loadMode) {
+  SLhelper& h = *impl_;
+  if (h.live != 0) modified_ = true;
+  const uint32_t growBy = h.growBy;
+  const uint32_t maxLength = h.maxLength;
+  std::string name = std::move(h.name);
+  impl_ = std::make_unique<SLhelper>(growBy, std::move(name));
+  impl_->maxLength = maxLength;
+  impl_->loadMode = loadMode;
+}
+
+const std::string& StringList::Name() const { return impl_->name; }
+bool StringList::Modified() const { return modified_; }
+void StringList::ClearModified() { modified_ = false; }
+uint32_t StringList::MaxLength() const { return impl_->maxLength; }
+bool StringList::LoadMode() const { return impl_->loadMode; }
+
+}  // namespace sonarium
