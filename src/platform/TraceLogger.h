@@ -1,6 +1,7 @@
 #pragma once
 // The running trace file for support: time, memory figures, source line and message on every line.
-// One logger exists for the whole run; TRACE() is a no-op before it is created and after it is gone.
+// One logger exists for the whole run; SONARIUM_TRACE is a no-op before it is created and after it
+// is gone.
 #include <cstdint>
 #include <cstdio>
 #include <mutex>

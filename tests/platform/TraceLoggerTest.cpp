@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,9 +22,45 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// "%5d (hh:mm:ss.mmm  U=n%, M=nK, P=nK)" followed by the message part.
-std::regex TraceLine(const std::string& line, const std::string& rest) {
-  return std::regex(line + R"( \(\d\d:\d\d:\d\d\.\d\d\d  U=\d{1,3}%, M=\d+K, P=\d+K\))" + rest);
+// The parts of a trace line "%5d (hh:mm:ss.mmm  U=n%, M=nK, P=nK)rest": the number field as
+// written and the rest; ok is false when the line has another form.
+struct TraceLine {
+  bool ok = false;
+  std::string number;
+  std::string rest;
+};
+
+TraceLine ParseTraceLine(const std::string& line) {
+  TraceLine parsed;
+  const size_t open = line.find(" (");
+  if (open == std::string::npos || open < 5) return parsed;
+  const size_t firstDigit = line.find_first_not_of(' ');
+  if (firstDigit >= open || line.find_first_not_of("0123456789", firstDigit) != open) return parsed;
+  // 'd' is one digit, '#' one or more.
+  const std::string_view pattern = "dd:dd:dd.ddd  U=#%, M=#K, P=#K)";
+  size_t pos = open + 2;
+  for (char want : pattern) {
+    const auto digit = [&] { return pos < line.size() && line[pos] >= '0' && line[pos] <= '9'; };
+    if (want == 'd' || want == '#') {
+      if (!digit()) return parsed;
+      ++pos;
+      while (want == '#' && digit()) ++pos;
+    } else {
+      if (pos >= line.size() || line[pos] != want) return parsed;
+      ++pos;
+    }
+  }
+  parsed.ok = true;
+  parsed.number = line.substr(0, open);
+  parsed.rest = line.substr(pos);
+  return parsed;
+}
+
+void ExpectTraceLine(const std::string& line, const std::string& number, const std::string& rest) {
+  const TraceLine parsed = ParseTraceLine(line);
+  EXPECT_TRUE(parsed.ok) << line;
+  EXPECT_EQ(parsed.number, number) << line;
+  EXPECT_EQ(parsed.rest, rest) << line;
 }
 
 TEST(TraceLogger, WritesHeaderFileNamesOnceAndLines) {
@@ -51,13 +86,13 @@ TEST(TraceLogger, WritesHeaderFileNamesOnceAndLines) {
   EXPECT_EQ(lines[2], "         M = Available Physical Memory Kbytes");
   EXPECT_EQ(lines[3], "         P = Available Page File Kbytes");
   EXPECT_EQ(lines[4], "MainWindow.cpp");
-  EXPECT_TRUE(std::regex_match(lines[5], TraceLine("   12", " - FormCreate: entry"))) << lines[5];
-  EXPECT_TRUE(std::regex_match(lines[6], TraceLine("   13", " - FormCreate: exit"))) << lines[6];
+  ExpectTraceLine(lines[5], "   12", " - FormCreate: entry");
+  ExpectTraceLine(lines[6], "   13", " - FormCreate: exit");
   EXPECT_EQ(lines[7], "CellText.cpp");
-  EXPECT_TRUE(std::regex_match(lines[8], TraceLine("123456", ""))) << lines[8];
-  EXPECT_TRUE(std::regex_match(lines[9], TraceLine("    7", " - 0000BEEF"))) << lines[9];
+  ExpectTraceLine(lines[8], "123456", "");
+  ExpectTraceLine(lines[9], "    7", " - 0000BEEF");
   EXPECT_EQ(lines[10], "MainWindow.cpp");
-  EXPECT_TRUE(std::regex_match(lines[11], TraceLine("    8", " - back"))) << lines[11];
+  ExpectTraceLine(lines[11], "    8", " - back");
 }
 
 TEST(TraceLogger, MacroTracesTheCallingLineOnlyWhileALoggerExists) {
@@ -75,7 +110,7 @@ TEST(TraceLogger, MacroTracesTheCallingLineOnlyWhileALoggerExists) {
   EXPECT_EQ(lines[4], "TraceLoggerTest.cpp");
   char number[16];
   std::snprintf(number, sizeof number, "%5d", line);
-  EXPECT_TRUE(std::regex_match(lines[5], TraceLine(number, " - Trace start"))) << lines[5];
+  ExpectTraceLine(lines[5], number, " - Trace start");
 }
 
 TEST(TraceLogger, LeavesTraceHeaderFileAlone) {
@@ -118,7 +153,6 @@ TEST(TraceLogger, TwoThreadsWriteWholeLinesUnderTheirFileNames) {
     b.join();
   }
   const auto lines = Lines(test::ReadFileOrDie(dir.File("trace.log")));
-  const std::regex line(R"( *(\d+) \(\d\d:\d\d:\d\d\.\d\d\d  U=\d+%, M=\d+K, P=\d+K\) - (alpha|beta) (\d+))");
   std::string currentFile;
   int next[2] = {0, 0};
   for (size_t i = 4; i < lines.size(); ++i) {
@@ -126,12 +160,16 @@ TEST(TraceLogger, TwoThreadsWriteWholeLinesUnderTheirFileNames) {
       currentFile = lines[i];
       continue;
     }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[i], m, line)) << "line " << i << ": " << lines[i];
-    const int who = m[2] == "alpha" ? 0 : 1;
+    const TraceLine parsed = ParseTraceLine(lines[i]);
+    ASSERT_TRUE(parsed.ok) << "line " << i << ": " << lines[i];
+    const int who = parsed.rest.rfind(" - alpha ", 0) == 0 ? 0 : 1;
+    const std::string tag = who == 0 ? " - alpha " : " - beta ";
+    ASSERT_EQ(parsed.rest.rfind(tag, 0), 0u) << lines[i];
     EXPECT_EQ(currentFile, who == 0 ? "Alpha.cpp" : "Beta.cpp") << "line " << i;
-    EXPECT_EQ(m[1], m[3]);
-    EXPECT_EQ(std::stoi(m[3]), next[who]++) << "line " << i;
+    // Each thread's lines arrive whole and in its own order.
+    EXPECT_EQ(parsed.rest, tag + std::to_string(next[who])) << "line " << i;
+    EXPECT_EQ(std::stoi(parsed.number), next[who]) << "line " << i;
+    ++next[who];
   }
   EXPECT_EQ(next[0], kLines);
   EXPECT_EQ(next[1], kLines);
