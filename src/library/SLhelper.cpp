@@ -114,30 +114,55 @@ uint32_t SLhelper::HashFolded(std::string_view folded) {
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+bool SLhelper::FoldsTo(std::string_view stored, std::string_view folded) {
+  bool ascii = stored.size() == folded.size();
+  for (size_t i = 0; ascii && i < stored.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(stored[i]);
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+    // In either collation mode an ASCII byte folds by case alone; compare both candidates.
+    const unsigned char f = static_cast<unsigned char>(folded[i]);
+    const unsigned char lower = (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    const unsigned char upper = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    if (f != lower && f != upper) return false;
+  }
+  // A folded text never holds the other case of an ASCII letter, so matching either case is
+  // matching its fold.
+  if (ascii) return true;
+  FoldInto(stored, scratchB);
+  return scratchB == folded;
+}
+
 uint32_t SLhelper::Lookup(std::string_view folded, uint32_t h) {
   const size_t mask = buckets.size() - 1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const uint32_t id = buckets[i];
-    if (id == 0) return 0;
-    if (hash[id] == h) {
-      FoldInto(TextOfId(id), scratchB);
-      if (scratchB == folded) return id;
+    const uint64_t bucket = buckets[i];
+    if (bucket == 0) return 0;
+    if (BucketHash(bucket) == h) {
+      const uint32_t id = BucketId(bucket);
+      if (FoldsTo(TextOfId(id), folded)) return id;
     }
   }
 }
 
-void SLhelper::IndexInsert(uint32_t id) {
-  if ((live + 1) * 4 > buckets.size() * 3) GrowIndex();
+void SLhelper::PlaceInIndex(uint32_t id) {
   const size_t mask = buckets.size() - 1;
   size_t i = hash[id] & mask;
   while (buckets[i] != 0) i = (i + 1) & mask;
-  buckets[i] = id;
+  buckets[i] = Bucket(hash[id], id);
+}
+
+void SLhelper::IndexInsert(uint32_t id) {
+  if ((live + 1) * 4 > buckets.size() * 3) GrowIndex();
+  PlaceInIndex(id);
 }
 
 void SLhelper::IndexErase(uint32_t id) {
   const size_t mask = buckets.size() - 1;
   size_t i = hash[id] & mask;
-  while (buckets[i] != id) {
+  while (BucketId(buckets[i]) != id) {
     if (buckets[i] == 0) return;
     i = (i + 1) & mask;
   }
@@ -148,7 +173,7 @@ void SLhelper::IndexErase(uint32_t id) {
     for (;;) {
       j = (j + 1) & mask;
       if (buckets[j] == 0) return;
-      const size_t home = hash[buckets[j]] & mask;
+      const size_t home = BucketHash(buckets[j]) & mask;
       const bool between = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
       if (!between) break;
     }
@@ -161,13 +186,8 @@ void SLhelper::GrowIndex() {
   size_t size = buckets.size() * 2;
   while ((live + 1) * 4 > size * 3) size *= 2;
   buckets.assign(size, 0);
-  const size_t mask = size - 1;
-  for (uint32_t id = 1; id < text.size(); ++id) {
-    if (!IsLive(id)) continue;
-    size_t i = hash[id] & mask;
-    while (buckets[i] != 0) i = (i + 1) & mask;
-    buckets[i] = id;
-  }
+  for (uint32_t id = 1; id < text.size(); ++id)
+    if (IsLive(id)) PlaceInIndex(id);
 }
 
 void SLhelper::RebuildIndex() {
@@ -177,13 +197,8 @@ void SLhelper::RebuildIndex() {
     hash[id] = HashFolded(scratchA);
   }
   std::fill(buckets.begin(), buckets.end(), 0);
-  const size_t mask = buckets.size() - 1;
-  for (uint32_t id = 1; id < text.size(); ++id) {
-    if (!IsLive(id)) continue;
-    size_t i = hash[id] & mask;
-    while (buckets[i] != 0) i = (i + 1) & mask;
-    buckets[i] = id;
-  }
+  for (uint32_t id = 1; id < text.size(); ++id)
+    if (IsLive(id)) PlaceInIndex(id);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,15 +222,39 @@ void SLhelper::Settle() {
 
 namespace {
 
-struct KeyedId {
-  std::string key;
-  uint32_t id;
-};
+// Sort keys of many entries in one buffer; each entry carries the key's first eight bytes as a
+// number, so most comparisons never touch the buffer.
+class KeyedIds {
+ public:
+  void Add(const std::string& key, uint32_t id) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+      prefix = (prefix << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0);
+    entries_.push_back({prefix, static_cast<uint32_t>(buffer_.size()), static_cast<uint32_t>(key.size()), id});
+    buffer_ += key;
+  }
+  void Reserve(size_t n) { entries_.reserve(n); }
+  void Sort() {
+    const char* base = buffer_.data();
+    std::sort(entries_.begin(), entries_.end(), [base](const Entry& a, const Entry& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      const std::string_view ka(base + a.offset, a.length), kb(base + b.offset, b.length);
+      return ka < kb;
+    });
+  }
+  size_t Size() const { return entries_.size(); }
+  uint32_t IdAt(size_t i) const { return entries_[i].id; }
 
-void SortByKeys(std::vector<KeyedId>& keyed) {
-  std::sort(keyed.begin(), keyed.end(),
-            [](const KeyedId& a, const KeyedId& b) { return a.key < b.key; });
-}
+ private:
+  struct Entry {
+    uint64_t prefix;
+    uint32_t offset;
+    uint32_t length;
+    uint32_t id;
+  };
+  std::vector<Entry> entries_;
+  std::string buffer_;
+};
 
 }  // namespace
 
@@ -229,18 +268,19 @@ void SLhelper::MergePending() {
     SortAll();
     return;
   }
-  std::vector<KeyedId> keyed(added);
+  KeyedIds keyed;
+  keyed.Reserve(added);
   for (size_t i = 0; i < added; ++i) {
     FoldInto(TextOfId(pending[i]), scratchA);
-    Collation::SortKey(scratchA, keyed[i].key);
-    keyed[i].id = pending[i];
+    Collation::SortKey(scratchA, scratchB);
+    keyed.Add(scratchB, pending[i]);
   }
-  SortByKeys(keyed);
+  keyed.Sort();
   pending.clear();
   // Insertion points in the existing order (positions after which each new text goes).
   std::vector<uint32_t> after(added);
   for (size_t i = 0; i < added; ++i) {
-    FoldInto(TextOfId(keyed[i].id), scratchA);
+    FoldInto(TextOfId(keyed.IdAt(i)), scratchA);
     uint32_t lo = 1, hi = static_cast<uint32_t>(existing);
     uint32_t place = 0;  // greatest position whose entry sorts before the text
     while (lo <= hi) {
@@ -261,27 +301,25 @@ void SLhelper::MergePending() {
   size_t next = 0;
   for (uint32_t p = 0; p <= existing; ++p) {
     if (p != 0) merged.push_back(order[p]);
-    while (next < added && after[next] == p) merged.push_back(keyed[next++].id);
+    while (next < added && after[next] == p) merged.push_back(keyed.IdAt(next++));
   }
   order.swap(merged);
   rankValid = false;
 }
 
 void SLhelper::SortAll() {
-  std::vector<KeyedId> keyed;
-  keyed.reserve(live);
+  KeyedIds keyed;
+  keyed.Reserve(live);
   for (uint32_t id = 1; id < text.size(); ++id) {
     if (!IsLive(id)) continue;
     FoldInto(TextOfId(id), scratchA);
-    KeyedId k;
-    Collation::SortKey(scratchA, k.key);
-    k.id = id;
-    keyed.push_back(std::move(k));
+    Collation::SortKey(scratchA, scratchB);
+    keyed.Add(scratchB, id);
   }
-  SortByKeys(keyed);
+  keyed.Sort();
   order.assign(1, 0);
-  order.reserve(keyed.size() + 1);
-  for (const auto& k : keyed) order.push_back(k.id);
+  order.reserve(keyed.Size() + 1);
+  for (size_t i = 0; i < keyed.Size(); ++i) order.push_back(keyed.IdAt(i));
   pending.clear();
   rankValid = false;
 }

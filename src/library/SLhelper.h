@@ -81,8 +81,12 @@ class SLhelper {
   bool rankValid = true;
   uint32_t generation;
 
-  // --- Hash index: id per bucket, 0 = empty; linear probing ---
-  std::vector<uint32_t> buckets;
+  // --- Hash index: (hash << 32 | id) per bucket, 0 = empty; linear probing. Keeping the hash in
+  // the bucket spares a cache miss per probe on big pools.
+  std::vector<uint64_t> buckets;
+  static uint64_t Bucket(uint32_t hash, uint32_t id) { return (uint64_t{hash} << 32) | id; }
+  static uint32_t BucketId(uint64_t bucket) { return static_cast<uint32_t>(bucket); }
+  static uint32_t BucketHash(uint64_t bucket) { return static_cast<uint32_t>(bucket >> 32); }
 
   // --- Selection lists: ids of the entries selected in set k, in pool order ---
   std::vector<uint32_t> setList[9];
@@ -95,13 +99,18 @@ class SLhelper {
   static constexpr uint32_t kEmptyLine = 0xFFFFFFFFu;
 
   TextArena arena;
-  std::string scratchA, scratchB;
+  // Reused buffers: interning a million texts must not allocate a million times.
+  std::string scratchA, scratchB, scratchClean;
 
  private:
   void MergePending();
   void SortAll();
   void RebuildRank();
   void GrowIndex();
+  void PlaceInIndex(uint32_t id);
+  // Whether the stored text folds to the folded text, without building its folded form when
+  // both are ASCII.
+  bool FoldsTo(std::string_view stored, std::string_view folded);
 };
 
 }  // namespace sonarium

@@ -9,6 +9,12 @@
 namespace sonarium {
 
 std::string CleanPoolText(std::string_view raw, bool loadMode) {
+  std::string out;
+  CleanPoolTextInto(raw, loadMode, out);
+  return out;
+}
+
+void CleanPoolTextInto(std::string_view raw, bool loadMode, std::string& out) {
   std::string decoded;
   if (!text::IsValidUtf8(raw)) {
     decoded = text::DecodeLegacy(raw);
@@ -18,15 +24,13 @@ std::string CleanPoolText(std::string_view raw, bool loadMode) {
   // keeps its length; control bytes elsewhere are dropped, or kept as '_' in load mode.
   size_t end = raw.size();
   while (end > 0 && static_cast<unsigned char>(raw[end - 1]) <= 0x20) --end;
-  std::string out;
-  out.reserve(raw.size());
+  out.clear();
   for (size_t i = 0; i < end; ++i) {
     const unsigned char c = static_cast<unsigned char>(raw[i]);
     if (c >= 0x20) out.push_back(static_cast<char>(c));
     else if (loadMode) out.push_back('_');
   }
   if (loadMode) out.append(raw.size() - end, '_');
-  return out;
 }
 
 StringList::StringList(uint32_t growBy, std::string name)
@@ -48,10 +52,11 @@ TextRef StringList::Intern(std::string_view text, bool& created) {
   if (h.generation != Collation::Generation()) h.Settle();
   ++h.serial;
   h.maxLength = std::max<uint32_t>(h.maxLength, static_cast<uint32_t>(text.size()));
-  const std::string cleaned = CleanPoolText(text, h.loadMode);
+  std::string& cleaned = h.scratchClean;
+  CleanPoolTextInto(text, h.loadMode, cleaned);
   uint32_t id = 0;
   if (!cleaned.empty()) {
-    std::string folded;
+    std::string& folded = h.scratchA;
     h.FoldInto(cleaned, folded);
     const uint32_t hash = SLhelper::HashFolded(folded);
     id = h.Lookup(folded, hash);

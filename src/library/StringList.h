@@ -118,5 +118,6 @@ class StringList {
 // control bytes cut (or '_' in load mode), leading blanks kept; invalid UTF-8 is decoded from the
 // legacy code page so a pool only ever holds valid UTF-8.
 std::string CleanPoolText(std::string_view text, bool loadMode);
+void CleanPoolTextInto(std::string_view text, bool loadMode, std::string& out);
 
 }  // namespace sonarium

@@ -53,12 +53,6 @@ CollationState& State() {
   return state;
 }
 
-bool IsAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 int CompareBytes(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   if (n != 0) {
@@ -76,6 +70,11 @@ void FoldUnicode(std::string_view text, std::string& out) {
   const int32_t length = static_cast<int32_t>(text.size());
   int32_t i = 0;
   while (i < length) {
+    if (s[i] < 0x80) {  // ASCII needs no table
+      const uint8_t c = s[i++];
+      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      continue;
+    }
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
@@ -121,10 +120,6 @@ void Collation::Fold(std::string_view text, std::string& out) {
   out.reserve(text.size());
   if (State().mode == CollationMode::Ascii) {
     for (unsigned char c : text) out.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
-    return;
-  }
-  if (IsAscii(text)) {
-    for (unsigned char c : text) out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
     return;
   }
   FoldUnicode(text, out);
