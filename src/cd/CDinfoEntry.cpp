@@ -304,7 +304,8 @@ void CDinfo::SplitTrackTitle(size_t track, char separator) {
     if (at == std::string::npos) return;
   }
   const std::string left = TrimText(std::string_view(title).substr(0, at));
-  std::string right(text::TruncateCodePoints(TrimText(std::string_view(title).substr(at + 1)), 200));
+  // The whole of the right part: a title may run over several continuation lines.
+  std::string right = TrimText(std::string_view(title).substr(at + 1));
   if (separator == '(') {
     const size_t close = right.rfind(')');
     if (close != std::string::npos && close >= 1) right = TrimText(right.substr(0, close));

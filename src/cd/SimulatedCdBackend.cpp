@@ -110,6 +110,7 @@ CdError SimulatedCdBackend::ReadToc(CdToc& toc) {
 }
 
 CdError SimulatedCdBackend::QueryDrive(CdDriveState& state) {
+  ++statusQueries_;
   if (!open_) return Fail(CdError::NotOpen, "The CD drive is not open.");
   if (!trayKnown_)
     state = CdDriveState::Unknown;
@@ -134,6 +135,7 @@ uint32_t SimulatedCdBackend::CurrentFrame() {
 }
 
 CdError SimulatedCdBackend::QueryAudio(CdAudioState& state, uint32_t& frame) {
+  ++statusQueries_;
   if (CdError error = NeedDisc(); error != CdError::None) return error;
   frame = CurrentFrame();
   state = audio_;

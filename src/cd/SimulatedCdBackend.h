@@ -41,6 +41,8 @@ class SimulatedCdBackend final : public CdBackend {
   bool TrayOpen() const { return trayOpen_; }
   bool HasDisc() const { return disc_.has_value(); }
   int OpenCount() const { return openCount_; }
+  // How often the drive was asked for its state or position.
+  int StatusQueries() const { return statusQueries_; }
   CdAudioState AudioState() const { return audio_; }
   // The last play request, in frames.
   uint32_t PlayFrom() const { return playFrom_; }
@@ -74,6 +76,7 @@ class SimulatedCdBackend final : public CdBackend {
   bool stuck_ = false;
   Fault fault_ = Fault::None;
   int openCount_ = 0;
+  int statusQueries_ = 0;
   CdAudioState audio_ = CdAudioState::NoStatus;
   uint32_t playFrom_ = 0;
   uint32_t playTo_ = 0;
