@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev        # desktop program
   fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
   libgtest-dev libgmock-dev                        # tests
+  libdiscid-dev                                    # tests: reference for CDDB disc ids
   libbenchmark-dev libsqlite3-dev                  # benchmarks (SQLite only as a reference)
   clang libclang-rt-14-dev                         # fuzz targets (libFuzzer)
   xvfb xauth                                       # screenshots of a real window
