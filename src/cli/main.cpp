@@ -5,6 +5,7 @@
 
 #include "BuildInfo.h"
 #include "cli/CliCommands.h"
+#include "cli/DiscCommands.h"
 
 namespace sonarium::cli {
 namespace {
@@ -12,6 +13,9 @@ namespace {
 // Commands, one line each; their bodies live in files of their own.
 const CliCommand kCommands[] = {
     {"help", "", "print this help", nullptr},
+    {"discid", "--toc \"FIRST LAST LEADOUT OFFSET...\" [--data K]...",
+     "disc id, media id and server query of a table of contents (frames)", RunDiscId},
+    {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},
 };
 
 void PrintHelp(std::FILE* out) {
