@@ -79,6 +79,12 @@ std::optional<std::string> WriteIniFile(const std::string& path,
     }
     text += "\r\n";
   }
+  // Legacy text that happens to begin like a byte-order mark would be read back (here and by
+  // Windows) as another encoding: an empty first line keeps it plain.
+  if (encoding == SettingsFileEncoding::Legacy &&
+      (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 ||
+       text.rfind("\xEF\xBB\xBF", 0) == 0))
+    text.insert(0, "\r\n");
   return WriteFileAtomically(path, text);
 }
 

@@ -74,7 +74,7 @@ std::vector<std::string> XmcdPieces(std::string_view value) {
   const std::string trimmed = TrimText(value);
   std::vector<size_t> starts;  // byte offset of every character
   for (size_t i = 0; i < trimmed.size(); ++i)
-    if (!IsContinuationByte(trimmed[i])) starts.push_back(i);
+    if (i == 0 || !IsContinuationByte(trimmed[i])) starts.push_back(i);
   std::vector<std::string> pieces;
   size_t first = 0;  // index into starts of the first character not yet written
   while (starts.size() - first > kPieceLength) {

@@ -99,8 +99,9 @@ TEST(XmcdText, ReadsFieldsAcrossContinuationLines) {
 // Values of every length from 0 to 1000 of words, blanks, escapes, line breaks and non-ASCII
 // letters come back as written, and no written line is longer than the format allows.
 TEST(XmcdText, EveryValueReadsBackAsWritten) {
+  // The last part is a stray continuation byte, as a damaged entry may hold.
   const char* parts[] = {"word", " ", "\\", "\t", "\r\n", "\n", "\r", "\xC3\xA9", "x", "ab",
-                         "  ", "\\n", "\xE2\x82\xAC"};
+                         "  ", "\\n", "\xE2\x82\xAC", "\x9D"};
   std::mt19937 random(7);
   for (size_t length = 0; length <= 1000; ++length) {
     std::string value;
