@@ -1,0 +1,153 @@
+#include "playlist/PlaylistSession.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "playlist/PlaylistDB.h"
+#include "playlist/PlaylistFile.h"
+#include "platform/Prompts.h"
+#include "platform/TraceLogger.h"
+
+namespace sonarium {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The full form of a chosen name: absolute, without "." and ".." steps. (Linux keeps names as
+// spelled, so there is no stored spelling to look up.)
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::path(path), error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+std::string WithDefaultExtension(std::string path) {
+  if (fs::path(path).extension().empty()) path += ".snp";
+  return path;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+PlaylistSession::PlaylistSession(PlaylistDB& playlist, Prompts& prompts,
+                                 PlaylistFileDialogs& dialogs)
+    : playlist_(playlist), prompts_(prompts), dialogs_(dialogs),
+      heading_(kDefaultPlaylistTitle) {}
+
+void PlaylistSession::EditHeading(std::string_view text) {
+  heading_.assign(text);
+  std::replace_if(heading_.begin(), heading_.end(), [](char c) { return c == '\r' || c == '\n'; },
+                  ' ');
+  recalledTitle_.clear();
+  playlist_.MarkModifiedIfNotEmpty();
+}
+
+void PlaylistSession::FinishHeadingEdit() {
+  const auto first = std::find_if_not(heading_.begin(), heading_.end(), IsBlank);
+  const auto last = std::find_if_not(heading_.rbegin(), heading_.rend(), IsBlank).base();
+  heading_ = first < last ? std::string(first, last) : std::string(kDefaultPlaylistTitle);
+}
+
+std::string PlaylistSession::StatusText() const {
+  return PlaylistStatusText(playlist_.TotalTime(), nominalMinutes_);
+}
+
+void PlaylistSession::SetRecentPlaylists(std::vector<std::string> names) {
+  recent_ = std::move(names);
+  if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
+}
+
+void PlaylistSession::PushRecent(const std::string& path) {
+  RemoveRecent(path);
+  if (recent_.size() >= kRecentKept) recent_.resize(kRecentKept - 1);
+  recent_.insert(recent_.begin(), path);
+}
+
+void PlaylistSession::RemoveRecent(const std::string& path) { std::erase(recent_, path); }
+
+std::string PlaylistSession::StartFolder(const std::string& proposed) const {
+  const std::string& base = proposed.empty() ? libraryPath_ : proposed;
+  return base.empty() ? std::string() : fs::path(base).parent_path().string();
+}
+
+bool PlaylistSession::AskToSave() {
+  if (!playlist_.IsModified()) return true;
+  if (prompts_.AskYesNo("Playlist Not Saved", "Save current playlist?") && !SaveCommand()) {
+    // The user wanted it kept: a cancelled dialog or a failed write must not lose it.
+    return false;
+  }
+  playlist_.ClearModified();
+  return true;
+}
+
+bool PlaylistSession::ClearCommand() {
+  if (!AskToSave()) return false;
+  playlist_.Clear();
+  heading_ = kDefaultPlaylistTitle;
+  recalledTitle_.clear();
+  nominalMinutes_ = 0;
+  return true;
+}
+
+bool PlaylistSession::SaveCommand() {
+  if (playlist_.Count() == 0) return false;
+  const std::string proposed = recent_.empty() ? saveProposal_ : recent_.front();
+  std::string path = dialogs_.AskSavePath(proposed, StartFolder(proposed));
+  if (path.empty()) return false;
+  path = WithDefaultExtension(FullPath(path));
+  SONARIUM_TRACE("SavePlaylist: " + path);
+
+  const std::string title =
+      recalledTitle_.empty() ? heading_.substr(0, heading_.find_first_of("\r\n")) : recalledTitle_;
+  if (auto error = WritePlaylistFile(path, playlist_, title, *fileOps_)) {
+    SONARIUM_TRACE("SavePlaylist: " + *error);
+    prompts_.Warn("File Write Problem", "The playlist was not saved.\n" + *error);
+    return false;
+  }
+  recalledTitle_ = title;
+  PushRecent(path);
+  recallProposal_ = path;
+  playlist_.ClearModified();
+  dialogs_.ShowPlaylist();
+  return true;
+}
+
+bool PlaylistSession::RecallCommand() {
+  const std::string path = dialogs_.AskRecallPath(recallProposal_, StartFolder(recallProposal_));
+  return !path.empty() && RecallFile(path);
+}
+
+bool PlaylistSession::RecallFile(const std::string& path) {
+  if (!ClearCommand()) return false;
+  std::string bytes;
+  if (auto error = ReadWholeFile(path, bytes)) {
+    SONARIUM_TRACE("RecallPlaylist: " + *error);
+    RemoveRecent(path);
+    prompts_.Warn("File Read Problem", "Playlist file not found");
+    dialogs_.ShowPlaylist();
+    return false;
+  }
+  dialogs_.BeginWait();
+  PushRecent(path);
+  const RecallSummary summary = RecallPlaylistText(bytes, playlist_, codePage_);
+  if (summary.hasTitle) {
+    if (summary.title == kDefaultPlaylistTitle) {
+      heading_ = std::string(kDefaultPlaylistTitle) + " (" + fs::path(path).filename().string() + ")";
+      recalledTitle_ = kDefaultPlaylistTitle;
+    } else {
+      heading_ = summary.title;
+    }
+  }
+  SONARIUM_TRACE("RecallPlaylist: " + std::to_string(summary.added) + " of " +
+                 std::to_string(summary.lines) + " lines from " + path);
+  saveProposal_ = path;
+  recallProposal_ = path;
+  playlist_.ClearModified();
+  dialogs_.EndWait();
+  dialogs_.ShowPlaylist();
+  return true;
+}
+
+}  // namespace sonarium
