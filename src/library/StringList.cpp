@@ -24,12 +24,14 @@ void CleanPoolTextInto(std::string_view raw, bool loadMode, std::string& out) {
   // keeps its length; control bytes elsewhere are dropped, or kept as '_' in load mode.
   size_t end = raw.size();
   while (end > 0 && static_cast<unsigned char>(raw[end - 1]) <= 0x20) --end;
-  out.clear();
+  out.assign(raw.data(), end);
+  size_t kept = 0;
   for (size_t i = 0; i < end; ++i) {
     const unsigned char c = static_cast<unsigned char>(raw[i]);
-    if (c >= 0x20) out.push_back(static_cast<char>(c));
-    else if (loadMode) out.push_back('_');
+    if (c >= 0x20) out[kept++] = static_cast<char>(c);
+    else if (loadMode) out[kept++] = '_';
   }
+  out.resize(kept);
   if (loadMode) out.append(raw.size() - end, '_');
 }
 

@@ -68,9 +68,16 @@ int CompareBytes(std::string_view a, std::string_view b) {
 void FoldUnicode(std::string_view text, std::string& out) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   const int32_t length = static_cast<int32_t>(text.size());
+  out.resize(text.size());  // ASCII folds in place; other characters may change length
+  char* o = out.data();
   int32_t i = 0;
+  while (i < length && s[i] < 0x80) {
+    const uint8_t c = s[i];
+    o[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  out.resize(i);
   while (i < length) {
-    if (s[i] < 0x80) {  // ASCII needs no table
+    if (s[i] < 0x80) {
       const uint8_t c = s[i++];
       out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
       continue;
@@ -116,10 +123,12 @@ void Collation::SetLocale(const std::string& icuLocale) {
 std::string Collation::Locale() { return State().locale; }
 
 void Collation::Fold(std::string_view text, std::string& out) {
-  out.clear();
-  out.reserve(text.size());
   if (State().mode == CollationMode::Ascii) {
-    for (unsigned char c : text) out.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
     return;
   }
   FoldUnicode(text, out);
@@ -153,22 +162,31 @@ void Collation::SortKey(std::string_view folded, std::string& out) {
   // The collator's key ends in a NUL byte and holds no other, so appending the folded bytes
   // breaks ties by code point without disturbing the collator's order.
   thread_local std::vector<UChar> utf16;
+  thread_local std::vector<uint8_t> key;
   utf16.resize(folded.size() + 1);
   int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, folded.data(),
-                       static_cast<int32_t>(folded.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) length = 0;
-  int32_t keySize = static_cast<int32_t>(folded.size()) * 3 + 16;
-  out.resize(keySize);
-  int32_t needed = ucol_getSortKey(state.Collator(), utf16.data(), length,
-                                   reinterpret_cast<uint8_t*>(out.data()), keySize);
-  if (needed > keySize) {
-    out.resize(needed);
-    needed = ucol_getSortKey(state.Collator(), utf16.data(), length,
-                             reinterpret_cast<uint8_t*>(out.data()), needed);
+  bool ascii = true;
+  for (size_t i = 0; i < folded.size() && ascii; ++i) {
+    const auto c = static_cast<unsigned char>(folded[i]);
+    ascii = c < 0x80;
+    utf16[i] = c;
   }
-  out.resize(needed);  // includes the terminating NUL
+  if (ascii) {
+    length = static_cast<int32_t>(folded.size());
+  } else {
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, folded.data(),
+                         static_cast<int32_t>(folded.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) length = 0;
+  }
+  if (key.size() < folded.size() * 4 + 32) key.resize(folded.size() * 4 + 32);
+  int32_t needed = ucol_getSortKey(state.Collator(), utf16.data(), length, key.data(),
+                                   static_cast<int32_t>(key.size()));
+  if (needed > static_cast<int32_t>(key.size())) {
+    key.resize(needed);
+    needed = ucol_getSortKey(state.Collator(), utf16.data(), length, key.data(), needed);
+  }
+  out.assign(reinterpret_cast<const char*>(key.data()), needed);  // includes the terminating NUL
   out.append(folded);
 }
 
