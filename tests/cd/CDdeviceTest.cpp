@@ -2,6 +2,9 @@
 // and resume, the tray, faults and media changes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "cd/CdTestDrive.h"
 #include "support/TestSupport.h"
 
@@ -234,6 +237,54 @@ TEST(CDdevice, AcquireHoldsTheDriveUntilReleased) {
   EXPECT_TRUE(drive.device.IsHeld());
   drive.device.Release();
   EXPECT_TRUE(drive.device.Acquire());
+}
+
+}  // namespace
+}  // namespace sonarium::test
+
+namespace sonarium::test {
+namespace {
+
+TEST(SimulatedDisc, FileDescribesTheDisc) {
+  CdToc toc;
+  ASSERT_EQ(ParseSimulatedDisc("# comment\n\n toc 1 3 40000 150 15000 30000 # tail\ndata 3\n", toc),
+            std::nullopt);
+  EXPECT_EQ(toc.tracks.size(), 3u);
+  EXPECT_TRUE(toc.tracks[2].data);
+  EXPECT_FALSE(toc.tracks[1].data);
+  const std::pair<const char*, const char*> bad[] = {
+      {"data 1\n", "no 'toc' line"},
+      {"toc 1 1 400 150\ntoc 1 1 400 150\n", "Line 2"},
+      {"toc 1 1 400 150\ndata 2\n", "no track 2"},
+      {"toc 1 1 400 150\ndata x\n", "Line 2"},
+      {"tracks 1\n", "Line 1: unknown word 'tracks'"},
+      {"toc 1 2 400 150\n", "Line 1"},
+  };
+  for (auto [text, says] : bad) {
+    const auto error = ParseSimulatedDisc(text, toc);
+    ASSERT_NE(error, std::nullopt) << text;
+    EXPECT_NE(error->find(says), std::string::npos) << *error;
+  }
+}
+
+TEST(SimulatedDisc, EnvironmentSelectsTheSimulatedDrive) {
+  ManualClock clock;
+  const std::string file = std::string(SONARIUM_TEST_DATA_DIR) + "/../cd/data/enhanced-cd.disc";
+  setenv(kSimulatedCdVariable, file.c_str(), 1);
+  std::unique_ptr<CdBackend> backend = CreateCdBackend(clock);
+  unsetenv(kSimulatedCdVariable);
+  EXPECT_EQ(backend->FindDrives(), std::vector<std::string>{SimulatedCdBackend::kDriveName});
+  CDdevice device(*backend, clock);
+  ASSERT_TRUE(device.Open(std::string()));
+  EXPECT_NE(device.GetMediaId(false), 0u);
+  EXPECT_EQ(device.Tracks(), 10);
+
+  setenv(kSimulatedCdVariable, "", 1);
+  std::unique_ptr<CdBackend> empty = CreateCdBackend(clock);
+  unsetenv(kSimulatedCdVariable);
+  CDdevice emptyDevice(*empty, clock);
+  ASSERT_TRUE(emptyDevice.Open(std::string()));
+  EXPECT_EQ(emptyDevice.GetMediaId(false), 0u);
 }
 
 }  // namespace
