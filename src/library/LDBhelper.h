@@ -9,6 +9,7 @@
 
 #include "library/LibraryDB.h"
 #include "library/RecordArena.h"
+#include "platform/TextCodec.h"
 
 namespace sonarium {
 
@@ -101,6 +102,12 @@ class LDBhelper {
   std::vector<DeletedVolume> deletedVolumes;  // the last deleted at the back
   uint32_t limitMessageClosedAt = 0;
   bool limitMessageShown = false;
+
+  // The legacy code page of 8-bit text in library files (a user setting).
+  text::CodePage codePage;
+  // Files (canonical paths) that did not load cleanly in this session: saving over one of them
+  // must not make it the backup copy. Kept across Reset; a successful save over one removes it.
+  std::vector<std::string> filesNotLoadedCleanly;
 
   // --- Pools (LibraryPools.cpp) ---
   // Interns a text for a record field, applying the pool's size limit.

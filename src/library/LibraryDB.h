@@ -153,6 +153,13 @@ class LibraryDB {
   void SetIndexPrefix(uint32_t mediaFormatPosition, std::string_view text);
   // The prefix as stored, without assigning one.
   std::string StoredPrefix(uint32_t mediaFormatPosition) const;
+  // True when no media format other than the named one uses the prefix (ASCII case-insensitive).
+  bool PrefixFree(std::string_view mediaFormatName, std::string_view prefix);
+  // Refills the free-location-ranges pool with the location numbers of the named format that no
+  // volume but the excluded one takes ("0002 - 0002.9", "0003.1", ...) and returns it.
+  StringList& FreeLocationRanges(std::string_view mediaFormatName, uint32_t excludedVolume);
+  // Clears the location of every volume of the format that clashes with the location code.
+  void ClearConflictingLocations(uint32_t locationCode, std::string_view mediaFormatName);
 
   // --- Tracks ---
   DTrec* AddTrack(const sTrackRec& record);

@@ -1,0 +1,348 @@
+#include "library/LibraryFileSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "library/LDBhelper.h"
+#include "platform/AtomicFile.h"
+#include "platform/TraceLogger.h"
+
+namespace sonarium {
+namespace {
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  const auto canonical = std::filesystem::weakly_canonical(absolute, ec);
+  return ec ? absolute.string() : canonical.string();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// Tracks that name the same folder and file share a path code: "%X|%X" of the entry numbers.
+TextRef PathCodeOf(LibraryDB& library, const DTrec& t) {
+  if (!t.folder || !t.fileName) return {};
+  char code[32];
+  std::snprintf(code, sizeof code, "%X|%X", library.FolderNames().NumberOfRef(t.folder),
+                library.FileNames().NumberOfRef(t.fileName));
+  return library.Helper().Intern(Pool::PathCodes, code);
+}
+
+}  // namespace
+
+std::string DamagedFileMessage(std::string_view detail) {
+  std::string message = "The library file is damaged: ";
+  message += detail;
+  message += ".  Nothing was loaded, and the file was left as it is.";
+  return message;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ByteReader
+
+bool ByteReader::ReadLine(std::string_view& line) {
+  if (offset_ >= bytes_.size()) return false;
+  const char* start = bytes_.data() + offset_;
+  const void* end = std::memchr(start, '\n', bytes_.size() - offset_);
+  if (end == nullptr) return false;
+  const size_t length = static_cast<size_t>(static_cast<const char*>(end) - start);
+  line = std::string_view(start, length);
+  offset_ += length + 1;
+  return true;
+}
+
+bool ByteReader::ReadCount(uint32_t& value) {
+  std::string_view line;
+  if (!ReadLine(line) || line.empty() || line.size() > 10) return false;
+  uint64_t number = 0;
+  for (char c : line) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (number > UINT32_MAX) return false;
+  value = static_cast<uint32_t>(number);
+  return true;
+}
+
+bool ByteReader::SkipLines(uint64_t count) {
+  std::string_view line;
+  for (uint64_t i = 0; i < count; ++i)
+    if (!ReadLine(line)) return false;
+  return true;
+}
+
+std::optional<std::string> ScanPoolBlock(ByteReader& reader, std::string_view poolName,
+                                         PoolBlock& block) {
+  const std::string name = poolName.empty() ? std::string("a reserved list") :
+                                              "the list of " + std::string(poolName);
+  if (!reader.ReadCount(block.count)) return "the count of " + name + " is not a number";
+  // Every line takes at least its LF: a count beyond the bytes left cannot be right.
+  if (block.count > reader.Remaining()) return "it ends inside " + name;
+  block.firstLine = reader.Offset();
+  if (!reader.SkipLines(block.count)) return "it ends inside " + name;
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text lines
+
+std::string_view LineDecoder::Decode(std::string_view line) {
+  if (text::IsValidUtf8(line)) return line;
+  buffer_ = text::DecodeLegacy(line, page_);
+  return buffer_;
+}
+
+void LoadPoolBlock(LibraryDB& library, std::string_view bytes, const PoolBlock& block,
+                   LineDecoder& decoder) {
+  StringList& list = library.GetPool(block.pool);
+  list.Clear(true);
+  ByteReader reader(bytes);
+  reader.Seek(block.firstLine);
+  const bool folders = block.pool == Pool::FolderNames;
+  std::string_view line;
+  for (uint32_t i = 0; i < block.count && reader.ReadLine(line); ++i) {
+    const std::string_view text = decoder.Decode(line);
+    if (folders && !text.empty() && text.front() == '.')
+      list.Intern(FolderFromFileLine(text, library.ProgramFolder()));
+    else
+      list.Intern(text);
+  }
+  list.EndLoad(library.GetPrompts());
+}
+
+std::string FolderToFileLine(std::string_view folder, std::string_view base) {
+  if (base.empty() || base.back() != '/') return std::string(folder);
+  // The folder followed by a separator begins with the base: it is the base or lies below it.
+  const bool below = folder.size() + 1 >= base.size() &&
+                     folder.substr(0, base.size() - 1) == base.substr(0, base.size() - 1) &&
+                     (folder.size() == base.size() - 1 || folder[base.size() - 1] == '/');
+  if (!below) return std::string(folder);
+  std::string line = ".";
+  for (char c : folder.substr(base.size() - 1)) line.push_back(c == '/' ? '\\' : c);
+  return line;
+}
+
+std::string FolderFromFileLine(std::string_view line, std::string_view base) {
+  if (line.empty() || line.front() != '.') return std::string(line);
+  std::string folder(base);
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  for (char c : line.substr(1)) folder.push_back(c == '\\' ? '/' : c);
+  return folder;
+}
+
+void AppendPrefixBytes(std::string& out, std::string_view prefix, const text::CodePage& page) {
+  std::string bytes;
+  text::EncodeLegacy(text::TruncateCodePoints(prefix, 2), bytes, page);
+  bytes.resize(2, '\0');
+  // A control byte (an LF above all) would break the block; such a prefix is written as none.
+  for (char& c : bytes)
+    if (static_cast<unsigned char>(c) < 0x20) c = '\0';
+  if (bytes[0] == '\0') bytes[1] = '\0';
+  out += bytes;
+}
+
+std::optional<std::string> ScanPrefixBlock(ByteReader& reader, uint32_t formats,
+                                           std::string_view& prefixBytes) {
+  const std::string_view rest = reader.Rest();
+  const size_t wanted = size_t{formats} * 2;
+  const size_t lf = rest.substr(0, wanted).find('\n');
+  if (lf != std::string_view::npos) {
+    prefixBytes = rest.substr(0, lf);
+    reader.Seek(reader.Offset() + lf + 1);
+    return std::nullopt;
+  }
+  if (rest.size() < wanted) return "it ends inside the location prefixes";
+  prefixBytes = rest.substr(0, wanted);
+  reader.Seek(reader.Offset() + wanted);
+  std::string_view line;
+  if (!reader.ReadLine(line)) return "it ends inside the location prefixes";
+  return std::nullopt;
+}
+
+void LoadPrefixes(LibraryDB& library, std::string_view prefixBytes, uint32_t count,
+                  Prompts& prompts) {
+  LDBhelper& h = library.Helper();
+  for (uint32_t k = 1; k <= count; ++k) {
+    // Every format number is mapped here, so media formats are never orphans.
+    const TextRef format = library.MediaFormats().MapLoadedRef(k, true, prompts);
+    const size_t at = size_t{k - 1} * 2;
+    std::string_view two = at < prefixBytes.size() ? prefixBytes.substr(at, 2) : std::string_view();
+    two = two.substr(0, two.find('\0'));
+    if (format) h.PrefixOf(format) = text::DecodeLegacy(two, h.codePage);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+DVrec* NewLoadedVolume(LibraryDB& library, const DVrec& values) {
+  LDBhelper& h = library.Helper();
+  if (h.volumes.size() >= LibraryDB::kMaxVolumes) return nullptr;
+  DVrec* v = h.volumeStore.New();
+  v->discId = values.discId;
+  v->mediaId = values.mediaId;
+  v->year = values.year;
+  v->location = values.location;
+  v->folder = values.folder;
+  v->artist = values.artist;
+  v->title = values.title;
+  v->notes = values.notes;
+  v->category = values.category;
+  v->mediaFormat = values.mediaFormat;
+  h.HoldVolumeTexts(*v);
+  v->insertion = ++h.insertionCounter;
+  h.volumes.push_back(v);
+  h.MarkVolumesUnsorted();
+  uint32_t number = h.numberSearchStart;
+  while (h.byNumber[number] != nullptr)
+    number = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
+  v->volumeId = number;
+  h.byNumber[number] = v;
+  h.numberSearchStart = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
+  h.highestNumber = std::max(h.highestNumber, number);
+  return v;
+}
+
+DTrec* NewLoadedTrack(LibraryDB& library, DVrec* v, const DTrec& values) {
+  LDBhelper& h = library.Helper();
+  if (h.tracks.size() >= LibraryDB::kMaxTracks) return nullptr;
+  DTrec* t = h.trackStore.New();
+  t->volumeId = v->volumeId;
+  t->index = values.index;
+  t->fileName = values.fileName;
+  t->title = values.title;
+  t->subtitle = values.subtitle;
+  t->notes = values.notes;
+  t->folder = values.folder;
+  t->artist = values.artist;
+  t->composer = values.composer;
+  t->year = values.year;
+  t->bpm = values.bpm;
+  t->time = values.time;
+  t->leadIn = values.leadIn;
+  t->category = values.category;
+  t->groupTime = kGroupTimeNotComputed;
+  t->pathCode = PathCodeOf(library, *t);
+  h.tracks.push_back(t);
+  h.HoldTrackTexts(*t);
+  t->nextInVolume = v->firstTrack;
+  v->firstTrack = t;
+  v->categoryTrack = nullptr;
+  v->totalTime = kTotalTimeNotComputed;
+  ++v->trackCount;
+  if (t->fileName) ++v->fileTrackCount;
+  return t;
+}
+
+void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress) {
+  library.ResortVolumes(false);
+  bool orphans = false;
+  for (Pool pool : storedPools)
+    if (library.GetPool(pool).CheckOrphans(library.GetPrompts())) orphans = true;
+  if (orphans) library.RemoveOrphans(progress);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+std::optional<std::string> ReadLibraryFile(const std::string& path, std::string& bytes,
+                                           bool& readOnly) {
+  if (auto error = ReadWholeFile(path, bytes)) {
+    SONARIUM_TRACE(*error);
+    return std::string(kFileNotFoundMessage);
+  }
+  readOnly = ::access(path.c_str(), W_OK) != 0;
+  return std::nullopt;
+}
+
+void NoteLoadResult(LibraryDB& library, const std::string& path, bool clean) {
+  auto& list = library.Helper().filesNotLoadedCleanly;
+  const std::string canonical = CanonicalPath(path);
+  std::erase(list, canonical);
+  if (!clean) list.push_back(canonical);
+}
+
+void NoteSaved(LibraryDB& library, const std::string& path) {
+  std::erase(library.Helper().filesNotLoadedCleanly, CanonicalPath(path));
+}
+
+void SortTracksForSave(LibraryDB& library) {
+  LDBhelper& h = library.Helper();
+  const auto& artist = library.Artists().Ranks();
+  const auto& composer = library.Composers().Ranks();
+  const auto& title = library.TrackTitles().Ranks();
+  const auto& subtitle = library.Subtitles().Ranks();
+  const auto& category = library.Categories().Ranks();
+  const auto& notes = library.TrackNotes().Ranks();
+  const auto& folder = library.FolderNames().Ranks();
+  const auto& fileName = library.FileNames().Ranks();
+  auto rank = [](const std::vector<uint32_t>& ranks, TextRef ref) -> uint64_t {
+    return ref.id < ranks.size() ? ranks[ref.id] : 0;
+  };
+  auto fullLess = [&](const DTrec* a, const DTrec* b) {
+    const uint64_t ka[] = {rank(artist, a->artist),     rank(composer, a->composer),
+                           rank(title, a->title),       rank(subtitle, a->subtitle),
+                           rank(category, a->category), a->time,
+                           a->leadIn,                   a->year,
+                           a->bpm,                      a->index,
+                           rank(notes, a->notes),       rank(folder, a->folder),
+                           rank(fileName, a->fileName), a->volumeId};
+    const uint64_t kb[] = {rank(artist, b->artist),     rank(composer, b->composer),
+                           rank(title, b->title),       rank(subtitle, b->subtitle),
+                           rank(category, b->category), b->time,
+                           b->leadIn,                   b->year,
+                           b->bpm,                      b->index,
+                           rank(notes, b->notes),       rank(folder, b->folder),
+                           rank(fileName, b->fileName), b->volumeId};
+    return std::lexicographical_compare(std::begin(ka), std::end(ka), std::begin(kb), std::end(kb));
+  };
+  // Most comparisons are decided by artist, composer and title: those go into one integer key
+  // (clamped, so the key never contradicts the full order), the rest only breaks its ties.
+  struct Keyed {
+    uint64_t key;
+    DTrec* track;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(h.tracks.size());
+  for (DTrec* t : h.tracks) {
+    const uint64_t key = std::min<uint64_t>(rank(artist, t->artist), 0xFFFF) << 48 |
+                         std::min<uint64_t>(rank(composer, t->composer), 0xFFFF) << 32 |
+                         std::min<uint64_t>(rank(title, t->title), 0xFFFFFFFF);
+    keyed.push_back({key, t});
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return fullLess(a.track, b.track);
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) h.tracks[i] = keyed[i].track;
+}
+
+std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::string& path,
+                                            FileOps& ops) {
+  if (!FileExists(path)) return std::nullopt;
+  const std::string backup = LibraryDB::BackupName(path);
+  const auto& damaged = library.Helper().filesNotLoadedCleanly;
+  if (std::find(damaged.begin(), damaged.end(), CanonicalPath(path)) != damaged.end() &&
+      FileExists(backup)) {
+    SONARIUM_TRACE("Backup kept: " + path + " did not load cleanly");
+    return std::nullopt;
+  }
+  std::string bytes;
+  if (auto error = ReadWholeFile(path, bytes)) return error;
+  return WriteFileAtomically(backup, bytes, ops);
+}
+
+uint32_t VolumeTablePosition(LibraryDB& library, uint32_t volumeNumber) {
+  return library.VolumePosition(volumeNumber, 0);
+}
+
+}  // namespace sonarium

@@ -1,0 +1,160 @@
+#pragma once
+// What the three library file formats share: reading lines and little-endian numbers out of a file
+// held in memory, pool blocks, folder names relative to the program folder, records created
+// straight from file numbers, the save order of tracks, and the backup rule of saving.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/LibraryDB.h"
+#include "platform/Prompts.h"
+#include "platform/TextCodec.h"
+
+namespace sonarium {
+
+class FileOps;
+class LDBhelper;
+class ProgressSink;
+
+// The message of every writer when the file cannot be written.
+inline constexpr const char* kSaveFailedMessage =
+    "Unable to save data to file.  Possible reasons:\r\n\r\n- Existing file or its backup is "
+    "read-only\r\n- File's directory is read-only\r\n- Disk drive or partition is full\r\n- Invalid "
+    "file name";
+inline constexpr const char* kFileNotFoundMessage = "File not found";
+
+// The start of every message about a file that cannot be what its name says.
+std::string DamagedFileMessage(std::string_view detail);
+
+// Reads LF-ended lines and raw bytes from a file held in memory; never reads past its end.
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+  // The next line without its LF; false at the end, or when the last line has no LF.
+  bool ReadLine(std::string_view& line);
+  // A line of decimal digits only (at most 10 of them, value below 2^32); false otherwise.
+  bool ReadCount(uint32_t& value);
+  // Skips lines; false when fewer are left.
+  bool SkipLines(uint64_t count);
+  size_t Offset() const { return offset_; }
+  void Seek(size_t offset) { offset_ = offset <= bytes_.size() ? offset : bytes_.size(); }
+  size_t Remaining() const { return bytes_.size() - offset_; }
+  std::string_view Rest() const { return bytes_.substr(offset_); }
+  std::string_view Bytes() const { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+  size_t offset_ = 0;
+};
+
+inline uint16_t LoadU16(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+inline uint32_t LoadU32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+inline void StoreU16(char* p, uint32_t value) {
+  p[0] = static_cast<char>(value & 0xFF);
+  p[1] = static_cast<char>((value >> 8) & 0xFF);
+}
+inline void StoreU32(char* p, uint32_t value) {
+  StoreU16(p, value & 0xFFFF);
+  StoreU16(p + 2, value >> 16);
+}
+
+// A pool block of a file: the count line's value and where its text lines start.
+struct PoolBlock {
+  Pool pool = Pool::MediaFormats;
+  uint32_t count = 0;
+  size_t firstLine = 0;
+};
+
+// Reads a count line and skips that many lines. The count is checked against the bytes left
+// (every line takes at least one) before anything is scanned. The message detail on failure.
+std::optional<std::string> ScanPoolBlock(ByteReader& reader, std::string_view poolName,
+                                         PoolBlock& block);
+
+// How 8-bit text lines of a file are taken: valid UTF-8 stays, anything else is decoded from
+// the legacy code page.
+class LineDecoder {
+ public:
+  explicit LineDecoder(const text::CodePage& page) : page_(page) {}
+  // The line as UTF-8; the view points into the line itself or into the decoder's buffer.
+  std::string_view Decode(std::string_view line);
+
+ private:
+  const text::CodePage& page_;
+  std::string buffer_;
+};
+
+// Fills a pool from a block in load mode (Clear(true), one entry per line, EndLoad), so that
+// MapLoadedRef turns the file's numbers into entries. Folder lines go through the relative form.
+void LoadPoolBlock(LibraryDB& library, std::string_view bytes, const PoolBlock& block,
+                   LineDecoder& decoder);
+
+// Folder names below the program folder are stored as ".\sub\dir" (the folder itself as ".").
+std::string FolderToFileLine(std::string_view folder, std::string_view programFolder);
+std::string FolderFromFileLine(std::string_view line, std::string_view programFolder);
+
+// The prefix block after the media formats: 2 bytes per format (NUL bytes for none), ended early
+// by an LF, else followed by the rest of its line. The message detail on failure.
+std::optional<std::string> ScanPrefixBlock(ByteReader& reader, uint32_t formats,
+                                           std::string_view& prefixBytes);
+// Gives media format number k = 1..count its two bytes (missing bytes read as none).
+void LoadPrefixes(LibraryDB& library, std::string_view prefixBytes, uint32_t count,
+                  Prompts& prompts);
+// The two bytes of a media format's location prefix in a prefix block.
+void AppendPrefixBytes(std::string& out, std::string_view prefix, const text::CodePage& page);
+
+// Records created from a file's numbers, with the bookkeeping AddVolume and AddTrack keep; the
+// volume gets the next volume number. The caller resorts the volume table at the end.
+DVrec* NewLoadedVolume(LibraryDB& library, const DVrec& values);
+DTrec* NewLoadedTrack(LibraryDB& library, DVrec* volume, const DTrec& values);
+
+// Ends a load: volume order, the orphan check of the stored pools, and the repair.
+void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress);
+
+// Forwards every box and notes whether one reported a fault (an error box): a file whose numbers
+// had to be repaired did not load cleanly.
+class FaultNotingPrompts final : public Prompts {
+ public:
+  explicit FaultNotingPrompts(Prompts& inner) : inner_(inner) {}
+  PromptAnswer Show(std::string_view title, std::string_view text, PromptIcon icon,
+                    PromptButtons buttons) override {
+    if (icon == PromptIcon::Error) faulted_ = true;
+    return inner_.Show(title, text, icon, buttons);
+  }
+  bool Faulted() const { return faulted_; }
+
+ private:
+  Prompts& inner_;
+  bool faulted_ = false;
+};
+
+// Reads a library file whole; "File not found" when it cannot be read. readOnly tells whether it
+// could be read but not written.
+std::optional<std::string> ReadLibraryFile(const std::string& path, std::string& bytes,
+                                           bool& readOnly);
+
+// Notes whether the file loaded cleanly. A file that did not is never copied over its backup.
+void NoteLoadResult(LibraryDB& library, const std::string& path, bool clean);
+
+// Sorts the track table in the save order: artist, composer, title, subtitle, category, time,
+// intro, year, tempo, index, notes, folder, file name, volume number.
+void SortTracksForSave(LibraryDB& library);
+
+// Copies the existing file to its backup name before it is replaced, unless the file did not load
+// cleanly and a backup exists (the backup is then the last good copy). Returns the failure.
+std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::string& path,
+                                            FileOps& ops);
+// After a successful save the file on disk is one this program wrote.
+void NoteSaved(LibraryDB& library, const std::string& path);
+
+// The position of the track's volume in the (sorted) volume table.
+uint32_t VolumeTablePosition(LibraryDB& library, uint32_t volumeNumber);
+
+}  // namespace sonarium

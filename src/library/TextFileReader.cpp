@@ -1,0 +1,359 @@
+// Importing a sectioned text file: a first pass holds every section but the track sections and
+// adds the volumes, a second pass reads the file again and adds the tracks one section at a time.
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "library/FieldFormats.h"
+#include "library/LDBhelper.h"
+#include "library/LibraryDB.h"
+#include "library/TextFile.h"
+#include "library/TextSections.h"
+#include "platform/Collation.h"
+#include "platform/Progress.h"
+#include "platform/TraceLogger.h"
+
+namespace sonarium {
+namespace {
+
+constexpr size_t kMaxHeldSections = 70000;
+constexpr size_t kMaxNameCharacters = 15;
+
+bool IsTrackSection(std::string_view name) { return !name.empty() && (name[0] == 'T' || name[0] == 't'); }
+bool IsVolumeSection(std::string_view name) { return !name.empty() && (name[0] == 'V' || name[0] == 'v'); }
+
+// Digits only (at least one), as a number; false for anything else or beyond 64 bits.
+bool ParseDigits(std::string_view text, uint64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
+
+uint32_t ParseHex(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else break;
+    value = std::min<uint64_t>(value * 16 + static_cast<uint64_t>(digit), UINT32_MAX);
+  }
+  return static_cast<uint32_t>(value);
+}
+
+uint32_t NonNegative(int32_t value) { return value < 0 ? 0 : static_cast<uint32_t>(value); }
+
+// A time of the file; text that is no time counts as none rather than as a huge value.
+uint32_t ParseFileTime(const std::string* text, int32_t base) {
+  return text == nullptr ? 0 : NonNegative(ParseTime(*text, base));
+}
+
+std::string FoldName(std::string_view name) {
+  std::string folded;
+  Collation::Fold(name, folded);
+  return folded;
+}
+
+// Texts listed once by number (artists, composers, categories) and the references to them.
+class NumberedTexts {
+ public:
+  // A block covers count numbers after the previous block; its section's entries whose key is the
+  // letter and a number in range stand at that number (a single entry at the block's start).
+  void AddBlock(uint64_t count, const TextSection* section, char letter) {
+    const uint64_t first = next_;
+    next_ += count;
+    if (count == 0) return;
+    blocks_.push_back({first, count, section});
+    if (section == nullptr) return;
+    if (section->entries.size() == 1) {
+      texts_[first] = &section->entries[0].value;
+      return;
+    }
+    for (const TextEntry& e : section->entries) {
+      uint64_t number;
+      if (e.key.size() < 2 || (e.key[0] != letter && e.key[0] != letter + 32)) continue;
+      if (!ParseDigits(std::string_view(e.key).substr(1), number)) continue;
+      if (number >= first && number < first + count) texts_[number] = &e.value;
+    }
+  }
+  // A number that falls in a block whose section holds more entries than its offset there names
+  // that entry; any other value is the text itself.
+  std::string Resolve(const std::string& value) const {
+    uint64_t number;
+    if (!ParseDigits(value, number)) return value;
+    auto it = std::upper_bound(blocks_.begin(), blocks_.end(), number,
+                               [](uint64_t n, const Block& b) { return n < b.first; });
+    if (it == blocks_.begin()) return value;
+    const Block& block = *--it;
+    if (number >= block.first + block.count || block.section == nullptr ||
+        block.section->entries.size() <= number - block.first)
+      return value;
+    auto text = texts_.find(number);
+    return text == texts_.end() ? std::string() : *text->second;
+  }
+
+ private:
+  struct Block {
+    uint64_t first;
+    uint64_t count;
+    const TextSection* section;
+  };
+  uint64_t next_ = 1;
+  std::vector<Block> blocks_;
+  std::unordered_map<uint64_t, const std::string*> texts_;
+};
+
+class TextImport {
+ public:
+  TextImport(LibraryDB& library, std::string_view bytes, ProgressSink& progress)
+      : library_(library), bytes_(bytes), progress_(progress) {}
+
+  std::optional<std::string> Run() {
+    ReadHeldSections();
+    const TextSection* counts = Section("COUNTS");
+    const std::string* volumes = counts != nullptr ? counts->Find("volumes") : nullptr;
+    const int32_t volumeCount = volumes != nullptr ? ParseNumber(*volumes) : 0;
+    if (volumeCount <= 0) return std::string(kNoVolumeCountMessage);
+    media_ = Section("MEDIA");
+    if (media_ == nullptr) return std::string(kNoMediaFormatsMessage);
+    IndexNumberedTexts(*counts);
+    progress_.Status("Reading Volumes...");
+    progress_.Percent(0);
+    if (!AddVolumes(static_cast<uint32_t>(volumeCount))) return std::nullopt;
+    progress_.Status("Reading Tracks...");
+    AddTracks();
+    return std::nullopt;
+  }
+
+ private:
+  struct ImportedVolume {
+    uint32_t number;
+    sVolumeRec record;
+  };
+
+  const TextSection* Section(std::string_view name) const {
+    auto it = byName_.find(FoldName(name));
+    return it == byName_.end() ? nullptr : &held_[it->second];
+  }
+
+  // First pass: every section but the track sections, in file order; empty and repeated ones go.
+  void ReadHeldSections() {
+    TextSectionReader reader(bytes_, library_.Helper().codePage);
+    TextSection section;
+    TextEntry entry;
+    while (reader.NextSection(section.name)) {
+      section.entries.clear();
+      if (IsTrackSection(section.name)) {
+        ++trackSections_;
+        continue;
+      }
+      while (reader.NextEntry(entry)) section.entries.push_back(entry);
+      if (section.entries.empty() || held_.size() >= kMaxHeldSections) continue;
+      if (!byName_.emplace(FoldName(section.name), held_.size()).second) continue;
+      held_.push_back(std::move(section));
+      section = TextSection{};
+    }
+  }
+
+  void IndexNumberedTexts(const TextSection& counts) {
+    const size_t blocks = counts.entries.size() - 1;
+    char name[32];
+    for (size_t j = 1; j <= blocks; ++j) {
+      std::snprintf(name, sizeof name, "Artists_%zu", j);
+      artists_.AddBlock(BlockCount(counts, name), Section(name), 'A');
+    }
+    for (size_t j = 1; j <= blocks; ++j) {
+      std::snprintf(name, sizeof name, "Composers_%zu", j);
+      composers_.AddBlock(BlockCount(counts, name), Section(name), 'W');
+    }
+    if (const TextSection* categories = Section("CATEGORIES"))
+      categories_.AddBlock(std::min<uint64_t>(categories->entries.size() + 1000, 65535), categories, 'C');
+  }
+
+  static uint64_t BlockCount(const TextSection& counts, const char* name) {
+    const std::string* value = counts.Find(name);
+    return value == nullptr ? 0 : NonNegative(ParseNumber(*value));
+  }
+
+  std::string Category(const std::string& value) const {
+    // Only numbers up to the count of listed categories are references.
+    uint64_t number;
+    const TextSection* categories = Section("CATEGORIES");
+    if (!ParseDigits(value, number) || categories == nullptr || number == 0 ||
+        number > categories->entries.size())
+      return value;
+    return categories_.Resolve(value);
+  }
+
+  static std::string Value(const TextSection& s, std::string_view key) {
+    const std::string* value = s.Find(key);
+    return value != nullptr ? *value : std::string();
+  }
+
+  bool AddVolumes(uint32_t declared) {
+    std::vector<const TextSection*> sections;
+    for (const TextSection& s : held_)
+      if (IsVolumeSection(s.name)) sections.push_back(&s);
+    // The declared count may be anything: the volumes end where their sections do.
+    const size_t count = std::min<size_t>(declared, sections.size());
+    uint32_t refused = 0;
+    int shown = -1;
+    for (size_t v = 0; v < count; ++v) {
+      const TextSection& s = *sections[v];
+      sVolumeRec record = VolumeRecord(s);
+      const uint32_t number = library_.AddVolume(record);
+      if (number == 0) ++refused;
+      else AdoptPrefix(number, record.indexPrefix);
+      const std::string key(text::TruncateCodePoints(std::string_view(s.name).substr(1), kMaxNameCharacters));
+      volumes_.emplace(key, ImportedVolume{number, std::move(record)});
+      const int percent = static_cast<int>((v + 1) * 100 / count);
+      if (percent != shown && !progress_.Percent(shown = percent)) return false;
+    }
+    if (refused != 0)
+      library_.GetPrompts().Warn("Limit Reached", "Cannot have more than 40000 volumes.  " +
+                                                      std::to_string(refused) +
+                                                      " volumes of the file were not added.");
+    return true;
+  }
+
+  sVolumeRec VolumeRecord(const TextSection& s) {
+    sVolumeRec r;
+    const std::string location = Value(s, "L");
+    if (text::CodePointCount(location) > 1) {
+      const std::string prefix = VolumeIndexPrefix(location);
+      r.location = ParseVolumeIndex(location);
+      const std::string* format = nullptr;
+      for (const TextEntry& e : media_->entries)
+        if (EqualNoCase(e.key, prefix)) {
+          format = &e.value;
+          break;
+        }
+      r.mediaFormat = format != nullptr ? *format : "???";
+      r.indexPrefix = AcceptedPrefix(r.mediaFormat, prefix);
+    }
+    r.artist = artists_.Resolve(Value(s, "A"));
+    if (r.artist.empty()) r.artist = "???";
+    r.title = Value(s, "T");
+    if (r.title.empty()) r.title = "???";
+    r.notes = Value(s, "N");
+    r.folder = Value(s, "P");
+    r.year = NonNegative(ParseNumber(Value(s, "Y")));
+    r.discId = ParseHex(Value(s, "D"));
+    r.mediaId = ParseHex(Value(s, "M"));
+    r.category = Category(Value(s, "C"));
+    return r;
+  }
+
+  // A prefix of the file is taken only when it is two ASCII letters that no other format holds;
+  // otherwise the format keeps its own, or IndexPrefix assigns one.
+  std::string AcceptedPrefix(const std::string& format, const std::string& prefix) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const bool letters = prefix.size() == 2 && letter(prefix[0]) && letter(prefix[1]);
+    if (letters && library_.PrefixFree(format, prefix)) return prefix;
+    const uint32_t position = library_.MediaFormats().Find(format);
+    return position != 0 ? library_.StoredPrefix(position) : std::string();
+  }
+
+  // A format whose volumes have no location still takes the prefix the file gives it.
+  void AdoptPrefix(uint32_t volumeNumber, const std::string& prefix) {
+    const DVrec* v = library_.VolumeById(volumeNumber);
+    const uint32_t position = library_.PositionOf(Pool::MediaFormats, v->mediaFormat);
+    if (position == 0) return;
+    if (text::CodePointCount(library_.StoredPrefix(position)) < 2 && !prefix.empty())
+      library_.SetIndexPrefix(position, prefix);
+  }
+
+  // Second pass: the track sections, read again from the start of the file.
+  void AddTracks() {
+    TextSectionReader reader(bytes_, library_.Helper().codePage);
+    TextSection section;
+    TextEntry entry;
+    uint32_t done = 0;
+    int shown = -1;
+    progress_.Percent(0);
+    while (done < trackSections_ && reader.NextSection(section.name)) {
+      if (!IsTrackSection(section.name)) continue;
+      section.entries.clear();
+      while (reader.NextEntry(entry)) section.entries.push_back(entry);
+      ++done;
+      AddTrack(section);
+      const int percent = static_cast<int>(uint64_t{done} * 100 / trackSections_);
+      if (percent != shown && !progress_.Percent(shown = percent)) return;
+    }
+  }
+
+  void AddTrack(const TextSection& s) {
+    const std::string* volumeName = s.Find("V");
+    if (volumeName == nullptr) return;
+    auto found = volumes_.find(*volumeName);
+    if (found == volumes_.end() || found->second.number == 0) return;
+    const sVolumeRec& volume = found->second.record;
+    sTrackRec r;
+    r.volumeId = found->second.number;
+    r.index = ParseTrackIndex(Value(s, "N"));
+    r.category = Category(Value(s, "C"));
+    if (r.category.empty()) r.category = volume.category.empty() ? "???" : volume.category;
+    r.artist = artists_.Resolve(Value(s, "A"));
+    if (r.artist.empty()) r.artist = volume.artist.empty() ? "???" : volume.artist;
+    r.composer = composers_.Resolve(Value(s, "W"));
+    r.title = Value(s, "T");
+    if (r.title.empty()) r.title = "???";
+    r.subtitle = Value(s, "S");
+    r.folder = Value(s, "P");
+    if (r.folder.empty()) r.folder = volume.folder;
+    r.fileName = Value(s, "F");
+    r.notes = Value(s, "R");
+    const std::string* year = s.Find("Y");
+    r.year = year != nullptr ? NonNegative(ParseNumber(*year)) : volume.year;
+    r.time = ParseFileTime(s.Find("E"), 0);
+    r.leadIn = ParseFileTime(s.Find("L"), 1);
+    r.bpm = NonNegative(ParseNumber(Value(s, "B")));
+    library_.AddTrack(r);
+  }
+
+  LibraryDB& library_;
+  std::string_view bytes_;
+  ProgressSink& progress_;
+  std::vector<TextSection> held_;
+  std::unordered_map<std::string, size_t> byName_;
+  uint32_t trackSections_ = 0;
+  const TextSection* media_ = nullptr;
+  NumberedTexts artists_, composers_, categories_;
+  std::unordered_map<std::string, ImportedVolume> volumes_;
+};
+
+}  // namespace
+
+std::optional<std::string> LoadTextBytes(LibraryDB& library, std::string_view bytes,
+                                         ProgressSink* progress) {
+  NoProgress none;
+  ProgressSink& sink = progress != nullptr ? *progress : none;
+  sink.Begin("Text File Read Status");
+  std::string converted;
+  TextImport import(library, StripByteOrderMark(bytes, converted), sink);
+  auto result = import.Run();
+  sink.End();
+  return result;
+}
+
+std::optional<std::string> LoadText(LibraryDB& library, const std::string& path,
+                                    ProgressSink* progress) {
+  SONARIUM_TRACE("LoadText: entry");
+  std::string bytes;
+  bool readOnly = false;
+  if (auto error = ReadLibraryFile(path, bytes, readOnly)) return error;
+  auto result = LoadTextBytes(library, bytes, progress);
+  SONARIUM_TRACE("LoadText: exit");
+  return result;
+}
+
+}  // namespace sonarium
