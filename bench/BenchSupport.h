@@ -11,6 +11,9 @@ namespace bench {
 // Resident set size of this process in bytes (from /proc/self/statm).
 uint64_t ResidentBytes();
 
+// Bytes allocated on the heap and not freed (glibc's mallinfo2).
+uint64_t HeapBytes();
+
 // Bytes of all distinct texts held by the library's pools.
 uint64_t UniqueTextBytes(const LibraryDB& library);
 

@@ -20,6 +20,32 @@
 namespace sonarium {
 namespace {
 
+// Resident memory of the built library, generated straight into it (no copy of the records).
+// Registered first so it runs in a fresh process, where the growth of the resident set is the
+// library's; heap_MB (bytes allocated and not freed) confirms it.
+void BM_LibraryMemory(benchmark::State& state) {
+  Collation::SetLocale("en_US");
+  StreamPrompts prompts(stderr);
+  for (auto _ : state) {
+    const uint64_t before = bench::ResidentBytes();
+    const uint64_t heapBefore = bench::HeapBytes();
+    LibraryDB db(prompts, SystemClock(), "/");
+    FillLibrary(db, {40000, 1000000, 7});
+    db.VolumeAt(1, 0);
+    for (int p = 0; p < kPoolCount; ++p) db.GetPool(static_cast<Pool>(p)).Ranks();
+    const uint64_t resident = bench::ResidentBytes() - before;
+    const uint64_t heap = bench::HeapBytes() - heapBefore;
+    const uint64_t texts = bench::UniqueTextBytes(db);
+    const double target = 2.5 * static_cast<double>(texts) + 120.0 * db.TrackCount();
+    state.counters["resident_MB"] = resident / 1e6;
+    state.counters["heap_MB"] = heap / 1e6;
+    state.counters["unique_text_MB"] = texts / 1e6;
+    state.counters["target_MB"] = target / 1e6;
+    state.counters["resident_per_target"] = resident / target;
+  }
+}
+BENCHMARK(BM_LibraryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 struct Generated {
   std::vector<sVolumeRec> volumes;
   std::vector<std::vector<sTrackRec>> tracks;
@@ -106,26 +132,6 @@ BENCHMARK(BM_BuildLibrary)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Resident memory of the built library, generated straight into it (no copy of the records).
-void BM_LibraryMemory(benchmark::State& state) {
-  Collation::SetLocale("en_US");
-  StreamPrompts prompts(stderr);
-  for (auto _ : state) {
-    const uint64_t before = bench::ResidentBytes();
-    LibraryDB db(prompts, SystemClock(), "/");
-    FillLibrary(db, {40000, 1000000, 7});
-    db.VolumeAt(1, 0);
-    for (int p = 0; p < kPoolCount; ++p) db.GetPool(static_cast<Pool>(p)).Ranks();
-    const uint64_t resident = bench::ResidentBytes() - before;
-    const uint64_t texts = bench::UniqueTextBytes(db);
-    const double target = 2.5 * static_cast<double>(texts) + 120.0 * db.TrackCount();
-    state.counters["resident_MB"] = resident / 1e6;
-    state.counters["unique_text_MB"] = texts / 1e6;
-    state.counters["target_MB"] = target / 1e6;
-    state.counters["resident_per_target"] = resident / target;
-  }
-}
-BENCHMARK(BM_LibraryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonarium

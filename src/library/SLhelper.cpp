@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/Collation.h"
@@ -13,31 +15,38 @@ namespace sonarium {
 // ---------------------------------------------------------------------------------------------
 // TextArena
 
-const char* TextArena::Store(std::string_view text) {
+uint32_t TextArena::Store(std::string_view text) {
   const size_t need = text.size() + 1;
   char* out;
-  if (need > kBlockSize / 8) {
-    blocks_.push_back(std::make_unique<char[]>(need));
+  uint32_t offset;
+  if (need > kUnitSize / 4) {
+    // Long texts get whole units of their own, registered consecutively so offsets stay linear.
+    const size_t units = (need + kUnitSize - 1) / kUnitSize;
+    blocks_.push_back(std::make_unique<char[]>(units * kUnitSize));
     out = blocks_.back().get();
+    offset = static_cast<uint32_t>(units_.size()) << kUnitBits;
+    for (size_t u = 0; u < units; ++u) units_.push_back(out + u * kUnitSize);
+    used_ = kUnitSize;  // the next short text starts a fresh unit
   } else {
-    if (need > left_) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockSize));
-      next_ = blocks_.back().get();
-      left_ = kBlockSize;
+    if (need > kUnitSize - used_) {
+      blocks_.push_back(std::make_unique<char[]>(kUnitSize));
+      units_.push_back(blocks_.back().get());
+      used_ = 0;
     }
-    out = next_;
-    next_ += need;
-    left_ -= need;
+    offset = (static_cast<uint32_t>(units_.size() - 1) << kUnitBits) | used_;
+    out = units_.back() + used_;
+    used_ += static_cast<uint32_t>(need);
   }
+  if (units_.size() > (1u << (32 - kUnitBits))) throw std::length_error("pool text exceeds 4 GiB");
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
   out[text.size()] = '\0';
-  return out;
+  return offset;
 }
 
 void TextArena::Clear() {
   blocks_.clear();
-  next_ = nullptr;
-  left_ = 0;
+  units_.clear();
+  used_ = kUnitSize;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -45,10 +54,9 @@ void TextArena::Clear() {
 
 SLhelper::SLhelper(uint32_t growBy_, std::string name_)
     : growBy(growBy_), name(std::move(name_)), generation(Collation::Generation()) {
-  text.push_back("");
+  offset.push_back(arena.Store(""));
   length.push_back(0);
   number.push_back(0);
-  hash.push_back(0);
   flags.push_back(0);
   order.push_back(0);
   rank.push_back(0);
@@ -62,20 +70,18 @@ uint32_t SLhelper::NewSlot(std::string_view cleaned, uint32_t foldedHash) {
     id = freeIds.back();
     freeIds.pop_back();
   } else {
-    id = static_cast<uint32_t>(text.size());
-    text.push_back(nullptr);
+    id = SlotCount();
+    offset.push_back(TextArena::kNone);
     length.push_back(0);
     number.push_back(0);
-    hash.push_back(0);
     flags.push_back(0);
   }
-  text[id] = arena.Store(cleaned);
+  offset[id] = arena.Store(cleaned);
   length[id] = static_cast<uint32_t>(cleaned.size());
   number[id] = serial;
-  hash[id] = foldedHash;
   flags[id] = 0;
   ++live;
-  IndexInsert(id);
+  IndexInsert(id, foldedHash);
   pending.push_back(id);
   rankValid = false;
   return id;
@@ -84,18 +90,18 @@ uint32_t SLhelper::NewSlot(std::string_view cleaned, uint32_t foldedHash) {
 void SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
   if (TextOfId(id) == cleaned) return;
   if (cleaned.size() <= length[id]) {
-    char* stored = const_cast<char*>(text[id]);  // arena memory is ours and writable
+    char* stored = arena.MutableAt(offset[id]);
     std::memcpy(stored, cleaned.data(), cleaned.size());
     stored[cleaned.size()] = '\0';
   } else {
-    text[id] = arena.Store(cleaned);
+    offset[id] = arena.Store(cleaned);
   }
   length[id] = static_cast<uint32_t>(cleaned.size());
 }
 
 void SLhelper::FreeSlot(uint32_t id) {
   IndexErase(id);
-  text[id] = nullptr;
+  offset[id] = TextArena::kNone;
   length[id] = 0;
   number[id] = 0;
   flags[id] = 0;
@@ -147,21 +153,26 @@ uint32_t SLhelper::Lookup(std::string_view folded, uint32_t h) {
   }
 }
 
-void SLhelper::PlaceInIndex(uint32_t id) {
+void SLhelper::PlaceInIndex(uint32_t id, uint32_t h) {
   const size_t mask = buckets.size() - 1;
-  size_t i = hash[id] & mask;
+  size_t i = h & mask;
   while (buckets[i] != 0) i = (i + 1) & mask;
-  buckets[i] = Bucket(hash[id], id);
+  buckets[i] = Bucket(h, id);
 }
 
-void SLhelper::IndexInsert(uint32_t id) {
+uint32_t SLhelper::HashOfId(uint32_t id) {
+  FoldInto(TextOfId(id), scratchA);
+  return HashFolded(scratchA);
+}
+
+void SLhelper::IndexInsert(uint32_t id, uint32_t h) {
   if ((live + 1) * 4 > buckets.size() * 3) GrowIndex();
-  PlaceInIndex(id);
+  PlaceInIndex(id, h);
 }
 
 void SLhelper::IndexErase(uint32_t id) {
   const size_t mask = buckets.size() - 1;
-  size_t i = hash[id] & mask;
+  size_t i = HashOfId(id) & mask;
   while (BucketId(buckets[i]) != id) {
     if (buckets[i] == 0) return;
     i = (i + 1) & mask;
@@ -185,20 +196,30 @@ void SLhelper::IndexErase(uint32_t id) {
 void SLhelper::GrowIndex() {
   size_t size = buckets.size() * 2;
   while ((live + 1) * 4 > size * 3) size *= 2;
-  buckets.assign(size, 0);
-  for (uint32_t id = 1; id < text.size(); ++id)
-    if (IsLive(id)) PlaceInIndex(id);
+  std::vector<uint64_t> old(size, 0);
+  old.swap(buckets);
+  for (uint64_t bucket : old)
+    if (bucket != 0) PlaceInIndex(BucketId(bucket), BucketHash(bucket));
 }
 
 void SLhelper::RebuildIndex() {
-  for (uint32_t id = 1; id < text.size(); ++id) {
-    if (!IsLive(id)) continue;
-    FoldInto(TextOfId(id), scratchA);
-    hash[id] = HashFolded(scratchA);
-  }
   std::fill(buckets.begin(), buckets.end(), 0);
-  for (uint32_t id = 1; id < text.size(); ++id)
-    if (IsLive(id)) PlaceInIndex(id);
+  for (uint32_t id = 1; id < SlotCount(); ++id)
+    if (IsLive(id)) PlaceInIndex(id, HashOfId(id));
+}
+
+void SLhelper::ShrinkToFit() {
+  // Arrays grown by doubling can hold twice what a big pool needs; give the slack back after a
+  // bulk load.
+  auto shrink = [](auto& v) {
+    if (v.capacity() > v.size() + v.size() / 4 + 64) v.shrink_to_fit();
+  };
+  shrink(offset);
+  shrink(length);
+  shrink(number);
+  shrink(flags);
+  shrink(order);
+  shrink(freeIds);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,7 +233,7 @@ void SLhelper::Settle() {
     RebuildIndex();
     pending.clear();
     order.resize(1);
-    for (uint32_t id = 1; id < text.size(); ++id)
+    for (uint32_t id = 1; id < SlotCount(); ++id)
       if (IsLive(id)) pending.push_back(id);
     rankValid = false;
   }
@@ -308,9 +329,18 @@ void SLhelper::MergePending() {
 }
 
 void SLhelper::SortAll() {
+  SortAllByKeys();
+  if (live >= kBulkEntries) {
+    // The keys of a big pool take several times its texts for a moment; hand the pages back so
+    // a freshly loaded library does not keep that peak resident.
+    malloc_trim(0);
+  }
+}
+
+void SLhelper::SortAllByKeys() {
   KeyedIds keyed;
   keyed.Reserve(live);
-  for (uint32_t id = 1; id < text.size(); ++id) {
+  for (uint32_t id = 1; id < SlotCount(); ++id) {
     if (!IsLive(id)) continue;
     FoldInto(TextOfId(id), scratchA);
     Collation::SortKey(scratchA, scratchB);
@@ -321,11 +351,13 @@ void SLhelper::SortAll() {
   order.reserve(keyed.Size() + 1);
   for (size_t i = 0; i < keyed.Size(); ++i) order.push_back(keyed.IdAt(i));
   pending.clear();
+  pending.shrink_to_fit();
   rankValid = false;
+  ShrinkToFit();
 }
 
 void SLhelper::RebuildRank() {
-  rank.assign(text.size(), 0);
+  rank.assign(SlotCount(), 0);
   for (uint32_t p = 1; p < order.size(); ++p) rank[order[p]] = p;
   rankValid = true;
 }

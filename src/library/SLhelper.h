@@ -13,17 +13,23 @@
 namespace sonarium {
 
 // Stores pool texts in large blocks, so a text is one small piece of a shared allocation and
-// its address never moves.
+// its address never moves. A text is named by a 32-bit offset: the 64 KiB unit it starts in and
+// its place there (a text longer than a unit gets consecutive units of its own).
 class TextArena {
  public:
-  const char* Store(std::string_view text);
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  uint32_t Store(std::string_view text);
+  const char* At(uint32_t offset) const { return units_[offset >> kUnitBits] + (offset & kUnitMask); }
+  char* MutableAt(uint32_t offset) { return units_[offset >> kUnitBits] + (offset & kUnitMask); }
   void Clear();
 
  private:
-  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr uint32_t kUnitBits = 16;
+  static constexpr uint32_t kUnitSize = 1u << kUnitBits;
+  static constexpr uint32_t kUnitMask = kUnitSize - 1;
   std::vector<std::unique_ptr<char[]>> blocks_;
-  char* next_ = nullptr;
-  size_t left_ = 0;
+  std::vector<char*> units_;  // unit number -> its memory
+  uint32_t used_ = kUnitSize;  // bytes used in the last unit
 };
 
 class SLhelper {
@@ -31,10 +37,13 @@ class SLhelper {
   SLhelper(uint32_t growBy, std::string name);
 
   // --- Slots ---
-  bool IsLive(uint32_t id) const { return id != 0 && id < text.size() && text[id] != nullptr; }
-  std::string_view TextOfId(uint32_t id) const {
-    return IsLive(id) ? std::string_view(text[id], length[id]) : std::string_view();
+  bool IsLive(uint32_t id) const {
+    return id != 0 && id < offset.size() && offset[id] != TextArena::kNone;
   }
+  std::string_view TextOfId(uint32_t id) const {
+    return IsLive(id) ? std::string_view(arena.At(offset[id]), length[id]) : std::string_view();
+  }
+  uint32_t SlotCount() const { return static_cast<uint32_t>(offset.size()); }
   uint32_t Count() const { return live; }
   uint32_t NewSlot(std::string_view cleaned, uint32_t foldedHash);
   void ReplaceSpelling(uint32_t id, std::string_view cleaned);
@@ -45,7 +54,7 @@ class SLhelper {
   static uint32_t HashFolded(std::string_view folded);
   // The id of the entry whose folded text equals folded, or 0.
   uint32_t Lookup(std::string_view folded, uint32_t hash);
-  void IndexInsert(uint32_t id);
+  void IndexInsert(uint32_t id, uint32_t hash);
   void IndexErase(uint32_t id);
   void RebuildIndex();
 
@@ -66,10 +75,9 @@ class SLhelper {
   bool reported = false;
 
   // --- Per slot, indexed by id; element 0 is the constant empty entry ---
-  std::vector<const char*> text;
+  std::vector<uint32_t> offset;  // the text in the arena; kNone for a free slot
   std::vector<uint32_t> length;
   std::vector<uint32_t> number;
-  std::vector<uint32_t> hash;
   std::vector<uint8_t> flags;  // bit k-1: selected in set k
   std::vector<uint32_t> freeIds;
   uint32_t live = 0;
@@ -105,9 +113,13 @@ class SLhelper {
  private:
   void MergePending();
   void SortAll();
+  void SortAllByKeys();
+  static constexpr uint32_t kBulkEntries = 65536;
   void RebuildRank();
   void GrowIndex();
-  void PlaceInIndex(uint32_t id);
+  void PlaceInIndex(uint32_t id, uint32_t hash);
+  uint32_t HashOfId(uint32_t id);
+  void ShrinkToFit();
   // Whether the stored text folds to the folded text, without building its folded form when
   // both are ASCII.
   bool FoldsTo(std::string_view stored, std::string_view folded);

@@ -143,7 +143,7 @@ uint32_t StringList::RemoveUnlisted(const std::vector<bool>& keep) {
   return removed;
 }
 
-uint32_t StringList::RefLimit() const { return static_cast<uint32_t>(impl_->text.size()); }
+uint32_t StringList::RefLimit() const { return static_cast<uint32_t>(impl_->SlotCount()); }
 
 // ---------------------------------------------------------------------------------------------
 // Positions

@@ -15,10 +15,10 @@ void StringList::EndLoad(Prompts& prompts) {
   // Every number handed out maps to its entry: the entry's own number, and in load mode also
   // the numbers of texts that merged into an existing entry, so no stored reference is lost.
   h.loadedIds.resize(h.serial + 1, 0);
-  for (uint32_t id = 1; id < h.text.size(); ++id)
+  for (uint32_t id = 1; id < h.SlotCount(); ++id)
     if (h.IsLive(id)) h.loadedIds[h.number[id]] = id;
-  h.loadUses.assign(h.text.size(), SLhelper::kNotLoaded);
-  for (uint32_t id = 1; id < h.text.size(); ++id)
+  h.loadUses.assign(h.SlotCount(), SLhelper::kNotLoaded);
+  for (uint32_t id = 1; id < h.SlotCount(); ++id)
     if (h.IsLive(id)) h.loadUses[id] = 0;
   h.hasLoadMap = true;
   h.loadMode = false;
