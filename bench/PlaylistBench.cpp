@@ -117,8 +117,8 @@ void BM_RecallPlaylist(benchmark::State& state) {
     state.SetIterationTime(recall);
     if (playlist.Count() != kEntries) state.SkipWithError("entries were lost on recall");
   }
-  // Tracks of the generated library that share all identifying texts and a location are
-  // indistinguishable in a playlist file; count them rather than hide them.
+  // Tracks sharing all identifying texts on a volume without a location index are written as
+  // the same line (the file carries no location for them); count them rather than hide them.
   uint32_t differing = 0;
   for (uint32_t i = 1; i <= playlist.Count(); ++i) differing += playlist.TrackAt(i) != f.picked[i - 1];
   state.counters["differing_entries"] = differing;
