@@ -186,7 +186,7 @@ TEST(CdEntry, SelectMatchSplitsArtistAndTitle) {
   };
   const Case cases[] = {
       {"rock 370fce16 AC/DC / Back in Black", "Rock", "AC/DC", "Back in Black"},
-      {"rock 370fce16 Artist/Title/Part 2", "Rock", "Artist", "Title/Part 2"},
+      {"rock 370fce16 Artist/Title/Reprise", "Rock", "Artist", "Title/Reprise"},
       {"misc 370fce16 No Slash Here", "Misc", "No Slash Here", "No Slash Here"},
       {"misc 370fce16 /Leading", "Misc", "/Leading", "/Leading"},
       {"x 370fce16 A / B", "", "A", "B"},
