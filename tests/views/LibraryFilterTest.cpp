@@ -37,14 +37,6 @@ class LibraryFilterTest : public test::ViewsTest {
     ShowEverything();
   }
 
-  // Sets a field as if typed whole (no "=" added) and runs the filter.
-  void Filter(FilterField field, const std::string& text) {
-    filters_.Enter(field);
-    filters_.Edit(field, text);
-    filters_.Leave(field);
-    filters_.Run(db_);
-  }
-
   static Titles Sorted(Titles titles) {
     std::sort(titles.begin(), titles.end());
     return titles;

@@ -100,6 +100,14 @@ class ViewsTest : public ::testing::Test {
     filters_.Run(db_);
   }
 
+  // Sets a field as if typed whole (no "=" added) and runs the filter.
+  void Filter(FilterField field, const std::string& text) {
+    filters_.Enter(field);
+    filters_.Edit(field, text);
+    filters_.Leave(field);
+    filters_.Run(db_);
+  }
+
   // Types a text into a pool field character by character, as a user does.
   void TypeInto(FilterField field, const std::string& text) {
     filters_.Enter(field);
