@@ -102,6 +102,7 @@ class CDinfo {
   void ParseEntry(const std::vector<std::string>& lines);
   // The entry just read is the server's: the baseline that later changes are measured against.
   void MarkServerEntry();
+  // The submission is UTF-8 text; the server client encodes it for the server before sending.
   void BuildSubmission();
   const std::string& SubmissionText() const;
   const std::string& SubmissionHeader() const;
