@@ -83,7 +83,9 @@ void CountUnfitTexts(LibraryDB& library, Losses& l) {
 
 void Line(std::string& out, uint32_t count, const char* what) {
   if (count == 0) return;
-  out += "- " + std::to_string(count) + " " + what + "\r\n";
+  out += "- ";
+  out += what;
+  out += ": " + std::to_string(count) + "\r\n";
 }
 
 }  // namespace

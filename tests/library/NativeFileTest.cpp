@@ -1,0 +1,344 @@
+#include "library/NativeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/FieldFormats.h"
+#include "library/LibraryDB.h"
+#include "library/LibraryFileSupport.h"
+#include "platform/Collation.h"
+#include "platform/TickClock.h"
+#include "support/LibraryFileBuilder.h"
+#include "support/SampleLibrary.h"
+#include "support/TestSupport.h"
+
+namespace sonarium {
+namespace {
+
+using test::NativeSpec;
+using test::NativeTrack;
+using test::NativeVolume;
+
+class NativeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Collation::SetLocale("en_US"); }
+
+  NativeLoadReport Load(const std::string& bytes) {
+    NativeLoadReport report;
+    EXPECT_EQ(LoadNativeBytes(db_, bytes, nullptr, &report), std::nullopt);
+    return report;
+  }
+  std::string SavedBytes() {
+    const std::string path = dir_.File("saved.rlf");
+    EXPECT_EQ(SaveNative(db_, path), std::nullopt);
+    return test::ReadFileOrDie(path);
+  }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> out;
+    for (const auto& shown : prompts_.Shown()) out.push_back(shown.title);
+    return out;
+  }
+
+  CollationScope restore_;
+  test::ScriptedPrompts prompts_;
+  ManualClock clock_{5000};
+  test::TempDir dir_;
+  LibraryDB db_{prompts_, clock_, "/opt/sonarium/"};
+};
+
+TEST_F(NativeFileTest, LoadsEveryFieldOfTheRecords) {
+  NativeSpec spec;
+  spec.mediaFormats = {"Compact Disc", "Vinyl LP"};
+  spec.prefixBytes = std::string("CD\0\0", 4);
+  spec.categories = {"Jazz", "Rock"};
+  spec.artists = {"Bill Evans", "Miles Davis"};
+  spec.composers = {"Bill Evans"};
+  spec.volumeTitles = {"Kind of Blue"};
+  spec.trackTitles = {"Blue in Green", "So What"};
+  spec.folders = {".\\Music\\Kind of Blue", "/mnt/other"};
+  spec.fileNames = {"so what.mp3"};
+  spec.volumeNotes = {"Remastered"};
+  spec.trackNotes = {"Evans' tune"};
+  spec.subtitles = {"Take 1"};
+  NativeVolume v{.discId = 0x760A6E0B, .mediaId = 0x12345678, .yearField = 0xF000 | 1959,
+                 .folder = 1, .artist = 2, .title = 1, .locationNumber = 12, .locationDigit = 3,
+                 .notes = 1, .mediaFormat = 1, .category = 1};
+  spec.volumes = {v};
+  NativeTrack so{.yearField = 1959, .subtitle = 1, .title = 2, .fileName = 1, .notes = 0,
+                 .folder = 0, .artist = 2, .composer = 0, .volume = 1, .packedIndex = 0x800C,
+                 .time = 562, .intro = 0x8000, .tempoHalf = 60, .tempoLowBit = 0xFF, .category = 1};
+  NativeTrack blue{.yearField = 0, .subtitle = 0, .title = 1, .fileName = 0, .notes = 1,
+                   .folder = 2, .artist = 1, .composer = 1, .volume = 1, .packedIndex = 0x4388,
+                   .time = 337, .intro = 30, .tempoHalf = 0, .tempoLowBit = 0, .category = 2};
+  spec.tracks = {so, blue};
+  const NativeLoadReport report = Load(test::BuildNativeFile(spec));
+  EXPECT_TRUE(report.clean);
+  EXPECT_TRUE(report.crcMatched);
+  EXPECT_TRUE(prompts_.Shown().empty()) << prompts_.Shown()[0].text;
+
+  ASSERT_EQ(db_.VolumeCount(), 1u);
+  DVrec* volume = db_.VolumeById(1);
+  ASSERT_NE(volume, nullptr);
+  sVolumeRec r;
+  db_.ReadVolume(volume, r);
+  EXPECT_EQ(r.discId, 0x760A6E0Bu);
+  EXPECT_EQ(r.mediaId, 0x12345678u);
+  EXPECT_EQ(r.year, 1959u);  // bits 12..15 are not part of the year
+  EXPECT_EQ(r.location, 123u);
+  EXPECT_EQ(r.artist, "Miles Davis");
+  EXPECT_EQ(r.title, "Kind of Blue");
+  EXPECT_EQ(r.notes, "Remastered");
+  EXPECT_EQ(r.category, "Jazz");
+  EXPECT_EQ(r.mediaFormat, "Compact Disc");
+  EXPECT_EQ(r.indexPrefix, "CD");
+  EXPECT_EQ(volume->trackCount, 2u);
+  EXPECT_EQ(volume->fileTrackCount, 1u);
+
+  ASSERT_EQ(db_.TrackCount(), 2u);
+  const DTrec* t1 = db_.GetTrack(1, 0);
+  const DTrec* t2 = db_.GetTrack(2, 0);
+  sTrackRec a, b;
+  db_.ReadTrack(t1, a);
+  db_.ReadTrack(t2, b);
+  EXPECT_EQ(a.title, "So What");
+  EXPECT_EQ(FormatTrackIndex(a.index), "A12");
+  EXPECT_EQ(a.leadIn, 1u);  // 0x8000: an intro of zero seconds
+  EXPECT_EQ(a.bpm, 121u);   // 60 × 2 + bit 0 of byte 55 only
+  EXPECT_EQ(a.year, 1959u);
+  EXPECT_EQ(a.subtitle, "Take 1");
+  EXPECT_EQ(a.fileName, "so what.mp3");
+  EXPECT_EQ(a.folder, "/opt/sonarium/Music/Kind of Blue");  // the volume's folder stands in
+  EXPECT_TRUE(t1->pathCode);
+  EXPECT_EQ(b.title, "Blue in Green");
+  EXPECT_EQ(FormatTrackIndex(b.index), "5000");
+  EXPECT_EQ(b.leadIn, 31u);
+  EXPECT_EQ(b.composer, "Bill Evans");
+  EXPECT_EQ(b.notes, "Evans' tune");
+  EXPECT_EQ(b.category, "Rock");
+  EXPECT_EQ(b.folder, "/mnt/other");
+  EXPECT_FALSE(db_.IsModified());
+}
+
+TEST_F(NativeFileTest, EveryTrackIndexHasOnePackedFormThatReadsBack) {
+  for (uint32_t number = 0; number <= kTrackIndexMax; ++number) {
+    for (uint32_t letters : {0u, kTrackSuffixA, kTrackSuffixB, kTrackPrefixA, kTrackPrefixB}) {
+      const uint32_t code = number << 2 | letters;
+      const uint16_t packed = PackTrackIndex(code);
+      ASSERT_NE(packed >> 12, 1) << code;  // code 1 is never written
+      ASSERT_EQ(UnpackTrackIndex(packed), code) << number << " " << letters;
+    }
+  }
+  EXPECT_EQ(PackTrackIndex(ParseTrackIndex("A12")), 0x800C);
+  EXPECT_EQ(PackTrackIndex(ParseTrackIndex("12B")), 0x300C);
+  EXPECT_EQ(PackTrackIndex(ParseTrackIndex("5000")), 0x4388);
+  EXPECT_EQ(UnpackTrackIndex(0x100C), ParseTrackIndex("12"));  // code 1 reads as plain
+  EXPECT_EQ(PackTrackIndex(12000 << 2), PackTrackIndex(9999 << 2));  // clamped, never wrapped
+}
+
+// A file that cannot be a library file is reported; nothing is loaded and nothing else is said.
+TEST_F(NativeFileTest, DamagedFilesAreReportedAndLeaveTheLibraryEmpty) {
+  struct Case {
+    const char* name;
+    NativeSpec spec;
+    const char* detail;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* name, const char* detail, auto change) {
+    NativeSpec spec;
+    change(spec);
+    cases.push_back({name, spec, detail});
+  };
+  add("bad signature", "does not begin as a library file", [](NativeSpec& s) { s.badSignature = true; });
+  add("count not a number", "count of the list of Media Formats is not a number",
+      [](NativeSpec& s) { s.mediaCountLine = "1x"; });
+  add("count beyond the lines", "ends inside", [](NativeSpec& s) { s.mediaCountLine = "4000000000"; });
+  add("256 media formats", "256 media formats", [](NativeSpec& s) {
+    s.mediaFormats.clear();
+    for (int i = 0; i < 256; ++i) s.mediaFormats.push_back("F" + std::to_string(i));
+    s.prefixBytes.clear();
+  });
+  add("huge track count", "4294967295 tracks", [](NativeSpec& s) { s.declaredTracks = 0xFFFFFFFFu; });
+  add("more tracks than bytes", "records need 156 bytes",
+      [](NativeSpec& s) { s.declaredTracks = 2; s.noTrailer = true; });
+  add("too many volumes", "40001 volumes", [](NativeSpec& s) { s.declaredVolumes = 40001; });
+  add("tracks without volumes", "tracks but no volumes", [](NativeSpec& s) { s.declaredVolumes = 0; });
+  add("short records", "records need 96 bytes", [](NativeSpec& s) { s.cutBytes = 1; });
+  cases.push_back({"empty file", NativeSpec{}, "it is empty"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts_.Forget();
+    const std::string bytes = std::string(c.name) == "empty file" ? "" : test::BuildNativeFile(c.spec);
+    NativeLoadReport report;
+    const auto result = LoadNativeBytes(db_, bytes, nullptr, &report);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->rfind("The library file is damaged: ", 0), 0u) << *result;
+    EXPECT_NE(result->find(c.detail), std::string::npos) << *result;
+    EXPECT_FALSE(report.clean);
+    EXPECT_EQ(db_.VolumeCount(), 0u);
+    EXPECT_EQ(db_.TrackCount(), 0u);
+    for (int p = 0; p < kPoolCount; ++p) EXPECT_EQ(db_.GetPool(static_cast<Pool>(p)).Count(), 0u);
+    EXPECT_FALSE(db_.IsModified());
+    EXPECT_TRUE(prompts_.Shown().empty());
+  }
+}
+
+TEST_F(NativeFileTest, OpenReportsDamageAndAMissingFile) {
+  bool legacy = true, readOnly = true;
+  EXPECT_EQ(db_.Open(dir_.File("missing.rlf"), legacy, readOnly), "File not found");
+  NativeSpec spec;
+  spec.badSignature = true;
+  test::WriteFileOrDie(dir_.File("bad.rlf"), test::BuildNativeFile(spec));
+  const auto result = db_.Open(dir_.File("bad.rlf"), legacy, readOnly);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_NE(result->find("damaged"), std::string::npos);
+  EXPECT_FALSE(legacy);
+  EXPECT_EQ(db_.VolumeCount(), 0u);
+}
+
+TEST_F(NativeFileTest, AChecksumMismatchWarnsOnceAndStillLoads) {
+  for (bool noTrailer : {false, true}) {
+    prompts_.Forget();
+    NativeSpec spec;
+    spec.wrongCrc = !noTrailer;
+    spec.noTrailer = noTrailer;
+    const NativeLoadReport report = Load(test::BuildNativeFile(spec));
+    EXPECT_FALSE(report.crcMatched);
+    EXPECT_FALSE(report.clean);
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Warning);
+    EXPECT_NE(prompts_.Shown()[0].text.find("checksum does not match"), std::string::npos);
+    EXPECT_EQ(db_.TrackCount(), 1u);
+  }
+}
+
+TEST_F(NativeFileTest, NumbersWithoutLinesAreRepairedAndUnusedLinesReported) {
+  NativeSpec spec;
+  spec.artists = {"Abba", "Queen"};
+  spec.trackTitles = {"Orphan", "Waterloo"};
+  NativeTrack t;
+  t.title = 2;
+  t.artist = 7;  // no such line
+  NativeTrack u = t;
+  u.artist = 9;  // a second fault in the same pool is repaired silently
+  spec.tracks = {t, u};
+  NativeLoadReport report;
+  ASSERT_EQ(LoadNativeBytes(db_, test::BuildNativeFile(spec), nullptr, &report), std::nullopt);
+  EXPECT_FALSE(report.clean);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Re-Indexing Fault Detected", "Warning"}));
+  EXPECT_NE(prompts_.Shown()[0].text.find("Artists"), std::string::npos);
+  EXPECT_NE(prompts_.Shown()[1].text.find("\"Orphan\""), std::string::npos);
+  sTrackRec r;
+  db_.ReadTrack(db_.GetTrack(2, 0), r);
+  EXPECT_EQ(r.artist, "Queen");  // the last artist stands in
+  EXPECT_EQ(db_.TrackTitles().Count(), 1u);
+  EXPECT_TRUE(db_.IsModified());  // the repair is saved only by the next save
+}
+
+TEST_F(NativeFileTest, TextIsUtf8WhereValidAndWindows1252Otherwise) {
+  struct Case {
+    test::Extension extension;
+    bool marked;
+  };
+  for (const Case c : {Case{test::Extension::None, false}, Case{test::Extension::Utf8, true},
+                       Case{test::Extension::DamagedCrc, false},
+                       Case{test::Extension::WrongMagic, false}}) {
+    NativeSpec spec;
+    spec.artists = {"Beyonc\xE9", "Bj\xC3\xB6rk", "Price \x80 5 \x96 Stra\xDF" "e"};
+    spec.tracks[0].artist = 3;
+    spec.volumes[0].artist = 2;
+    spec.extension = c.extension;
+    const NativeLoadReport report = Load(test::BuildNativeFile(spec));
+    EXPECT_EQ(report.utf8Marked, c.marked);
+    EXPECT_TRUE(report.crcMatched);
+    // Beyoncé is an orphan: its removal is the only message, and it names the text in UTF-8.
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_NE(prompts_.Shown()[0].text.find("Beyonc\xC3\xA9"), std::string::npos);
+    prompts_.Forget();
+    EXPECT_EQ(db_.Artists().Text(1), "Bj\xC3\xB6rk");
+    EXPECT_EQ(db_.Artists().Text(2), "Price \xE2\x82\xAC 5 \xE2\x80\x93 Stra\xC3\x9F" "e");
+  }
+}
+
+TEST_F(NativeFileTest, SaveWritesUtf8LinesAndTheExtensionBlockAfterTheTrailer) {
+  test::FillSampleLibrary(db_);
+  const std::string bytes = SavedBytes();
+  EXPECT_EQ(bytes.rfind(std::string(kNativeSignature), 0), 0u);
+  EXPECT_NE(bytes.find("\nBj\xC3\xB6rk\n"), std::string::npos);
+  const std::string block = "SONARIUM-EXTENSION 1\ntext=UTF-8\n";
+  const size_t at = bytes.find(block);
+  ASSERT_NE(at, std::string::npos);
+  // The trailer covers everything before it and sits right before the block.
+  EXPECT_EQ(test::TestCrc32(bytes.substr(0, at - 4)),
+            uint32_t(uint8_t(bytes[at - 4])) | uint32_t(uint8_t(bytes[at - 3])) << 8 |
+                uint32_t(uint8_t(bytes[at - 2])) << 16 | uint32_t(uint8_t(bytes[at - 1])) << 24);
+  char crc[24];
+  std::snprintf(crc, sizeof crc, "crc=%08X\n", test::TestCrc32(block));
+  EXPECT_EQ(bytes.substr(at + block.size()), crc);
+}
+
+TEST_F(NativeFileTest, SaveThenLoadKeepsEveryField) {
+  test::FillSampleLibrary(db_);
+  db_.GetPool(Pool::Labels).Intern("Blue Note");  // stored though nothing refers to it
+  // Reading the volumes settles what they derive from their tracks (as opening a file does) and
+  // saving settles their common folders; then nothing changes any more.
+  test::Snapshot(db_);
+  const std::string first = SavedBytes();
+  const test::LibrarySnapshot before = test::Snapshot(db_);
+  NativeLoadReport report;
+  ASSERT_EQ(LoadNativeBytes(db_, first, nullptr, &report), std::nullopt);
+  EXPECT_TRUE(report.clean);
+  EXPECT_TRUE(report.utf8Marked);
+  EXPECT_EQ(test::Snapshot(db_), before);
+  EXPECT_EQ(db_.GetPool(Pool::Labels).Text(1), "Blue Note");
+  // Pools are written in pool order, so a second save is the same file.
+  EXPECT_EQ(SavedBytes(), first);
+}
+
+TEST_F(NativeFileTest, ValuesTheRecordsCannotHoldAreClampedNotWrapped) {
+  sVolumeRec volume;
+  volume.year = 5000;
+  volume.artist = "A";
+  volume.title = "T";
+  volume.mediaFormat = "CD";
+  const uint32_t v = db_.AddVolume(volume);
+  sTrackRec t;
+  t.volumeId = v;
+  t.artist = "A";
+  t.title = "T";
+  t.category = "C";
+  t.bpm = 600;
+  t.year = 4096;
+  t.leadIn = 40001;  // an intro of 40000 s
+  db_.AddTrack(t);
+  Load(SavedBytes());
+  sTrackRec r;
+  db_.ReadTrack(db_.GetTrack(1, 0), r);
+  EXPECT_EQ(r.bpm, 511u);
+  EXPECT_EQ(r.year, 4095u);
+  EXPECT_EQ(r.leadIn, 32768u);  // 32767 s
+  EXPECT_EQ(db_.VolumeById(1)->year, 4095u);
+}
+
+TEST_F(NativeFileTest, FoldersBelowTheProgramFolderAreStoredRelative) {
+  struct Case {
+    const char* folder;
+    const char* line;
+  };
+  for (const Case c : {Case{"/opt/sonarium", "."}, Case{"/opt/sonarium/Music/Jazz", ".\\Music\\Jazz"},
+                       Case{"/opt/sonariumX/a", "/opt/sonariumX/a"}, Case{"/mnt/music", "/mnt/music"}}) {
+    EXPECT_EQ(FolderToFileLine(c.folder, "/opt/sonarium/"), c.line);
+    if (c.line[0] == '.') {
+      EXPECT_EQ(FolderFromFileLine(c.line, "/opt/sonarium/"), c.folder);
+    }
+  }
+  test::FillSampleLibrary(db_);
+  const std::string bytes = SavedBytes();
+  EXPECT_NE(bytes.find("\n.\\Music\\Kind of Blue\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\n/mnt/music/Piaf\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sonarium
