@@ -262,7 +262,7 @@ bool FilterController::ReadRangeFields() {
   return read;
 }
 
-bool FilterController::Run(LibraryDB& library) {
+void FilterController::ApplyClearRequests() {
   if (clearAll_) {
     clearAll_ = clearTrackFilters_ = false;
     ClearAll();
@@ -270,6 +270,10 @@ bool FilterController::Run(LibraryDB& library) {
     clearTrackFilters_ = false;
     ClearTrackFilters();
   }
+}
+
+bool FilterController::Run(LibraryDB& library) {
+  ApplyClearRequests();
   if (!filterRequested_) return false;
   filterRequested_ = false;
   const bool poolsRead = ReadPoolFields(library);

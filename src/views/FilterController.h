@@ -100,6 +100,8 @@ class FilterController {
   // --- The idle pass: clears as requested, then reads the changed fields and runs the filter
   // of view 1 when anything changed. True when the filter ran.
   bool Run(LibraryDB& library);
+  // Only the first step of Run: empties the fields a clear request names.
+  void ApplyClearRequests();
 
  private:
   static size_t Index(FilterField field) { return static_cast<size_t>(field); }
