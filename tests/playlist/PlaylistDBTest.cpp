@@ -78,7 +78,9 @@ TEST_F(PlaylistDBTest, OutOfRangeEntriesReadAsNothing) {
 TEST_F(PlaylistDBTest, TheCapacityIsTwentyThousandEntries) {
   EXPECT_FALSE(playlist_.AppendTrack(nullptr));
   EXPECT_FALSE(playlist_.IsModified());
-  for (uint32_t i = 0; i < PlaylistDB::kCapacity; ++i) ASSERT_TRUE(playlist_.AppendTrack(queen_));
+  const std::vector<DTrec*> almostFull(PlaylistDB::kCapacity - 1, queen_);
+  ASSERT_EQ(playlist_.AppendTracks(almostFull), 19999u);
+  ASSERT_TRUE(playlist_.AppendTrack(queen_));
   EXPECT_FALSE(playlist_.AppendTrack(waterloo_));
   EXPECT_EQ(playlist_.Count(), 20000u);
   EXPECT_EQ(playlist_.TrackAt(20000), queen_);
