@@ -5,6 +5,7 @@
 
 #include "BuildInfo.h"
 #include "cli/CliCommands.h"
+#include "cli/LibraryCommands.h"
 #include "cli/DiscCommands.h"
 
 namespace sonarium::cli {
@@ -13,6 +14,11 @@ namespace {
 // Commands, one line each; their bodies live in files of their own.
 const CliCommand kCommands[] = {
     {"help", "", "print this help", nullptr},
+    {"info", "LIBRARY", "print the counts of volumes, tracks and texts of a library file", RunInfo},
+    {"convert", "IN OUT", "load IN and save it as OUT (kinds by extension: .RLF, .LDB, text)",
+     RunConvert},
+    {"generate", "OUT --volumes N --tracks M [--seed S]", "write a synthetic library",
+     RunGenerate},
     {"discid", "--toc \"FIRST LAST LEADOUT OFFSET...\" [--data K]...",
      "disc id, media id and server query of a table of contents (frames)", RunDiscId},
     {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},
