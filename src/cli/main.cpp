@@ -7,6 +7,7 @@
 #include "cli/CliCommands.h"
 #include "cli/LibraryCommands.h"
 #include "cli/DiscCommands.h"
+#include "cli/PlaylistCommand.h"
 
 namespace sonarium::cli {
 namespace {
@@ -21,6 +22,8 @@ const CliCommand kCommands[] = {
      RunGenerate},
     {"discid", "--toc \"FIRST LAST LEADOUT OFFSET...\" [--data K]...",
      "disc id, media id and server query of a table of contents (frames)", RunDiscId},
+    {"playlist", "LIBRARY PLAYLIST.snp [--gap SECONDS] [--duration MINUTES]",
+     "recall a playlist file and print its running order with start times", RunPlaylist},
     {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},
 };
 
