@@ -18,6 +18,8 @@ class PlaylistDB {
   static constexpr uint32_t kCapacity = 20000;
 
   // The library must outlive the playlist: the destructor releases the locks on its records.
+  // Entries point at library records, so the owner clears the playlist before the library drops
+  // its records (a new library, opening another one).
   explicit PlaylistDB(LibraryDB& library);
   ~PlaylistDB();
   PlaylistDB(const PlaylistDB&) = delete;
