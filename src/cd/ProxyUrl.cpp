@@ -1,0 +1,73 @@
+#include "cd/ProxyUrl.h"
+
+#include "cd/ServerAddress.h"
+
+namespace sonarium {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<ProxyUrl> Refuse(std::string* error, std::string message) {
+  if (error != nullptr) *error = std::move(message);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = HexDigit(text[i + 1]);
+      const int low = HexDigit(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::optional<ProxyUrl> ParseProxyUrl(std::string_view text, std::string* error) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty()) return Refuse(error, "the proxy setting is empty");
+  const size_t schemeEnd = text.find("://");
+  if (schemeEnd != std::string_view::npos) {
+    const std::string scheme = AsciiLowerText(text.substr(0, schemeEnd));
+    if (scheme != "http")
+      return Refuse(error, "proxies of the kind \"" + scheme + "\" are not supported");
+    text.remove_prefix(schemeEnd + 3);
+  }
+  const std::string_view authority = text.substr(0, text.find_first_of("/?#"));
+  ProxyUrl url;
+  std::string_view hostPort = authority;
+  const size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) {
+    const std::string_view userInfo = authority.substr(0, at);
+    const size_t colon = userInfo.find(':');
+    url.user = PercentDecode(userInfo.substr(0, colon));
+    if (colon != std::string_view::npos) url.password = PercentDecode(userInfo.substr(colon + 1));
+    hostPort = authority.substr(at + 1);
+  }
+  // "host:" with nothing after the colon means the default port.
+  if (!hostPort.empty() && hostPort.back() == ':') hostPort.remove_suffix(1);
+  const std::optional<ServerAddress> address = ParseServerAddress(hostPort, 80);
+  if (!address)
+    return Refuse(error, "\"" + std::string(hostPort) +
+                             "\" is not a proxy host with a port from 1 to 65535");
+  url.host = AsciiLowerText(address->host);
+  url.port = address->port;
+  return url;
+}
+
+}  // namespace sonarium
