@@ -88,6 +88,7 @@ void LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout&
     values.year = LoadU16(r + 6);
     values.index = uint32_t{static_cast<unsigned char>(r[10])} << 2;
     values.category = map(Pool::Categories, static_cast<unsigned char>(r[11]));
+    if (!values.category || !values.artist || !values.title) continue;  // as in the native file
     NewLoadedTrack(library, volumes[volume - 1], values);
   }
 }

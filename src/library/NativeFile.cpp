@@ -168,6 +168,9 @@ void LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
     values.category = map(Pool::Categories, LoadU16(r + 58), true);
     values.artist = map(Pool::Artists, LoadU16(r + 42), true);
     values.title = map(Pool::TrackTitles, LoadU32(r + 16), true);
+    // With its pool empty a required text cannot be repaired: the track goes, as the repair
+    // message says, rather than break the rule that every track has them.
+    if (!values.category || !values.artist || !values.title) continue;
     values.composer = map(Pool::Composers, LoadU16(r + 44), false);
     values.subtitle = map(Pool::Subtitles, LoadU32(r + 12), false);
     values.notes = map(Pool::TrackNotes, LoadU32(r + 24), false);

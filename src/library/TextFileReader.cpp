@@ -124,7 +124,9 @@ class TextImport {
     const int32_t volumeCount = volumes != nullptr ? ParseNumber(*volumes) : 0;
     if (volumeCount <= 0) return std::string(kNoVolumeCountMessage);
     media_ = Section("MEDIA");
-    if (media_ == nullptr) return std::string(kNoMediaFormatsMessage);
+    // An empty MEDIA section is what the writer gives a library whose volumes have no format.
+    if (media_ == nullptr && !emptyMedia_) return std::string(kNoMediaFormatsMessage);
+    if (media_ == nullptr) media_ = &noSection_;
     IndexNumberedTexts(*counts);
     progress_.Status("Reading Volumes...");
     progress_.Percent(0);
@@ -157,6 +159,7 @@ class TextImport {
         continue;
       }
       while (reader.NextEntry(entry)) section.entries.push_back(entry);
+      if (section.entries.empty() && FoldName(section.name) == FoldName("MEDIA")) emptyMedia_ = true;
       if (section.entries.empty() || held_.size() >= kMaxHeldSections) continue;
       if (!byName_.emplace(FoldName(section.name), held_.size()).second) continue;
       held_.push_back(std::move(section));
@@ -327,6 +330,8 @@ class TextImport {
   std::unordered_map<std::string, size_t> byName_;
   uint32_t trackSections_ = 0;
   const TextSection* media_ = nullptr;
+  bool emptyMedia_ = false;
+  const TextSection noSection_;
   NumberedTexts artists_, composers_, categories_;
   std::unordered_map<std::string, ImportedVolume> volumes_;
 };

@@ -119,6 +119,19 @@ TEST_F(TextFileTest, SaveThenImportIntoAnEmptyLibraryKeepsWhatTheFormatHolds) {
   EXPECT_TRUE(prompts_.Shown().empty());
 }
 
+TEST_F(TextFileTest, VolumesWithoutAMediaFormatAreWrittenSoTheyReadBack) {
+  sVolumeRec v;
+  v.artist = "Abba";
+  v.title = "Arrival";
+  db_.AddVolume(v);
+  const std::string text = Saved();
+  EXPECT_NE(text.find("\r\n[MEDIA]\r\n\r\n["), std::string::npos);  // an empty list
+  LibraryDB other(prompts_, clock_, "/");
+  ASSERT_EQ(LoadTextBytes(other, text), std::nullopt);
+  EXPECT_EQ(other.VolumeCount(), 1u);
+  EXPECT_EQ(other.MediaFormats().Count(), 0u);
+}
+
 TEST_F(TextFileTest, OpeningIntoAnEmptyLibraryLeavesItUnmodifiedAndTwiceDoublesIt) {
   bool legacy = true, readOnly = false;
   ASSERT_EQ(db_.Open(Fixture("unknown-volume.txt"), legacy, readOnly), std::nullopt);

@@ -1,0 +1,29 @@
+// Fuzz target: the legacy library file. Any bytes load or are reported; a library that loaded is
+// saved in the same format and loaded again with the same volumes and tracks.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "LibraryFuzzSupport.h"
+#include "library/LegacyFile.h"
+#include "platform/AtomicFile.h"
+
+using namespace sonarium;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::FuzzLibrary first;
+  if (LoadLegacyBytes(first.db, bytes)) {
+    fuzz::Check(first.db.VolumeCount() == 0 && first.db.TrackCount() == 0);
+    return 0;
+  }
+  const std::string path = fuzz::ScratchFile("library.ldb");
+  fuzz::Check(!SaveLegacy(first.db, path));
+  std::string saved;
+  fuzz::Check(!ReadWholeFile(path, saved));
+  fuzz::FuzzLibrary second;
+  fuzz::Check(!LoadLegacyBytes(second.db, saved));
+  fuzz::Check(second.db.VolumeCount() == first.db.VolumeCount());
+  fuzz::Check(second.db.TrackCount() == first.db.TrackCount());
+  return 0;
+}
