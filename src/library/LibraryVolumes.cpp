@@ -160,6 +160,8 @@ void LibraryDB::ModifyVolume(uint32_t volumeNumber, const sVolumeRec& record) {
   v->discId = record.discId;
   v->mediaId = record.mediaId;
   if (v->location / 10 != 0) SetIndexPrefix(MediaFormats().PositionOf(v->mediaFormat), record.indexPrefix);
+  // A track's signature includes its volume's media format, artist and title.
+  for (DTrec* t = v->firstTrack; t != nullptr; t = t->nextInVolume) t->signature = 0;
   h.MarkVolumesUnsorted();
   SelectVolume(volumeNumber);
   MarkModified();

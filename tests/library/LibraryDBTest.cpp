@@ -369,6 +369,13 @@ TEST_F(LibraryDBTest, SignaturesMatchTheWindowsProgram) {
     EXPECT_EQ(db_.SignatureOf(track), c.signature) << c.title;
     EXPECT_EQ(db_.FindTrackBySignature(c.signature), track);
   }
+  // Changing the volume changes its tracks' signatures.
+  const uint32_t v = db_.AddVolume(Volume("ABBA", "Gold", "LP"));
+  DTrec* track = db_.AddTrack(Track(v, "ABBA", "Dancing Queen"));
+  const uint32_t onLp = db_.SignatureOf(track);
+  db_.ModifyVolume(v, Volume("ABBA", "Gold", "CD"));
+  EXPECT_NE(db_.SignatureOf(track), onLp);
+  EXPECT_EQ(db_.SignatureOf(track), 0x74bc3ea9u);
 }
 
 TEST_F(LibraryDBTest, RemoveOrphansDropsUnusedEntriesInOnePass) {
