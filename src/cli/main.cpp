@@ -10,6 +10,9 @@
 #include "cli/PlaylistCommand.h"
 
 namespace sonarium::cli {
+
+int RunList(const Args& args);  // ListCommand.cpp
+
 namespace {
 
 // Commands, one line each; their bodies live in files of their own.
@@ -22,6 +25,8 @@ const CliCommand kCommands[] = {
      RunGenerate},
     {"discid", "--toc \"FIRST LAST LEADOUT OFFSET...\" [--data K]...",
      "disc id, media id and server query of a table of contents (frames)", RunDiscId},
+    {"list", "LIBRARY [--page tracks|volumes] [--filter FIELD=TEXT]... [--sort COLUMN]...",
+     "print the tracks or volumes page, filtered as typed and sorted by header clicks", RunList},
     {"playlist", "LIBRARY PLAYLIST.snp [--gap SECONDS] [--duration MINUTES]",
      "recall a playlist file and print its running order with start times", RunPlaylist},
     {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},
