@@ -26,15 +26,19 @@ int ColumnByHeading(const ListColumns& columns, ListPage page, std::string_view 
   return -1;
 }
 
-// Types the text one character at a time, as a user would, and leaves the field.
+// Types the text one character at a time over whatever the field held, as a user would, and
+// leaves the field.
 void TypeField(FilterController& filters, FilterField field, std::string_view text) {
   if (field == FilterField::TrackBpmTolerance) filters.ShowTolerance();
   filters.Enter(field);
-  size_t caret = text::CodePointCount(filters.Text(field));
+  if (text.empty()) filters.Edit(field, "");
+  size_t caret = 0;
+  size_t selectionEnd = text::CodePointCount(filters.Text(field));
   while (!text.empty()) {
     const size_t length = text::TruncateCodePoints(text, 1).size();
     const size_t step = length == 0 ? 1 : length;
-    caret = filters.Type(field, caret, caret, text.substr(0, step)).caret;
+    caret = filters.Type(field, caret, selectionEnd, text.substr(0, step)).caret;
+    selectionEnd = caret;
     text.remove_prefix(step);
   }
   filters.Leave(field);
