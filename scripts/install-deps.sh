@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
   libgtest-dev libgmock-dev                        # tests
   libdiscid-dev                                    # tests: reference for CDDB disc ids
+  libcddb2-dev                                     # tests: an independent CDDB client checks the fake server
   libbenchmark-dev libsqlite3-dev                  # benchmarks (SQLite only as a reference)
   clang libclang-rt-14-dev                         # fuzz targets (libFuzzer)
   xvfb xauth                                       # screenshots of a real window
