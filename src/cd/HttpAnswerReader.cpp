@@ -71,12 +71,12 @@ bool IsListCode(int code) {
 
 HttpAnswerReader::Outcome HttpAnswerReader::Feed(std::string_view bytes) {
   if (outcome_ != Outcome::Reading) return outcome_;
-  if (bytes.size() > maxBytes_ - std::min<uint64_t>(maxBytes_, raw_.size())) {
-    Finish(Outcome::TooLarge);
-    return outcome_;
-  }
-  raw_.append(bytes);
+  // Up to the cap: an answer that completes within it is fine whatever follows.
+  const uint64_t room = maxBytes_ - std::min<uint64_t>(maxBytes_, raw_.size());
+  const bool overflow = bytes.size() > room;
+  raw_.append(bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(room, bytes.size()))));
   Advance();
+  if (overflow && outcome_ == Outcome::Reading) Finish(Outcome::TooLarge);
   return outcome_;
 }
 
@@ -171,7 +171,11 @@ void HttpAnswerReader::CheckCddbFraming() {
     cddbCode_ = ParseStatusCode(std::string_view(body_).substr(0, lineEnd));
     cddbCodeRead_ = true;
     listScan_ = lineEnd + 1;
-    if (cddbCode_ != 0 && !IsListCode(cddbCode_)) cddbComplete_ = true;
+    if (cddbCode_ != 0 && !IsListCode(cddbCode_)) {
+      cddbComplete_ = true;
+      // What follows the answer's end is not part of it, however the bytes came in.
+      body_.resize(listScan_);
+    }
   }
   if (IsListCode(cddbCode_)) {
     while (!cddbComplete_) {
@@ -180,7 +184,10 @@ void HttpAnswerReader::CheckCddbFraming() {
       std::string_view line = std::string_view(body_).substr(listScan_, lineEnd - listScan_);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       listScan_ = lineEnd + 1;
-      if (line == ".") cddbComplete_ = true;
+      if (line == ".") {
+        cddbComplete_ = true;
+        body_.resize(listScan_);
+      }
     }
   }
   if (cddbComplete_ && outcome_ == Outcome::Reading) Finish(Outcome::Complete);

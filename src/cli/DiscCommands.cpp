@@ -146,9 +146,13 @@ int RunXmcd(const Args& args) {
   } else if (lines.empty() || LeadingNumber(lines[0]) != 210) {
     return Fail(args[0] + " is neither an xmcd entry nor a server's answer to cddb read.");
   }
+  return PrintReadAnswer(lines, args[0]);
+}
+
+int PrintReadAnswer(const std::vector<std::string>& lines, const std::string& source) {
   DiscInDrive disc(TocOfEntry(lines));
   if (!disc.Identify()) return kExitFailure;
-  if (disc.info.TrackCount() == 0) return Fail(args[0] + " describes no audio tracks.");
+  if (disc.info.TrackCount() == 0) return Fail(source + " describes no audio tracks.");
   const std::string match = GetWord(lines[0], 2) + " " + GetWord(lines[0], 3) + " " +
                             ReadXmcdField(lines, 0, "DTITLE");
   disc.info.SetMatches({match}, {match});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "cli/CddbCommand.h"
 #include "cli/CliCommands.h"
 #include "cli/LibraryCommands.h"
 #include "cli/DiscCommands.h"
@@ -30,6 +31,10 @@ const CliCommand kCommands[] = {
     {"playlist", "LIBRARY PLAYLIST.snp [--gap SECONDS] [--duration MINUTES]",
      "recall a playlist file and print its running order with start times", RunPlaylist},
     {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},
+    {"cddb",
+     "[--server HOST[:PORT]] [--proxy HOST:PORT] [--email ADDRESS] sites | categories | query "
+     "--toc \"FIRST LAST LEADOUT OFFSET...\" [--data K]... | read CATEGORY DISCID",
+     "ask a CD data server (CDDB over HTTP; the proxy of http_proxy unless --proxy)", RunCddb},
 };
 
 void PrintHelp(std::FILE* out) {

@@ -42,6 +42,9 @@ std::vector<ReaderCase> ReaderCases() {
       // A one-line answer is complete at its line end, not after a few characters.
       {"one-line, no length", keepAlive + oneLine, kAtEnd - 1, O::Complete, 200, 200, oneLine, true},
       {"list ends at its dot line", keepAlive + list, kAtEnd - 1, O::Complete, 200, 211, list, true},
+      // Whatever follows the end of a CDDB answer is not part of it, however the bytes arrive.
+      {"bytes after a one-line answer", keepAlive + oneLine + "210 more", keepAlive.size() + oneLine.size(),
+       O::Complete, 200, 200, oneLine, true},
       {"list cut off by the close", keepAlive + "210 OK\r\nrock\r\n", kAtEnd, O::Complete, 200, 210,
        "210 OK\r\nrock\r\n", false},
       {"chunked with an extension", Hdr("404 Not Found", "Transfer-Encoding: chunked\r\n") +
