@@ -1,5 +1,6 @@
 #include "library/LibraryFileSupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +32,36 @@ bool FileExists(const std::string& path) {
 // Tracks that name the same folder and file share a path code: "%X|%X" of the entry numbers.
 TextRef PathCodeOf(LibraryDB& library, const DTrec& t) {
   if (!t.folder || !t.fileName) return {};
-  char code[32];
-  std::snprintf(code, sizeof code, "%X|%X", library.FolderNames().NumberOfRef(t.folder),
-                library.FileNames().NumberOfRef(t.fileName));
-  return library.Helper().Intern(Pool::PathCodes, code);
+  // "%X|%X", formatted by hand: a million tracks are loaded at a time.
+  char code[24];
+  char* end = code + sizeof code;
+  char* p = end;
+  auto hex = [&](uint32_t n) {
+    do {
+      *--p = "0123456789ABCDEF"[n & 15];
+      n >>= 4;
+    } while (n != 0);
+  };
+  hex(library.FileNames().NumberOfRef(t.fileName));
+  *--p = '|';
+  hex(library.FolderNames().NumberOfRef(t.folder));
+  return library.Helper().Intern(Pool::PathCodes, std::string_view(p, static_cast<size_t>(end - p)));
+}
+
+// Gives the old file itself the backup name, through a second link renamed over the backup: no
+// byte is copied, and the save that follows puts a new file under the old name. False when the
+// file system cannot (the caller copies the file then).
+bool LinkBackup(const std::string& path, const std::string& backup, FileOps& ops) {
+  const size_t slash = backup.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : backup.substr(0, slash + 1);
+  const std::string temp = folder + "." + backup.substr(folder.size()) + "." +
+                           std::to_string(::getpid()) + ".link";
+  ::unlink(temp.c_str());  // left over from a crash of this same process id
+  if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  const bool renamed = ops.Rename(temp.c_str(), backup.c_str()) == 0;
+  // A rename onto another name of the same file does nothing, so the second link may be left.
+  ::unlink(temp.c_str());
+  return renamed;
 }
 
 }  // namespace
@@ -305,6 +332,8 @@ void SortTracksForSave(LibraryDB& library) {
                            rank(fileName, b->fileName), b->volumeId};
     return std::lexicographical_compare(std::begin(ka), std::end(ka), std::begin(kb), std::end(kb));
   };
+  // A table read from a file this program wrote is in this order already.
+  if (std::is_sorted(h.tracks.begin(), h.tracks.end(), fullLess)) return;
   // Most comparisons are decided by artist, composer and title: those go into one integer key
   // (clamped, so the key never contradicts the full order), the rest only breaks its ties.
   struct Keyed {
@@ -336,6 +365,7 @@ std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::strin
     SONARIUM_TRACE("Backup kept: " + path + " did not load cleanly");
     return std::nullopt;
   }
+  if (LinkBackup(path, backup, ops)) return std::nullopt;
   std::string bytes;
   if (auto error = ReadWholeFile(path, bytes)) return error;
   return WriteFileAtomically(backup, bytes, ops);

@@ -118,6 +118,32 @@ DTrec* NewLoadedTrack(LibraryDB& library, DVrec* volume, const DTrec& values);
 // Ends a load: volume order, the orphan check of the stored pools, and the repair.
 void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress);
 
+// Maps one field's stored numbers to entries through the pool's load map, remembering the last
+// number: tracks in save order share artists, composers, categories and folders in runs, and a
+// run costs one lookup. The orphan check only asks whether an entry was used at all, so the
+// lookups saved change nothing.
+class FieldMapper {
+ public:
+  FieldMapper(StringList& pool, bool required, Prompts& prompts)
+      : pool_(pool), required_(required), prompts_(prompts) {}
+  TextRef operator()(uint32_t number) {
+    if (!valid_ || number != last_) {
+      ref_ = pool_.MapLoadedRef(number, required_, prompts_);
+      last_ = number;
+      valid_ = true;
+    }
+    return ref_;
+  }
+
+ private:
+  StringList& pool_;
+  bool required_;
+  Prompts& prompts_;
+  bool valid_ = false;
+  uint32_t last_ = 0;
+  TextRef ref_;
+};
+
 // Forwards every box and notes whether one reported a fault (an error box): a file whose numbers
 // had to be repaired did not load cleanly.
 class FaultNotingPrompts final : public Prompts {
@@ -147,8 +173,9 @@ void NoteLoadResult(LibraryDB& library, const std::string& path, bool clean);
 // intro, year, tempo, index, notes, folder, file name, volume number.
 void SortTracksForSave(LibraryDB& library);
 
-// Copies the existing file to its backup name before it is replaced, unless the file did not load
-// cleanly and a backup exists (the backup is then the last good copy). Returns the failure.
+// Makes the backup from the existing file before it is replaced (a second name for the old file,
+// or a copy where links are not possible), unless the file did not load cleanly and a backup
+// exists (the backup is then the last good copy). Returns the failure.
 std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::string& path,
                                             FileOps& ops);
 // After a successful save the file on disk is one this program wrote.

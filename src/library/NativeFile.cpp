@@ -153,9 +153,13 @@ void LoadVolumes(LibraryDB& library, std::string_view bytes, const NativeLayout&
 
 void LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& layout,
                 Prompts& prompts, const std::vector<DVrec*>& volumes) {
-  auto map = [&](Pool pool, uint32_t number, bool required) {
-    return library.GetPool(pool).MapLoadedRef(number, required, prompts);
+  auto field = [&](Pool pool, bool required) {
+    return FieldMapper(library.GetPool(pool), required, prompts);
   };
+  FieldMapper category = field(Pool::Categories, true), artist = field(Pool::Artists, true),
+              title = field(Pool::TrackTitles, true), composer = field(Pool::Composers, false),
+              subtitle = field(Pool::Subtitles, false), notes = field(Pool::TrackNotes, false),
+              fileName = field(Pool::FileNames, false), folder = field(Pool::FolderNames, false);
   library.Helper().tracks.reserve(layout.tracks);
   const char* base = bytes.data() + layout.records + kNativeVolumeRecordSize * layout.volumes;
   for (uint32_t i = 0; i < layout.tracks; ++i) {
@@ -163,19 +167,18 @@ void LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
     const uint32_t volume = LoadU16(r + 46);
     if (volume == 0 || volume > layout.volumes || volumes[volume - 1] == nullptr) continue;
     const char* volumeRecord = bytes.data() + layout.records + kNativeVolumeRecordSize * (volume - 1);
-    const uint32_t folder = LoadU16(r + 28) != 0 ? LoadU16(r + 28) : LoadU16(volumeRecord + 16);
     DTrec values;
-    values.category = map(Pool::Categories, LoadU16(r + 58), true);
-    values.artist = map(Pool::Artists, LoadU16(r + 42), true);
-    values.title = map(Pool::TrackTitles, LoadU32(r + 16), true);
+    values.category = category(LoadU16(r + 58));
+    values.artist = artist(LoadU16(r + 42));
+    values.title = title(LoadU32(r + 16));
     // With its pool empty a required text cannot be repaired: the track goes, as the repair
     // message says, rather than break the rule that every track has them.
     if (!values.category || !values.artist || !values.title) continue;
-    values.composer = map(Pool::Composers, LoadU16(r + 44), false);
-    values.subtitle = map(Pool::Subtitles, LoadU32(r + 12), false);
-    values.notes = map(Pool::TrackNotes, LoadU32(r + 24), false);
-    values.fileName = map(Pool::FileNames, LoadU32(r + 20), false);
-    values.folder = map(Pool::FolderNames, folder, false);
+    values.composer = composer(LoadU16(r + 44));
+    values.subtitle = subtitle(LoadU32(r + 12));
+    values.notes = notes(LoadU32(r + 24));
+    values.fileName = fileName(LoadU32(r + 20));
+    values.folder = folder(LoadU16(r + 28) != 0 ? LoadU16(r + 28) : LoadU16(volumeRecord + 16));
     values.time = LoadU16(r + 50);
     values.year = LoadU16(r + 8) & 0xFFF;
     const uint16_t intro = LoadU16(r + 52);

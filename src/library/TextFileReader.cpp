@@ -53,8 +53,8 @@ uint32_t ParseHex(std::string_view text) {
 uint32_t NonNegative(int32_t value) { return value < 0 ? 0 : static_cast<uint32_t>(value); }
 
 // A time of the file; text that is no time counts as none rather than as a huge value.
-uint32_t ParseFileTime(const std::string* text, int32_t base) {
-  return text == nullptr ? 0 : NonNegative(ParseTime(*text, base));
+uint32_t ParseFileTime(const EntryView* entry, int32_t base) {
+  return entry == nullptr ? 0 : NonNegative(ParseTime(entry->value, base));
 }
 
 std::string FoldName(std::string_view name) {
@@ -87,16 +87,16 @@ class NumberedTexts {
   }
   // A number that falls in a block whose section holds more entries than its offset there names
   // that entry; any other value is the text itself.
-  std::string Resolve(const std::string& value) const {
+  std::string Resolve(std::string_view value) const {
     uint64_t number;
-    if (!ParseDigits(value, number)) return value;
+    if (!ParseDigits(value, number)) return std::string(value);
     auto it = std::upper_bound(blocks_.begin(), blocks_.end(), number,
                                [](uint64_t n, const Block& b) { return n < b.first; });
-    if (it == blocks_.begin()) return value;
+    if (it == blocks_.begin()) return std::string(value);
     const Block& block = *--it;
     if (number >= block.first + block.count || block.section == nullptr ||
         block.section->entries.size() <= number - block.first)
-      return value;
+      return std::string(value);
     auto text = texts_.find(number);
     return text == texts_.end() ? std::string() : *text->second;
   }
@@ -120,13 +120,14 @@ class TextImport {
   std::optional<std::string> Run() {
     ReadHeldSections();
     const TextSection* counts = Section("COUNTS");
-    const std::string* volumes = counts != nullptr ? counts->Find("volumes") : nullptr;
-    const int32_t volumeCount = volumes != nullptr ? ParseNumber(*volumes) : 0;
+    const TextEntry* volumes = counts != nullptr ? FindEntry(counts->entries, "volumes") : nullptr;
+    const int32_t volumeCount = volumes != nullptr ? ParseNumber(volumes->value) : 0;
     if (volumeCount <= 0) return std::string(kNoVolumeCountMessage);
     media_ = Section("MEDIA");
     // An empty MEDIA section is what the writer gives a library whose volumes have no format.
     if (media_ == nullptr && !emptyMedia_) return std::string(kNoMediaFormatsMessage);
     if (media_ == nullptr) media_ = &noSection_;
+    categoryList_ = Section("CATEGORIES");
     IndexNumberedTexts(*counts);
     progress_.Status("Reading Volumes...");
     progress_.Percent(0);
@@ -150,20 +151,20 @@ class TextImport {
   // First pass: every section but the track sections, in file order; empty and repeated ones go.
   void ReadHeldSections() {
     TextSectionReader reader(bytes_, library_.Helper().codePage);
-    TextSection section;
-    TextEntry entry;
-    while (reader.NextSection(section.name)) {
-      section.entries.clear();
-      if (IsTrackSection(section.name)) {
+    std::string_view name;
+    EntryView entry;
+    while (reader.NextSection(name)) {
+      if (IsTrackSection(name)) {
         ++trackSections_;
         continue;
       }
-      while (reader.NextEntry(entry)) section.entries.push_back(entry);
+      TextSection section{std::string(name), {}};
+      while (reader.NextEntry(entry))
+        section.entries.push_back({std::string(entry.key), std::string(entry.value)});
       if (section.entries.empty() && FoldName(section.name) == FoldName("MEDIA")) emptyMedia_ = true;
       if (section.entries.empty() || held_.size() >= kMaxHeldSections) continue;
       if (!byName_.emplace(FoldName(section.name), held_.size()).second) continue;
       held_.push_back(std::move(section));
-      section = TextSection{};
     }
   }
 
@@ -183,23 +184,23 @@ class TextImport {
   }
 
   static uint64_t BlockCount(const TextSection& counts, const char* name) {
-    const std::string* value = counts.Find(name);
-    return value == nullptr ? 0 : NonNegative(ParseNumber(*value));
+    const TextEntry* entry = FindEntry(counts.entries, name);
+    return entry == nullptr ? 0 : NonNegative(ParseNumber(entry->value));
   }
 
-  std::string Category(const std::string& value) const {
+  std::string Category(std::string_view value) const {
     // Only numbers up to the count of listed categories are references.
     uint64_t number;
-    const TextSection* categories = Section("CATEGORIES");
-    if (!ParseDigits(value, number) || categories == nullptr || number == 0 ||
-        number > categories->entries.size())
-      return value;
+    if (!ParseDigits(value, number) || categoryList_ == nullptr || number == 0 ||
+        number > categoryList_->entries.size())
+      return std::string(value);
     return categories_.Resolve(value);
   }
 
-  static std::string Value(const TextSection& s, std::string_view key) {
-    const std::string* value = s.Find(key);
-    return value != nullptr ? *value : std::string();
+  template <typename Entry>
+  static std::string_view Value(const std::vector<Entry>& entries, std::string_view key) {
+    const Entry* entry = FindEntry(entries, key);
+    return entry != nullptr ? std::string_view(entry->value) : std::string_view();
   }
 
   bool AddVolumes(uint32_t declared) {
@@ -230,7 +231,7 @@ class TextImport {
 
   sVolumeRec VolumeRecord(const TextSection& s) {
     sVolumeRec r;
-    const std::string location = Value(s, "L");
+    const std::string_view location = Value(s.entries, "L");
     if (text::CodePointCount(location) > 1) {
       const std::string prefix = VolumeIndexPrefix(location);
       r.location = ParseVolumeIndex(location);
@@ -243,16 +244,16 @@ class TextImport {
       r.mediaFormat = format != nullptr ? *format : "???";
       r.indexPrefix = AcceptedPrefix(r.mediaFormat, prefix);
     }
-    r.artist = artists_.Resolve(Value(s, "A"));
+    r.artist = artists_.Resolve(Value(s.entries, "A"));
     if (r.artist.empty()) r.artist = "???";
-    r.title = Value(s, "T");
+    r.title = Value(s.entries, "T");
     if (r.title.empty()) r.title = "???";
-    r.notes = Value(s, "N");
-    r.folder = Value(s, "P");
-    r.year = NonNegative(ParseNumber(Value(s, "Y")));
-    r.discId = ParseHex(Value(s, "D"));
-    r.mediaId = ParseHex(Value(s, "M"));
-    r.category = Category(Value(s, "C"));
+    r.notes = Value(s.entries, "N");
+    r.folder = Value(s.entries, "P");
+    r.year = NonNegative(ParseNumber(Value(s.entries, "Y")));
+    r.discId = ParseHex(Value(s.entries, "D"));
+    r.mediaId = ParseHex(Value(s.entries, "M"));
+    r.category = Category(Value(s.entries, "C"));
     return r;
   }
 
@@ -278,49 +279,49 @@ class TextImport {
   // Second pass: the track sections, read again from the start of the file.
   void AddTracks() {
     TextSectionReader reader(bytes_, library_.Helper().codePage);
-    TextSection section;
-    TextEntry entry;
+    std::string_view name;
+    std::vector<EntryView> entries;
+    EntryView entry;
     uint32_t done = 0;
     int shown = -1;
     progress_.Percent(0);
-    while (done < trackSections_ && reader.NextSection(section.name)) {
-      if (!IsTrackSection(section.name)) continue;
-      section.entries.clear();
-      while (reader.NextEntry(entry)) section.entries.push_back(entry);
+    while (done < trackSections_ && reader.NextSection(name)) {
+      if (!IsTrackSection(name)) continue;
+      entries.clear();
+      while (reader.NextEntry(entry)) entries.push_back(entry);
       ++done;
-      AddTrack(section);
+      AddTrack(entries);
       const int percent = static_cast<int>(uint64_t{done} * 100 / trackSections_);
       if (percent != shown && !progress_.Percent(shown = percent)) return;
     }
   }
 
-  void AddTrack(const TextSection& s) {
-    const std::string* volumeName = s.Find("V");
+  void AddTrack(const std::vector<EntryView>& s) {
+    const EntryView* volumeName = FindEntry(s, "V");
     if (volumeName == nullptr) return;
-    auto found = volumes_.find(*volumeName);
+    auto found = volumes_.find(std::string(volumeName->value));
     if (found == volumes_.end() || found->second.number == 0) return;
     const sVolumeRec& volume = found->second.record;
-    sTrackRec r;
-    r.volumeId = found->second.number;
-    r.index = ParseTrackIndex(Value(s, "N"));
-    r.category = Category(Value(s, "C"));
-    if (r.category.empty()) r.category = volume.category.empty() ? "???" : volume.category;
-    r.artist = artists_.Resolve(Value(s, "A"));
-    if (r.artist.empty()) r.artist = volume.artist.empty() ? "???" : volume.artist;
-    r.composer = composers_.Resolve(Value(s, "W"));
-    r.title = Value(s, "T");
-    if (r.title.empty()) r.title = "???";
-    r.subtitle = Value(s, "S");
-    r.folder = Value(s, "P");
-    if (r.folder.empty()) r.folder = volume.folder;
-    r.fileName = Value(s, "F");
-    r.notes = Value(s, "R");
-    const std::string* year = s.Find("Y");
-    r.year = year != nullptr ? NonNegative(ParseNumber(*year)) : volume.year;
-    r.time = ParseFileTime(s.Find("E"), 0);
-    r.leadIn = ParseFileTime(s.Find("L"), 1);
-    r.bpm = NonNegative(ParseNumber(Value(s, "B")));
-    library_.AddTrack(r);
+    track_.volumeId = found->second.number;
+    track_.index = ParseTrackIndex(Value(s, "N"));
+    track_.category = Category(Value(s, "C"));
+    if (track_.category.empty()) track_.category = volume.category.empty() ? "???" : volume.category;
+    track_.artist = artists_.Resolve(Value(s, "A"));
+    if (track_.artist.empty()) track_.artist = volume.artist.empty() ? "???" : volume.artist;
+    track_.composer = composers_.Resolve(Value(s, "W"));
+    track_.title = Value(s, "T");
+    if (track_.title.empty()) track_.title = "???";
+    track_.subtitle = Value(s, "S");
+    track_.folder = Value(s, "P");
+    if (track_.folder.empty()) track_.folder = volume.folder;
+    track_.fileName = Value(s, "F");
+    track_.notes = Value(s, "R");
+    const EntryView* year = FindEntry(s, "Y");
+    track_.year = year != nullptr ? NonNegative(ParseNumber(year->value)) : volume.year;
+    track_.time = ParseFileTime(FindEntry(s, "E"), 0);
+    track_.leadIn = ParseFileTime(FindEntry(s, "L"), 1);
+    track_.bpm = NonNegative(ParseNumber(Value(s, "B")));
+    library_.AddTrack(track_);
   }
 
   LibraryDB& library_;
@@ -334,6 +335,8 @@ class TextImport {
   const TextSection noSection_;
   NumberedTexts artists_, composers_, categories_;
   std::unordered_map<std::string, ImportedVolume> volumes_;
+  const TextSection* categoryList_ = nullptr;
+  sTrackRec track_;  // reused: its strings keep their buffers from track to track
 };
 
 }  // namespace

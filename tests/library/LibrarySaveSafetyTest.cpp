@@ -142,7 +142,9 @@ TEST_F(LibrarySaveSafetyTest, AFailureAtAnyWriteStepLeavesTheFileAndItsBackupLoa
       EXPECT_EQ(format.load(check, test::ReadFileOrDie(backup)), std::nullopt);
       EXPECT_EQ(Listing(), files);  // no temporary file is left behind
     }
-    EXPECT_GE(failures, 14);
+    // Every step of the atomic write failed once: link, stat, open, write, sync, close, rename,
+    // and the folder's open and sync.
+    EXPECT_GE(failures, 9);
   }
 }
 
