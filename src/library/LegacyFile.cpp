@@ -59,8 +59,10 @@ std::optional<std::string> ParseLayout(LibraryDB& library, std::string_view byte
   return std::nullopt;
 }
 
-void LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout& layout,
+// Returns whether a track had to be dropped.
+bool LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout& layout,
                  Prompts& prompts) {
+  bool dropped = false;
   auto map = [&](Pool pool, uint32_t number) {
     return library.GetPool(pool).MapLoadedRef(number, true, prompts);
   };
@@ -88,9 +90,13 @@ void LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout&
     values.year = LoadU16(r + 6);
     values.index = uint32_t{static_cast<unsigned char>(r[10])} << 2;
     values.category = map(Pool::Categories, static_cast<unsigned char>(r[11]));
-    if (!values.category || !values.artist || !values.title) continue;  // as in the native file
+    if (!values.category || !values.artist || !values.title) {  // as in the native file
+      dropped = true;
+      continue;
+    }
     NewLoadedTrack(library, volumes[volume - 1], values);
   }
+  return dropped;
 }
 
 // --- Writing ---
@@ -133,10 +139,10 @@ std::optional<std::string> LoadLegacyBytes(LibraryDB& library, std::string_view 
   LoadPoolBlock(library, bytes, layout.media, decoder);
   LoadPrefixes(library, layout.prefixBytes, layout.media.count, prompts);
   for (const PoolBlock& block : layout.later) LoadPoolBlock(library, bytes, block, decoder);
-  LoadRecords(library, bytes, layout, prompts);
+  const bool dropped = LoadRecords(library, bytes, layout, prompts);
   FinishLoad(library, {Pool::MediaFormats, Pool::Categories, Pool::Artists, Pool::VolumeTitles,
                        Pool::TrackTitles},
-             progress);
+             progress, dropped);
   cleanLoad = !prompts.Faulted();
   return std::nullopt;
 }

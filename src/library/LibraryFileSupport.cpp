@@ -270,9 +270,10 @@ DTrec* NewLoadedTrack(LibraryDB& library, DVrec* v, const DTrec& values) {
   return t;
 }
 
-void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress) {
+void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress,
+                bool recordsDropped) {
   library.ResortVolumes(false);
-  bool orphans = false;
+  bool orphans = recordsDropped;
   for (Pool pool : storedPools)
     if (library.GetPool(pool).CheckOrphans(library.GetPrompts())) orphans = true;
   if (orphans) library.RemoveOrphans(progress);

@@ -115,8 +115,10 @@ void AppendPrefixBytes(std::string& out, std::string_view prefix, const text::Co
 DVrec* NewLoadedVolume(LibraryDB& library, const DVrec& values);
 DTrec* NewLoadedTrack(LibraryDB& library, DVrec* volume, const DTrec& values);
 
-// Ends a load: volume order, the orphan check of the stored pools, and the repair.
-void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress);
+// Ends a load: volume order, the orphan check of the stored pools, and the repair (also run when
+// the loader dropped records, whose texts nothing else may use).
+void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress,
+                bool recordsDropped);
 
 // Maps one field's stored numbers to entries through the pool's load map, remembering the last
 // number: tracks in save order share artists, composers, categories and folders in runs, and a

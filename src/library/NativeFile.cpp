@@ -151,8 +151,10 @@ void LoadVolumes(LibraryDB& library, std::string_view bytes, const NativeLayout&
   }
 }
 
-void LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& layout,
+// Returns whether a track had to be dropped.
+bool LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& layout,
                 Prompts& prompts, const std::vector<DVrec*>& volumes) {
+  bool dropped = false;
   auto field = [&](Pool pool, bool required) {
     return FieldMapper(library.GetPool(pool), required, prompts);
   };
@@ -173,7 +175,10 @@ void LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
     values.title = title(LoadU32(r + 16));
     // With its pool empty a required text cannot be repaired: the track goes, as the repair
     // message says, rather than break the rule that every track has them.
-    if (!values.category || !values.artist || !values.title) continue;
+    if (!values.category || !values.artist || !values.title) {
+      dropped = true;
+      continue;
+    }
     values.composer = composer(LoadU16(r + 44));
     values.subtitle = subtitle(LoadU32(r + 12));
     values.notes = notes(LoadU32(r + 24));
@@ -187,6 +192,7 @@ void LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
     values.index = UnpackTrackIndex(LoadU16(r + 48));
     NewLoadedTrack(library, volumes[volume - 1], values);
   }
+  return dropped;
 }
 
 }  // namespace
@@ -246,10 +252,10 @@ std::optional<std::string> LoadNativeBytes(LibraryDB& library, std::string_view 
 
   std::vector<DVrec*> volumes;
   LoadVolumes(library, bytes, layout, prompts, volumes);
-  LoadTracks(library, bytes, layout, prompts, volumes);
+  const bool dropped = LoadTracks(library, bytes, layout, prompts, volumes);
   std::vector<Pool> stored(kLaterPools.begin(), kLaterPools.end());
   stored.push_back(Pool::MediaFormats);
-  FinishLoad(library, stored, progress);
+  FinishLoad(library, stored, progress, dropped);
   result.clean = layout.crcMatched && !prompts.Faulted();
   return std::nullopt;
 }

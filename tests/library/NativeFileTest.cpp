@@ -237,6 +237,19 @@ TEST_F(NativeFileTest, NumbersWithoutLinesAreRepairedAndUnusedLinesReported) {
   EXPECT_TRUE(db_.IsModified());  // the repair is saved only by the next save
 }
 
+TEST_F(NativeFileTest, ATrackWhoseRequiredTextCannotBeRepairedIsDropped) {
+  NativeSpec spec;
+  spec.categories.clear();  // the track's category names nothing, and nothing can stand in
+  NativeLoadReport report;
+  ASSERT_EQ(LoadNativeBytes(db_, test::BuildNativeFile(spec), nullptr, &report), std::nullopt);
+  EXPECT_FALSE(report.clean);
+  ASSERT_FALSE(prompts_.Shown().empty());
+  EXPECT_NE(prompts_.Shown()[0].text.find("extraneous and has been deleted"), std::string::npos);
+  EXPECT_EQ(db_.VolumeCount(), 1u);
+  EXPECT_EQ(db_.TrackCount(), 0u);
+  EXPECT_EQ(db_.TrackTitles().Count(), 0u);  // its texts went with it
+}
+
 TEST_F(NativeFileTest, TextIsUtf8WhereValidAndWindows1252Otherwise) {
   struct Case {
     test::Extension extension;
