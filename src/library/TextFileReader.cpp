@@ -1,6 +1,7 @@
 // Importing a sectioned text file: a first pass holds every section but the track sections and
 // adds the volumes, a second pass reads the file again and adds the tracks one section at a time.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -276,19 +277,48 @@ class TextImport {
       library_.SetIndexPrefix(position, prefix);
   }
 
+  // A track section's entries by their one-letter keys (the first of each), which are all it has.
+  class TrackEntries {
+   public:
+    void Clear() {
+      entries_.clear();
+      first_.fill(-1);
+    }
+    void Add(const EntryView& entry) {
+      if (entry.key.size() == 1) {
+        const char c = entry.key[0];
+        const int slot = (c >= 'a' ? c - 'a' : c - 'A');
+        if (slot >= 0 && slot < 26 && first_[slot] < 0) first_[slot] = static_cast<int>(entries_.size());
+      }
+      entries_.push_back(entry);
+    }
+    const EntryView* Find(char key) const {
+      const int at = first_[key - 'A'];
+      return at < 0 ? nullptr : &entries_[at];
+    }
+    std::string_view Value(char key) const {
+      const EntryView* entry = Find(key);
+      return entry != nullptr ? entry->value : std::string_view();
+    }
+
+   private:
+    std::vector<EntryView> entries_;
+    std::array<int, 26> first_{};
+  };
+
   // Second pass: the track sections, read again from the start of the file.
   void AddTracks() {
     TextSectionReader reader(bytes_, library_.Helper().codePage);
     std::string_view name;
-    std::vector<EntryView> entries;
+    TrackEntries entries;
     EntryView entry;
     uint32_t done = 0;
     int shown = -1;
     progress_.Percent(0);
     while (done < trackSections_ && reader.NextSection(name)) {
       if (!IsTrackSection(name)) continue;
-      entries.clear();
-      while (reader.NextEntry(entry)) entries.push_back(entry);
+      entries.Clear();
+      while (reader.NextEntry(entry)) entries.Add(entry);
       ++done;
       AddTrack(entries);
       const int percent = static_cast<int>(uint64_t{done} * 100 / trackSections_);
@@ -296,31 +326,31 @@ class TextImport {
     }
   }
 
-  void AddTrack(const std::vector<EntryView>& s) {
-    const EntryView* volumeName = FindEntry(s, "V");
+  void AddTrack(const TrackEntries& s) {
+    const EntryView* volumeName = s.Find('V');
     if (volumeName == nullptr) return;
     auto found = volumes_.find(std::string(volumeName->value));
     if (found == volumes_.end() || found->second.number == 0) return;
     const sVolumeRec& volume = found->second.record;
     track_.volumeId = found->second.number;
-    track_.index = ParseTrackIndex(Value(s, "N"));
-    track_.category = Category(Value(s, "C"));
+    track_.index = ParseTrackIndex(s.Value('N'));
+    track_.category = Category(s.Value('C'));
     if (track_.category.empty()) track_.category = volume.category.empty() ? "???" : volume.category;
-    track_.artist = artists_.Resolve(Value(s, "A"));
+    track_.artist = artists_.Resolve(s.Value('A'));
     if (track_.artist.empty()) track_.artist = volume.artist.empty() ? "???" : volume.artist;
-    track_.composer = composers_.Resolve(Value(s, "W"));
-    track_.title = Value(s, "T");
+    track_.composer = composers_.Resolve(s.Value('W'));
+    track_.title = s.Value('T');
     if (track_.title.empty()) track_.title = "???";
-    track_.subtitle = Value(s, "S");
-    track_.folder = Value(s, "P");
+    track_.subtitle = s.Value('S');
+    track_.folder = s.Value('P');
     if (track_.folder.empty()) track_.folder = volume.folder;
-    track_.fileName = Value(s, "F");
-    track_.notes = Value(s, "R");
-    const EntryView* year = FindEntry(s, "Y");
+    track_.fileName = s.Value('F');
+    track_.notes = s.Value('R');
+    const EntryView* year = s.Find('Y');
     track_.year = year != nullptr ? NonNegative(ParseNumber(year->value)) : volume.year;
-    track_.time = ParseFileTime(FindEntry(s, "E"), 0);
-    track_.leadIn = ParseFileTime(FindEntry(s, "L"), 1);
-    track_.bpm = NonNegative(ParseNumber(Value(s, "B")));
+    track_.time = ParseFileTime(s.Find('E'), 0);
+    track_.leadIn = ParseFileTime(s.Find('L'), 1);
+    track_.bpm = NonNegative(ParseNumber(s.Value('B')));
     library_.AddTrack(track_);
   }
 
