@@ -1,0 +1,280 @@
+#include "app/LibraryFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "library/LibraryDB.h"
+#include "platform/Beeper.h"
+#include "platform/Collation.h"
+#include "platform/Prompts.h"
+#include "platform/TraceLogger.h"
+#include "playlist/PlaylistDB.h"
+#include "playlist/PlaylistSession.h"
+
+namespace sonarium {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMergeTitle = "Merge Data?";
+constexpr std::string_view kMergeText = "Merge text file data with the currently-loaded database?";
+constexpr std::string_view kReadProblem = "File Read Problem";
+constexpr std::string_view kWriteProblem = "File Write Problem";
+constexpr std::string_view kSaveChangesTitle = "Confirm";
+constexpr std::string_view kSaveChangesText = "Save changes to current library?";
+constexpr std::string_view kReservedTitle = "Reserved File Name";
+constexpr std::string_view kReservedText =
+    "Please specify a different file name to avoid overwriting the example data.";
+constexpr std::string_view kReservedProposal = "MyMusic";
+constexpr std::string_view kAsciiNote =
+    "This file was created using multinational ANSI text sorting.  If you intend to use this "
+    "library with Orvanta 4.0x, which uses generic ASCII sorting, we recommend that you read this "
+    "file back in once to force ASCII sorting, then save it again.";
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool HasTextExtension(const std::string& path) {
+  return EqualsNoCase(fs::path(path).extension().string(), ".txt");
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_regular_file(path, error);
+}
+
+std::string FolderOf(const std::string& path) {
+  return path.empty() ? std::string() : fs::path(path).parent_path().string();
+}
+
+std::string SameFileKey(const std::string& path) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(fs::path(FullPath(path)), error);
+  return error ? FullPath(path) : canonical.string();
+}
+
+}  // namespace
+
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::path(path), error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+std::string ChooseInitialLibrary(const std::string& mostRecent, const std::string& commandLine,
+                                 const std::string& examplePath,
+                                 const std::function<bool(const std::string&)>& exists) {
+  if (!commandLine.empty()) {
+    const bool namesExample =
+        EqualsNoCase(fs::path(commandLine).filename().string(), kExampleLibraryName);
+    if (namesExample && !mostRecent.empty() && exists(mostRecent)) return mostRecent;
+    return commandLine;
+  }
+  if (!mostRecent.empty()) return mostRecent;
+  return examplePath;
+}
+
+LibraryFileCommands::LibraryFileCommands(LibraryDB& library, PlaylistSession& playlist,
+                                         Prompts& prompts, Beeper& beeper,
+                                         LibraryFileDialogs& dialogs, LibraryFileHost& host)
+    : library_(library), playlist_(playlist), prompts_(prompts), beeper_(beeper),
+      dialogs_(dialogs), host_(host) {}
+
+bool LibraryFileCommands::IsExampleFile(const std::string& path) const {
+  if (path.empty() || examplePath_.empty()) return false;
+  return SameFileKey(path) == SameFileKey(examplePath_);
+}
+
+std::string LibraryFileCommands::WindowTitle() const {
+  std::string title = "Sonarium";
+  if (!libraryPath_.empty()) {
+    title += " - " + libraryPath_;
+    if (readOnlyFile_) title += " (READ-ONLY)";
+  }
+  return title;
+}
+
+void LibraryFileCommands::SetLibraryPath(const std::string& path, bool keep) {
+  std::string full = FullPath(path);
+  if (!keep && !FileExists(full)) {
+    recent_.Remove(full);
+    full.clear();
+  }
+  libraryPath_ = full;
+  if (!full.empty()) recent_.Push(full);
+  SONARIUM_TRACE("SaveLibPath: file = " + full);
+}
+
+bool LibraryFileCommands::CloseQuery() {
+  if (host_.ModalWindowOpen()) return false;
+  if (!playlist_.AskToSave()) return false;
+  if (!library_.IsModified()) return true;
+  beeper_.Beep(BeepKind::Question);
+  switch (prompts_.Show(kSaveChangesTitle, kSaveChangesText, PromptIcon::Question,
+                        PromptButtons::YesNoCancel)) {
+    case PromptAnswer::Yes:
+      // The user wants the changes kept: when they were not saved, nothing may discard them.
+      return Save();
+    case PromptAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool LibraryFileCommands::ClearForNewContents() {
+  host_.LibraryLoading(true);
+  // The playlist refers to library records, so it goes first.
+  if (!playlist_.ClearCommand()) return false;
+  library_.Reset();
+  legacyFile_ = false;
+  readOnlyFile_ = false;
+  return true;
+}
+
+bool LibraryFileCommands::NewLibrary() {
+  SONARIUM_TRACE("NewLibrary: entry");
+  if (!CloseQuery() || !ClearForNewContents()) return false;
+  libraryPath_.clear();
+  host_.TitleChanged();
+  host_.LibraryOpened();
+  SONARIUM_TRACE("NewLibrary: exit");
+  return true;
+}
+
+bool LibraryFileCommands::OpenCommand() {
+  if (!CloseQuery()) return false;
+  host_.DrainMessages();
+  const std::string path = dialogs_.AskOpenPath(FolderOf(recent_.Front()));
+  return !path.empty() && OpenLibraryFile(path);
+}
+
+bool LibraryFileCommands::OpenRecent(const std::string& path) {
+  return CloseQuery() && OpenLibraryFile(path);
+}
+
+bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
+  SONARIUM_TRACE("OpenLibraryFile: " + path);
+  const bool merge = HasTextExtension(path) && library_.VolumeCount() > 0 &&
+                     prompts_.AskYesNo(kMergeTitle, kMergeText);
+  host_.DrainMessages();
+  const std::string previous = libraryPath_;
+  if (merge) {
+    host_.LibraryLoading(false);
+    legacyFile_ = false;
+  } else if (!ClearForNewContents()) {
+    return false;
+  }
+  const std::string full = FullPath(path);
+  SetLibraryPath(full, false);
+
+  host_.BeginWait();
+  bool legacy = false, readOnly = false;
+  const auto error = library_.Open(full, legacy, readOnly, host_.Progress());
+  host_.EndWait();
+  if (merge) {
+    // A merged text file never becomes the library's file.
+    SetLibraryPath(previous, true);
+  } else {
+    legacyFile_ = legacy;
+    readOnlyFile_ = readOnly;
+  }
+  if (error) {
+    recent_.Remove(full);
+    // Nothing was read from the file: Save must not write the empty library over it.
+    if (!merge) {
+      libraryPath_.clear();
+      readOnlyFile_ = false;
+    }
+    prompts_.Warn(kReadProblem, *error + ": " + full);
+  }
+  host_.TitleChanged();
+  host_.LibraryOpened();
+  return !error;
+}
+
+bool LibraryFileCommands::OpenInitialLibrary(const std::string& path) {
+  SONARIUM_TRACE("Initial file to open = " + path);
+  if (path.empty()) {
+    host_.LibraryOpened();
+    return false;
+  }
+  libraryPath_ = FullPath(path);
+  host_.LibraryLoading(true);
+  host_.BeginWait();
+  bool legacy = false, readOnly = false;
+  const auto error = library_.Open(libraryPath_, legacy, readOnly, host_.Progress());
+  host_.EndWait();
+  if (error) {
+    SONARIUM_TRACE("Initial file not opened: " + *error);
+    recent_.Remove(libraryPath_);
+    libraryPath_.clear();
+    legacyFile_ = readOnlyFile_ = false;
+  } else {
+    legacyFile_ = legacy;
+    readOnlyFile_ = readOnly;
+  }
+  host_.TitleChanged();
+  host_.LibraryOpened();
+  return !error;
+}
+
+bool LibraryFileCommands::Save() {
+  // The current library's own file: never another entry of the recent list.
+  const std::string target = libraryPath_;
+  if (target.empty()) return SaveAsFrom(std::string());
+  if (IsExampleFile(target)) {
+    prompts_.Warn(kReservedTitle, kReservedText);
+    return SaveAsFrom(std::string(kReservedProposal));
+  }
+  return SaveTo(target);
+}
+
+bool LibraryFileCommands::SaveAs() {
+  return SaveAsFrom(libraryPath_.empty() ? std::string() : fs::path(libraryPath_).stem().string());
+}
+
+std::string LibraryFileCommands::SaveAsStartFolder() {
+  for (const std::string& path : recent_.Items())
+    if (!IsExampleFile(path)) return FolderOf(path);
+  const std::string documents = dialogs_.DocumentsFolder();
+  return documents.empty() ? programFolder_ : documents;
+}
+
+bool LibraryFileCommands::SaveAsFrom(std::string proposedName) {
+  for (;;) {
+    const std::string chosen = dialogs_.AskSavePath(SaveAsStartFolder(), proposedName);
+    if (chosen.empty()) return false;
+    if (!IsExampleFile(chosen)) return SaveTo(FullPath(chosen));
+    prompts_.Warn(kReservedTitle, kReservedText);
+    proposedName = kReservedProposal;
+  }
+}
+
+bool LibraryFileCommands::SaveTo(const std::string& target) {
+  SONARIUM_TRACE("SaveLibrary: " + target);
+  legacyFile_ = false;
+  bool legacy = false;
+  host_.BeginWait();
+  const auto error = library_.Save(target, legacy, host_.Progress());
+  host_.EndWait();
+  legacyFile_ = legacy;
+  if (error) {
+    prompts_.Warn(kWriteProblem, *error);
+    return false;
+  }
+  if (legacyFile_ && Collation::Mode() == CollationMode::Multinational)
+    prompts_.Inform("Note", kAsciiNote);
+  SetLibraryPath(target, true);
+  readOnlyFile_ = false;
+  host_.TitleChanged();
+  return true;
+}
+
+}  // namespace sonarium

@@ -1,0 +1,280 @@
+#pragma once
+// TMainForm, the main window: the Tracks, Volumes, Volume Contents and Playlist pages (the CD
+// Player page stays hidden until the CD player exists), the menus and toolbar, the status bar,
+// the filter panels, the library file commands and the idle pass that does the deferred work.
+// It owns the library, the playlist, the column layouts and the decades list for the whole run.
+#include <QColor>
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/IdlePass.h"
+#include "app/LibraryFiles.h"
+#include "app/PageController.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+
+namespace sonarium {
+
+class Beeper;
+class Clock;
+class FilterController;
+class FilterPanel;
+class IdleScheduler;
+class ImportStatusWindow;
+class LibraryDB;
+class ListGrid;
+class ListModel;
+class PlaylistCommands;
+class PlaylistDB;
+class PlaylistFileDialogs;
+class PlaylistPage;
+class PlaylistSession;
+class Prompts;
+class SettingsStore;
+enum class FilterField : uint8_t;
+class SplashWindow;
+class StringList;
+class TWaitCursor;
+class TypeAhead;
+struct ListColumns;
+enum class ListKey;
+
+// How the window starts.
+struct StartOptions {
+  std::string commandLineLibrary;  // absolute; empty for none
+  std::string examplePath;         // the shipped example library
+  bool splash = true;              // the banner, when the configuration also wants it
+};
+
+// Outside facilities the window uses; null members get the real ones. Tests pass fakes.
+struct WindowPorts {
+  Prompts* prompts = nullptr;
+  Beeper* beeper = nullptr;
+  Clock* clock = nullptr;
+  LibraryFileDialogs* fileDialogs = nullptr;
+  PlaylistFileDialogs* playlistDialogs = nullptr;
+  SettingsStore* settings = nullptr;
+};
+
+class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFileHost {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(StartOptions options, WindowPorts ports = {});
+  ~TMainForm() override;
+
+  // --- What tests, the screenshot and the benchmarks look at ---
+  LibraryDB& Library() const { return *library_; }
+  PlaylistDB& Playlist() const { return *playlist_; }
+  PlaylistSession& Session() const { return *session_; }
+  FilterController& Filters() const { return *filters_; }
+  ListColumns& Columns() const { return *columns_; }
+  LibraryFileCommands& Files() const { return *files_; }
+  PageController& Pages() const { return *pages_; }
+  ListGrid& Grid(MainPage page) const;
+  FilterPanel& Panel(ListPage page) const;
+  PlaylistPage& PlaylistView() const { return *playlistPage_; }
+  MainPage ActivePage() const { return activePage_; }
+  QString StatusPanel(int panel) const;
+  QString ContentsHeadingText() const;
+  QMenu* SortingMenu() const { return sortingMenu_; }
+  QAction* Action(const QString& objectName) const;
+  // Runs the idle pass now (as the page show handlers do); false when one is running already.
+  bool RunIdlePass();
+  // Work is waiting for the idle pass.
+  bool IdlePending() const;
+  // Runs idle passes until the start-up chain and every request are done.
+  void SettleForTests();
+
+  // --- Commands (also reached through the menus) ---
+  void ShowPage(MainPage page);
+  void RequestRefresh();
+  void RequestFilter();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // IdleSteps
+  void ApplyClosedFieldLists() override;
+  bool FilterPageShown() override;
+  void MarkAllFilterFields() override;
+  void SetUpOpenedLibrary() override;
+  void UpdateActivePage() override;
+  void OpenInitialLibrary() override;
+  void RunStartupStep() override;
+  bool SplashShown() override;
+  void ShowInstallNote() override;
+  void FocusPending(int request) override;
+  void CapturePlacement() override;
+  // LibraryFileHost
+  bool ModalWindowOpen() override;
+  void DrainMessages() override;
+  void LibraryLoading(bool replacing) override;
+  void LibraryOpened() override;
+  void TitleChanged() override;
+  ProgressSink* Progress() override;
+  void BeginWait() override;
+  void EndWait() override;
+
+  // Configuration (MainWindowConfig.cpp): read at start-up, written back at exit.
+  void LoadConfiguration();
+  void SaveConfiguration();
+  void ApplyPlacement();
+  uint8_t StartingViewFromOptions() const;
+
+  // Construction (MainWindow.cpp, MainWindowActions.cpp)
+  void CreatePages();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void ConnectGrid(MainPage page);
+  QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+
+  // Page changes and state (MainWindowPages.cpp)
+  void PageShown(int tabIndex);
+  void UpdateMenusForPage();
+  void RebuildSortingMenu();
+  void UpdateCommandStates();
+  void UpdateRecentFiles();
+  void UpdateTitle();
+  void SetRowCount(MainPage page);
+  void Refresh();
+  void LayOutActiveGrid();
+  void ShowStatus(const StatusTexts& texts);
+  void ClearStatus();
+  void CheckSortingItem();
+  ListModel& Model(MainPage page) const;
+  void ReloadListsAfterFilter();
+
+  // List handlers (MainWindowLists.cpp)
+  bool ListKeyPressed(MainPage page, QKeyEvent* event);
+  void ListCommand(MainPage page, ListKey key, const QString& text);
+  void RowChosen(MainPage page, uint32_t row);
+  void RowDoubleClicked(MainPage page, uint32_t row);
+  void ListReleased(MainPage page);
+  void RowSwiped(MainPage page, uint32_t row, int dx);
+  void HeaderSortClicked(MainPage page, int position);
+  void ColumnDragged(MainPage page, int from, int to);
+  void ColumnWidest(MainPage page, int position);
+  void StepVolume(int delta);
+  void SortAcrossCommand();
+  void ChooseSortItem(uint8_t key);
+  void AddToPlaylist();
+  void RemoveFromPlaylist(uint32_t playlistRowHint);
+  void MovePlaylistEntry(int how);
+  void ClearPlaylist();
+  void PlaylistChanged();
+  void ShowContentsOf();
+  void ContentsHeadingClicked();
+  void UpdateDetails();
+  bool AskGettingStarted();
+
+  // Filters and shortcuts (MainWindowFilters.cpp)
+  void FilterEdited(ListPage page, FilterField field);
+  void ClearAllFilters();
+  void ClearTrackFilters();
+  void ShortcutAction(int action);
+  void FindCommand();
+  void SetFiltersShown(bool shown);
+
+  // Files (MainWindowFiles.cpp)
+  void OpenRecentEntry(int index);
+  void SavePlaylistCommand();
+  void RecallPlaylistCommand();
+
+  // Appearance (MainWindowAppearance.cpp)
+  void ChooseListFont(ListGrid* grid);
+  void ChooseTabsFont();
+  void ChooseBackground(QWidget* target);
+  void ToggleGridLines();
+  void ResetColumnWidths();
+  void ApplyAutoHide();
+  void CloseSplashWhenDue();
+  void ApplyHints();
+  void ApplyDialogFont();
+  void ApplyEntryColour();
+  void ChooseCustomEntryColour();
+  void ShowAbout();
+
+  StartOptions options_;
+  // Outside facilities: owned defaults, or the ports given.
+  std::unique_ptr<Prompts> ownPrompts_;
+  std::unique_ptr<Beeper> ownBeeper_;
+  std::unique_ptr<LibraryFileDialogs> ownFileDialogs_;
+  std::unique_ptr<PlaylistFileDialogs> ownPlaylistDialogs_;
+  Prompts* prompts_;
+  Beeper* beeper_;
+  Clock* clock_;
+  LibraryFileDialogs* fileDialogs_;
+  PlaylistFileDialogs* playlistDialogs_;
+  SettingsStore* settings_;
+
+  // What the window owns, in order of creation.
+  std::unique_ptr<StringList> decades_;
+  std::unique_ptr<ListColumns> columns_;
+  std::unique_ptr<LibraryDB> library_;
+  std::unique_ptr<PlaylistDB> playlist_;
+  std::unique_ptr<PlaylistSession> session_;
+  std::unique_ptr<FilterController> filters_;
+  std::unique_ptr<PageController> pages_;
+  std::unique_ptr<PlaylistCommands> playlistCommands_;
+  std::unique_ptr<TypeAhead> typeAhead_;
+  std::unique_ptr<LibraryFileCommands> files_;
+  std::unique_ptr<IdleScheduler> scheduler_;
+  ImportStatusWindow* importStatus_ = nullptr;
+  std::unique_ptr<SplashWindow> splash_;
+  uint32_t splashShownAt_ = 0;
+
+  IdlePass idle_;
+  bool refreshRequested_ = false;
+  bool listsEnabled_ = true;
+  bool closing_ = false;
+  bool firstViewShown_ = false;
+  uint8_t startingView_ = 0;  // 0 Tracks, 1 Volumes, 2 CD Player, 3 Most Recent
+  MainPage activePage_ = MainPage::Tracks;
+  uint32_t contentsShownFor_ = UINT32_MAX;
+  uint32_t contentsChangeCount_ = 0;
+  std::vector<std::unique_ptr<TWaitCursor>> waits_;
+  bool splashWanted_ = true;
+  QColor customEntryColour_;
+  uint8_t pageAtExit_ = 0;  // 1 Volumes, 2 CD Player, 0 any other (for "Most Recent")
+  uint64_t lowestFreeMemoryKb_ = UINT64_MAX;
+
+  // Widgets
+  QTabWidget* tabs_ = nullptr;
+  std::array<ListModel*, 4> models_{};
+  std::array<ListGrid*, 4> grids_{};
+  FilterPanel* trackFilters_ = nullptr;
+  FilterPanel* volumeFilters_ = nullptr;
+  QLabel* contentsHeading_ = nullptr;
+  PlaylistPage* playlistPage_ = nullptr;
+  QWidget* cdPage_ = nullptr;
+  std::array<QLabel*, 3> statusPanels_{};
+  QToolBar* toolBar_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* sortingMenu_ = nullptr;
+  QMenu* cdMenu_ = nullptr;
+  QMenu* listPopup_ = nullptr;
+  QActionGroup* pageGroup_ = nullptr;
+  QActionGroup* startingViewGroup_ = nullptr;
+  QList<QAction*> recentActions_;
+  QWidget* popupTarget_ = nullptr;
+};
+
+}  // namespace sonarium

@@ -1,0 +1,33 @@
+#include "app/SonariumApplication.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+#include "platform/TraceLogger.h"
+
+namespace sonarium {
+
+SonariumApplication::SonariumApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool SonariumApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    Report(QString::fromUtf8(error.what()));
+  } catch (...) {
+    Report(QStringLiteral("Unknown exception"));
+  }
+  return false;
+}
+
+void SonariumApplication::Report(const QString& message) {
+  ++reported_;
+  SONARIUM_TRACE("Application exception: " + message.toStdString());
+  if (reporting_) return;  // one box at a time; a second failure is only traced
+  reporting_ = true;
+  QMessageBox::critical(activeWindow(), applicationName(), message);
+  reporting_ = false;
+}
+
+}  // namespace sonarium

@@ -1,0 +1,17 @@
+#pragma once
+// The toolbar's pictures, drawn rather than shipped as image files: simple shapes that read at
+// 20 pixels and follow the palette.
+#include <QIcon>
+
+class QPalette;
+
+namespace sonarium {
+
+enum class ToolIcon {
+  New, Open, Save, Print, Filters, RemoveFilters, RemoveTrackFilters, PlaylistOnly, AudioOnly,
+  SortAcross, AutoHide, Previous, Next, Play, PlayList, SavePlaylist,
+};
+
+QIcon MakeToolIcon(ToolIcon icon, const QPalette& palette);
+
+}  // namespace sonarium

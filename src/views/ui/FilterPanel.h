@@ -1,0 +1,87 @@
+#pragma once
+// The filter fields of the Tracks or Volumes page: list-backed combo boxes over the pools, range
+// and time boxes with their arrows, the BPM tolerance, and "Show All". The fields only record what
+// the user typed in the FilterController; the window's idle pass runs the filter.
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "views/FilterController.h"
+
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace sonarium {
+
+class LibraryDB;
+class StringList;
+class UpDownButtons;
+class VirtualComboBox;
+
+class FilterPanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  FilterPanel(ListPage page, FilterController& filters, QWidget* parent = nullptr);
+
+  ListPage Page() const { return page_; }
+  // The combo boxes' lists: the library's pools and the decades of the year fields.
+  void SetPools(const LibraryDB& library, const StringList& decades);
+  // The pools gained or lost entries (a library was opened): the lists follow.
+  void PoolsChanged();
+  // The fields show the controller's texts again (after a clear, or the other page's format).
+  void ShowTexts();
+  // A field whose list was open when it changed is applied now that the list has closed.
+  void ApplyClosedLists();
+  QWidget* Field(FilterField field) const;
+  bool HasField(FilterField field) const { return Field(field) != nullptr; }
+
+  // Asked when a field is entered; true refuses the focus (the library has nothing to find yet
+  // and the user chose to enter data instead).
+  void SetEnterCheck(std::function<bool()> check) { enterCheck_ = std::move(check); }
+
+ signals:
+  // A field changed: a filter run is due.
+  void edited(FilterField field);
+  void clearAllClicked();
+  void listFocusRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Binding {
+    FilterField field;
+    QWidget* widget = nullptr;
+    VirtualComboBox* combo = nullptr;
+    QLineEdit* edit = nullptr;
+    bool pendingListChoice = false;
+  };
+
+  VirtualComboBox* AddCombo(FilterField field, bool poolPattern);
+  QLineEdit* AddEdit(FilterField field, int digits);
+  UpDownButtons* AddArrows(FilterField field, QLineEdit* edit);
+  void AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field);
+  Binding* Find(FilterField field);
+  Binding* Find(const QObject* widget);
+  QString TextOf(const Binding& binding) const;
+  void Show(Binding& binding, const std::string& text);
+  void Colour(Binding& binding);
+  void Edited(Binding& binding, const QString& text);
+  void Entered(Binding& binding);
+  void Left(Binding& binding);
+  void DoubleClicked(Binding& binding);
+
+  ListPage page_;
+  FilterController& filters_;
+  std::vector<Binding> bindings_;
+  QToolButton* tolerance_ = nullptr;
+  QPushButton* showAll_ = nullptr;
+  std::function<bool()> enterCheck_;
+  bool showing_ = false;
+};
+
+}  // namespace sonarium

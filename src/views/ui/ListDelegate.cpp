@@ -1,0 +1,55 @@
+#include "views/ui/ListDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "views/ui/CellPainter.h"
+#include "views/ui/ListGrid.h"
+#include "views/ui/ListModel.h"
+
+namespace sonarium {
+
+ListDelegate::ListDelegate(ListGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  ListModel& model = grid_.Model();
+  const int row = index.row() + 1;
+  const int position = index.column();
+  const GridColumns& columns = model.Columns();
+  const QPalette& palette = option.palette;
+
+  const bool selected = option.state.testFlag(QStyle::State_Selected) && row <= columns.rowCount;
+  const bool lastCell = position == columns.count - 1;
+  const bool highlighted = selected && (grid_.hasFocus() || lastCell);
+  const bool extra = !columns.IsMain(position);
+  QColor background = extra ? palette.color(QPalette::Button) : palette.color(QPalette::Base);
+  QColor text = extra ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(QPalette::Text);
+  if (highlighted) {
+    background = palette.color(QPalette::Highlight);
+    text = palette.color(QPalette::HighlightedText);
+  } else if (selected) {
+    background = background.darker(108);
+  }
+  painter->fillRect(option.rect, background);
+  if (row > columns.rowCount) return;
+
+  LCellInfo info;
+  info.markPlainNumbers = 1;
+  CellPaint cell;
+  cell.text = QString::fromStdString(model.Cell(row, position, &info));
+  cell.alignment = info.alignment;
+  cell.marks = model.CheckMarks(row, position, info);
+  cell.markStyle = model.Page() == ListPage::Playlist ? 1 : 0;
+  cell.prefixBoxWidth = grid_.PrefixBoxWidth();
+  if (cell.text.isEmpty() && cell.marks == 0) return;
+  painter->setPen(text);
+  painter->setFont(option.font);
+  PaintCell(*painter, option.rect, option.fontMetrics, cell);
+}
+
+QSize ListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+  return QSize(60, option.fontMetrics.height() + 4);
+}
+
+}  // namespace sonarium
