@@ -219,6 +219,24 @@ uint32_t ListLength(const ListContext& context, ListPage page) {
   return 0;
 }
 
+ListIndexWidths IndexWidthsOf(const ListContext& context, ListPage page) {
+  ListIndexWidths out;
+  if (page == ListPage::Playlist) {
+    if (context.playlist != nullptr) {
+      out.trackNumbers = context.playlist->TrackNumberWidth();
+      out.volumeIndex = context.playlist->IndexWidth();
+    }
+    return out;
+  }
+  // The library measures the contents list into view 0's widths.
+  const IndexWidths& w = context.library.View(page == ListPage::VolumeContents ? 0 : 1).widths;
+  out.trackNumbers = w.trackNumbers;
+  out.volumeIndex = w.volumeIndex;
+  out.altTrackNumbers = w.altTrackNumbers;
+  out.altVolumeIndex = w.altVolumeIndex;
+  return out;
+}
+
 void SyncRowCount(ListContext& context, ListPage page) {
   context.columns.Page(page).rowCount = static_cast<int32_t>(ListLength(context, page));
 }

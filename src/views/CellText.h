@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "views/ColumnLayout.h"
 #include "views/GridColumns.h"
 
 namespace sonarium {
 
 class LibraryDB;
 class PlaylistDB;
-class TextMeasurer;
 struct DTrec;
 struct DVrec;
 
@@ -49,6 +49,10 @@ DTrec* RowTrack(const ListContext& context, ListPage page, uint32_t row);
 DVrec* RowVolume(const ListContext& context, ListPage page, uint32_t row);
 // The length of the list a page shows.
 uint32_t ListLength(const ListContext& context, ListPage page);
+// The widest track numbers and indexes of the list a page shows, which size its templates:
+// view 1's for Tracks and Volumes, the contents list's (and its alternative sources') for Volume
+// Contents, the playlist's hints for the Playlist.
+ListIndexWidths IndexWidthsOf(const ListContext& context, ListPage page);
 // Stores the list's length as the page's row count (after a filter run, sort or playlist change).
 void SyncRowCount(ListContext& context, ListPage page);
 

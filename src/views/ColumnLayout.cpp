@@ -185,6 +185,21 @@ void UpdateTemplates(ColumnTable& table, GridColumns& page, const std::string& w
   if (force) page.ForceLayout();
 }
 
+void SetStartTemplate(ColumnTable& table, GridColumns& playlistPage, uint32_t lastStartTime) {
+  constexpr std::string_view kStart = "77777777:77:77";
+  const size_t n = std::min(FormatDuration(lastStartTime, 0, 0).size(), kStart.size());
+  std::string text(kStart.substr(kStart.size() - n));
+  if (text == table[kColStart].widthTemplate) return;
+  table[kColStart].widthTemplate = std::move(text);
+  playlistPage.ForceLayout();
+}
+
+std::string RowNumberTemplate(uint32_t entries) {
+  uint64_t nines = 9;
+  while (nines < entries) nines = nines * 10 + 9;
+  return std::to_string(nines) + ".";
+}
+
 bool LayoutColumns(ColumnTable& table, GridColumns& page, const TextMeasurer& measurer,
                    GridGeometry& grid) {
   const int count = std::clamp(page.count, 0, GridColumns::kMaxIds);

@@ -51,6 +51,13 @@ std::string WidestPrefix(const LibraryDB& library, const TextMeasurer& measurer)
 void UpdateTemplates(ColumnTable& table, GridColumns& page, const std::string& widestPrefix,
                      const ListIndexWidths& widths);
 
+// The Playlist page's Start template: as many characters of "77777777:77:77" as the last
+// entry's start time takes; forces a new layout when it changed.
+void SetStartTemplate(ColumnTable& table, GridColumns& playlistPage, uint32_t lastStartTime);
+// The text that sizes the Playlist grid's row-number column: "%d." of the next power of ten
+// minus one ("99." for 12 entries, "9." for 9).
+std::string RowNumberTemplate(uint32_t entries);
+
 // Makes the layout when the grid's size or columns changed; true when it did.
 bool LayoutColumns(ColumnTable& table, GridColumns& page, const TextMeasurer& measurer,
                    GridGeometry& grid);

@@ -188,6 +188,26 @@ TEST_F(CellTextTest, VolumeContentsShowTheAlternativeSourceAsItsLocation) {
   EXPECT_EQ(Cell(ListPage::VolumeContents, 2, kColLocation), "CD1234.5-12B");
 }
 
+TEST_F(CellTextTest, TemplatesAreSizedByTheListEachPageShows) {
+  const ListIndexWidths tracks = IndexWidthsOf(context_, ListPage::Tracks);
+  EXPECT_EQ(tracks.trackNumbers.plain, 2);     // 13
+  EXPECT_EQ(tracks.trackNumbers.suffixed, 3);  // 12B
+  EXPECT_EQ(tracks.volumeIndex, 8u);           // 1234.5
+  db_.SelectVolume(beatles_);
+  EXPECT_EQ(IndexWidthsOf(context_, ListPage::VolumeContents).trackNumbers.plain, 1);
+  db_.SelectVolume(bach_);
+  const ListIndexWidths contents = IndexWidthsOf(context_, ListPage::VolumeContents);
+  EXPECT_EQ(contents.trackNumbers.suffixed, 3);
+  EXPECT_EQ(contents.altTrackNumbers.plain, 1);  // the rip's track 9
+  EXPECT_EQ(contents.altVolumeIndex, 6u);        // at 0002
+  PlaylistDB playlist(db_);
+  ListContext context{db_, columns_, &playlist};
+  EXPECT_EQ(IndexWidthsOf(context, ListPage::Playlist).volumeIndex, 0u);
+  playlist.AppendTrack(var1_);
+  EXPECT_EQ(IndexWidthsOf(context, ListPage::Playlist).trackNumbers.suffixed, 3);
+  EXPECT_EQ(IndexWidthsOf(context, ListPage::Playlist).volumeIndex, 8u);
+}
+
 TEST_F(CellTextTest, PlaylistRowsCarryStartTimesAndRepeats) {
   PlaylistDB playlist(db_);
   ASSERT_TRUE(playlist.AppendTrack(aria_));

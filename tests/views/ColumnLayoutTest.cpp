@@ -131,6 +131,25 @@ TEST_F(ColumnLayoutTest, ATemplateOrPrefixChangeForcesANewLayout) {
   EXPECT_TRUE(LayoutColumns(columns_.table, tracks_, measure_, grid));
 }
 
+TEST_F(ColumnLayoutTest, PlaylistStartTemplateAndRowNumbers) {
+  GridColumns& playlist = columns_.Page(ListPage::Playlist);
+  GridGeometry grid{800, 1, 27, 1, {}};
+  SetStartTemplate(columns_.table, playlist, 0);
+  EXPECT_EQ(columns_.table[kColStart].widthTemplate, ":77");
+  LayoutColumns(columns_.table, playlist, measure_, grid);
+  SetStartTemplate(columns_.table, playlist, 59);
+  EXPECT_FALSE(LayoutColumns(columns_.table, playlist, measure_, grid));
+  SetStartTemplate(columns_.table, playlist, 3723);  // 1:02:03
+  EXPECT_EQ(columns_.table[kColStart].widthTemplate, "7:77:77");
+  EXPECT_TRUE(LayoutColumns(columns_.table, playlist, measure_, grid));
+  EXPECT_EQ(grid.columnWidths[0], 7 * 7 + 6);
+
+  EXPECT_EQ(RowNumberTemplate(12), "99.");
+  EXPECT_EQ(RowNumberTemplate(9), "9.");
+  EXPECT_EQ(RowNumberTemplate(0), "9.");
+  EXPECT_EQ(RowNumberTemplate(20000), "99999.");
+}
+
 class WidestPrefixTest : public test::ViewsTest {};
 
 TEST_F(WidestPrefixTest, MeasuresPrefixesUpToTheFirstFormatWithoutOne) {

@@ -29,7 +29,10 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     background = palette.color(QPalette::Highlight);
     text = palette.color(QPalette::HighlightedText);
   } else if (selected) {
-    background = background.darker(108);
+    // Without the focus the row stays marked, in a quieter tint of the highlight.
+    const QColor h = palette.color(QPalette::Highlight);
+    background = QColor((background.red() * 3 + h.red()) / 4, (background.green() * 3 + h.green()) / 4,
+                        (background.blue() * 3 + h.blue()) / 4);
   }
   painter->fillRect(option.rect, background);
   if (row > columns.rowCount) return;

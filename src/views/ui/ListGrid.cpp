@@ -113,7 +113,8 @@ void ListGrid::LayOutColumns(const std::string& widestPrefix, const ListIndexWid
   UpdateTemplates(table, page, widestPrefix, widths);
   prefixBoxWidth_ = measurer.Width(page.widestPrefix);
   GridGeometry geometry;
-  geometry.clientWidth = viewport()->width();
+  // The grid's client width includes the fixed row-number column, as the layout counts it.
+  geometry.clientWidth = viewport()->width() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
   geometry.fixedColumns = verticalHeader()->isVisible() ? 1 : 0;
   geometry.fixedColumnWidth = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
   geometry.gridLineWidth = showGrid() ? 1 : 0;
