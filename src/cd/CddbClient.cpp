@@ -308,24 +308,24 @@ bool CddbClient::ChooseTarget(Pending& pending) {
 bool CddbClient::OpenConnection(RequestKind kind, bool forceHttp10, const Pending& pending) {
   const std::optional<ProxyCredentials> credentials =
       pending.viaProxy ? CredentialsFor(pending.proxy.host, pending.proxy.port) : std::nullopt;
-  HttpRequestSpec spec;
-  spec.kind = kind;
-  spec.server = pending.server;
-  spec.scriptPath = path_;
-  spec.submitPath = options_.submitPath;
-  spec.command = pending.command;
-  spec.greeting = GreetingUser(info_.Email(), options_.placeholderGreeting);
-  spec.clientName = options_.clientName;
-  spec.clientVersion = options_.clientVersion;
-  spec.protocolLevel = info_.ProtocolLevel();
-  spec.http11 = !forceHttp10 && (inet_.http11 || credentials.has_value());
-  if (!spec.http11) firstTry_ = false;  // an HTTP/1.0 request is never retried as one
-  spec.viaProxy = pending.viaProxy;
+  HttpRequestPlan plan;
+  plan.kind = kind;
+  plan.server = pending.server;
+  plan.scriptPath = path_;
+  plan.submitPath = options_.submitPath;
+  plan.command = pending.command;
+  plan.greeting = GreetingUser(info_.Email(), options_.placeholderGreeting);
+  plan.clientName = options_.clientName;
+  plan.clientVersion = options_.clientVersion;
+  plan.protocolLevel = info_.ProtocolLevel();
+  plan.http11 = !forceHttp10 && (inet_.http11 || credentials.has_value());
+  if (!plan.http11) firstTry_ = false;  // an HTTP/1.0 request is never retried as one
+  plan.viaProxy = pending.viaProxy;
   if (credentials) {
-    spec.proxyUser = credentials->user;
-    spec.proxyPassword = credentials->password;
+    plan.proxyUser = credentials->user;
+    plan.proxyPassword = credentials->password;
   }
-  const HttpRequest request = BuildHttpRequest(spec);
+  const HttpRequest request = BuildHttpRequest(plan);
   SetStatus("Accessing CD server...");
   label_ = pending.label;
   fullRequest_ = request.full;

@@ -80,29 +80,29 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
-HttpRequest BuildHttpRequest(const HttpRequestSpec& spec) {
+HttpRequest BuildHttpRequest(const HttpRequestPlan& plan) {
   std::string headers;
-  if (spec.http11) {
-    headers = " HTTP/1.1\r\nHost: " + HostAndPort(spec.server) + "\r\nAccept: text/*\r\n";
+  if (plan.http11) {
+    headers = " HTTP/1.1\r\nHost: " + HostAndPort(plan.server) + "\r\nAccept: text/*\r\n";
   } else {
     headers = " HTTP/1.0\r\n";
   }
   headers += "User-Agent: Mozilla/4.0 (compatible)\r\nConnection: Keep-Alive\r\n";
-  if (spec.viaProxy && !spec.proxyUser.empty())
+  if (plan.viaProxy && !plan.proxyUser.empty())
     headers += "Proxy-Authorization: Basic " +
-               Base64Encode(spec.proxyUser + ":" + spec.proxyPassword) + "\r\n";
+               Base64Encode(plan.proxyUser + ":" + plan.proxyPassword) + "\r\n";
   HttpRequest request;
-  if (spec.kind == RequestKind::Submit) {
+  if (plan.kind == RequestKind::Submit) {
     request.method = "POST ";
-    request.tail = spec.submitPath + headers + spec.command + "\r\n";
+    request.tail = plan.submitPath + headers + plan.command + "\r\n";
   } else {
     request.method = "GET ";
-    request.tail = spec.scriptPath + "?cmd=" + spec.command + "&hello=" + spec.greeting + "+" +
-                   PercentEncode(spec.clientName) + "+" + PercentEncode(spec.clientVersion) +
-                   "&proto=" + std::to_string(spec.protocolLevel) + headers + "\r\n";
+    request.tail = plan.scriptPath + "?cmd=" + plan.command + "&hello=" + plan.greeting + "+" +
+                   PercentEncode(plan.clientName) + "+" + PercentEncode(plan.clientVersion) +
+                   "&proto=" + std::to_string(plan.protocolLevel) + headers + "\r\n";
   }
   // Through a proxy the request names the server in the absolute form.
-  if (spec.viaProxy) request.method += "http://" + HostAndPort(spec.server);
+  if (plan.viaProxy) request.method += "http://" + HostAndPort(plan.server);
   request.full = request.method + request.tail;
   return request;
 }

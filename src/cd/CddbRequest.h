@@ -34,7 +34,7 @@ std::string GreetingUser(std::string_view email, std::string_view placeholder);
 // Standard Base64 (RFC 4648) with '=' padding and no line breaks.
 std::string Base64Encode(std::string_view bytes);
 
-struct HttpRequestSpec {
+struct HttpRequestPlan {
   RequestKind kind = RequestKind::Sites;
   ServerAddress server;        // the CDDB server
   std::string scriptPath;      // of CDDB commands
@@ -59,7 +59,7 @@ struct HttpRequest {
   std::string full;    // method + tail, as sent
 };
 
-HttpRequest BuildHttpRequest(const HttpRequestSpec& spec);
+HttpRequest BuildHttpRequest(const HttpRequestPlan& plan);
 
 // The request with the value of its Proxy-Authorization header left out, for the conversation
 // log: no credentials may reach a file.

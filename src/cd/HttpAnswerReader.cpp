@@ -151,7 +151,13 @@ void HttpAnswerReader::TakeBody(std::string_view bytes) {
   if (noBody_) return Finish(Outcome::Complete);
   if (chunked_) {
     chunks_.Feed(bytes, body_);
-    if (chunks_.Failed()) return FailFraming(chunks_.Error());
+    if (chunks_.Failed()) {
+      // A CDDB answer that ended before the broken chunk is whole, as it would be had the broken
+      // part come in a later packet.
+      CheckCddbFraming();
+      if (outcome_ == Outcome::Reading) FailFraming(chunks_.Error());
+      return;
+    }
     if (chunks_.LastChunkSeen()) Finish(Outcome::Complete);
     return;
   }

@@ -191,29 +191,29 @@ TEST(ChunkedDecoder, RejectsWhatIsNotStrictlyAChunkedCoding) {
   EXPECT_EQ(out, "hello");
 }
 
-HttpRequestSpec QuerySpec() {
-  HttpRequestSpec spec;
-  spec.kind = RequestKind::Query;
-  spec.server = {"gnudb.gnudb.org", 80};
-  spec.scriptPath = "/~cddb/cddb.cgi";
-  spec.submitPath = "/~cddb/submit.cgi";
-  spec.command = "cddb+query+1e02f303+3+150+15000+30000+500";
-  spec.greeting = GreetingUser("jane doe@example.org", "anonymous+localhost");
-  spec.clientName = "Sonarium";
-  spec.clientVersion = "0.1.0";
-  spec.protocolLevel = 5;
-  return spec;
+HttpRequestPlan QueryPlan() {
+  HttpRequestPlan plan;
+  plan.kind = RequestKind::Query;
+  plan.server = {"gnudb.gnudb.org", 80};
+  plan.scriptPath = "/~cddb/cddb.cgi";
+  plan.submitPath = "/~cddb/submit.cgi";
+  plan.command = "cddb+query+1e02f303+3+150+15000+30000+500";
+  plan.greeting = GreetingUser("jane doe@example.org", "anonymous+localhost");
+  plan.clientName = "Sonarium";
+  plan.clientVersion = "0.1.0";
+  plan.protocolLevel = 5;
+  return plan;
 }
 
 TEST(CddbRequestText, Http10AndHttp11Forms) {
-  HttpRequestSpec spec = QuerySpec();
-  EXPECT_EQ(BuildHttpRequest(spec).full,
+  HttpRequestPlan plan = QueryPlan();
+  EXPECT_EQ(BuildHttpRequest(plan).full,
             "GET /~cddb/cddb.cgi?cmd=cddb+query+1e02f303+3+150+15000+30000+500"
             "&hello=jane_doe+example.org+Sonarium+0.1.0&proto=5 HTTP/1.0\r\n"
             "User-Agent: Mozilla/4.0 (compatible)\r\nConnection: Keep-Alive\r\n\r\n");
-  spec.http11 = true;
-  spec.server.port = 8080;
-  EXPECT_EQ(BuildHttpRequest(spec).full,
+  plan.http11 = true;
+  plan.server.port = 8080;
+  EXPECT_EQ(BuildHttpRequest(plan).full,
             "GET /~cddb/cddb.cgi?cmd=cddb+query+1e02f303+3+150+15000+30000+500"
             "&hello=jane_doe+example.org+Sonarium+0.1.0&proto=5 HTTP/1.1\r\n"
             "Host: gnudb.gnudb.org:8080\r\nAccept: text/*\r\n"
@@ -221,12 +221,12 @@ TEST(CddbRequestText, Http10AndHttp11Forms) {
 }
 
 TEST(CddbRequestText, ThroughAProxyTheAbsoluteFormAndCredentials) {
-  HttpRequestSpec spec = QuerySpec();
-  spec.http11 = true;
-  spec.viaProxy = true;
-  spec.proxyUser = "Aladdin";
-  spec.proxyPassword = "open sesame";
-  const HttpRequest request = BuildHttpRequest(spec);
+  HttpRequestPlan plan = QueryPlan();
+  plan.http11 = true;
+  plan.viaProxy = true;
+  plan.proxyUser = "Aladdin";
+  plan.proxyPassword = "open sesame";
+  const HttpRequest request = BuildHttpRequest(plan);
   EXPECT_EQ(request.method, "GET http://gnudb.gnudb.org");
   EXPECT_EQ(request.full.substr(0, request.full.find(' ', 4)),
             "GET http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=cddb+query+1e02f303+3+150+15000+30000+500"
@@ -238,15 +238,15 @@ TEST(CddbRequestText, ThroughAProxyTheAbsoluteFormAndCredentials) {
   EXPECT_EQ(logged.find("QWxhZGRpbjpvcGVuIHNlc2FtZQ"), std::string::npos);
   EXPECT_NE(logged.find("\r\nProxy-Authorization: \r\n"), std::string::npos);
   // Credentials never go to a server directly.
-  spec.viaProxy = false;
-  EXPECT_EQ(BuildHttpRequest(spec).full.find("Proxy-Authorization"), std::string::npos);
+  plan.viaProxy = false;
+  EXPECT_EQ(BuildHttpRequest(plan).full.find("Proxy-Authorization"), std::string::npos);
 }
 
 TEST(CddbRequestText, SubmissionIsAPost) {
-  HttpRequestSpec spec = QuerySpec();
-  spec.kind = RequestKind::Submit;
-  spec.command = "Category: rock\r\nDiscid: 1e02f303\r\nContent-Length: 3\r\n\r\nx\r\n";
-  EXPECT_EQ(BuildHttpRequest(spec).full,
+  HttpRequestPlan plan = QueryPlan();
+  plan.kind = RequestKind::Submit;
+  plan.command = "Category: rock\r\nDiscid: 1e02f303\r\nContent-Length: 3\r\n\r\nx\r\n";
+  EXPECT_EQ(BuildHttpRequest(plan).full,
             "POST /~cddb/submit.cgi HTTP/1.0\r\nUser-Agent: Mozilla/4.0 (compatible)\r\n"
             "Connection: Keep-Alive\r\nCategory: rock\r\nDiscid: 1e02f303\r\nContent-Length: 3\r\n"
             "\r\nx\r\n\r\n");
