@@ -72,8 +72,11 @@ void PageController::EnsureContents() {
 uint32_t PageController::Refresh(MainPage page, uint32_t selectedRow) {
   // A volume deleted elsewhere is no longer current.
   if (currentVolume_ != 0 && library_.VolumeById(currentVolume_) == nullptr) currentVolume_ = 0;
-  if ((page == MainPage::Tracks || page == MainPage::VolumeContents) && currentVolume_ != 0 &&
-      CurrentTrack() == nullptr) {
+  // A current track deleted elsewhere gives way to the Tracks page's first row, not to the first
+  // track of its volume.
+  const bool trackVanished = CurrentTrack() == nullptr && currentTrack_.Vanished();
+  if ((page == MainPage::VolumeContents || (page == MainPage::Tracks && !trackVanished)) &&
+      currentVolume_ != 0 && CurrentTrack() == nullptr) {
     EnsureContents();
     if (DTrec* first = library_.ContentsAt(1)) currentTrack_.Set(library_, first);
   }
@@ -175,6 +178,7 @@ StatusTexts PageController::Status(MainPage page, uint32_t row) {
       break;
     }
     case MainPage::VolumeContents: {
+      EnsureContents();
       if (DVrec* v = CurrentVolumeRecord()) {
         const std::string format(library_.MediaFormats().TextOf(v->mediaFormat));
         const std::string total = FormatDuration(library_.TotalTimeOf(v), 0, 0);

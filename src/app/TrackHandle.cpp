@@ -6,6 +6,7 @@ namespace sonarium {
 
 void TrackHandle::Set(const LibraryDB& library, DTrec* track) {
   track_ = track;
+  vanished_ = false;
   checkedAt_ = library.ChangeCount();
   tracksAt_ = library.TrackCount();
 }
@@ -22,6 +23,7 @@ DTrec* TrackHandle::Get(const LibraryDB& library) {
     }
   }
   track_ = nullptr;
+  vanished_ = true;
   return nullptr;
 }
 

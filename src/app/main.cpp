@@ -1,43 +1,124 @@
-// The desktop program. For now a window that says which library it would open.
-#include <QApplication>
+// The desktop program: sonarium [LIBRARY], or sonarium --screenshot FILE [--page PAGE] [LIBRARY]
+// to render the main window after start-up to a PNG without a display.
+#include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
+#include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 
 #include "BuildInfo.h"
+#include "app/ExampleLibrary.h"
+#include "app/MainWindow.h"
+#include "app/SonariumApplication.h"
 #include "platform/Paths.h"
+#include "platform/Prompts.h"
 #include "platform/TraceLogger.h"
+
+namespace {
+
+using namespace sonarium;
+
+// "+" as the first argument: a second copy opens the example library and this one ends.
+bool RelaunchWithExample(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] != '+') return false;
+  const std::string example = FindExampleLibrary();
+  QStringList arguments;
+  if (!example.empty()) arguments << QString::fromStdString(example);
+  QProcess::startDetached(QString::fromLocal8Bit(argv[0]), arguments);
+  return true;
+}
+
+bool PageByName(const QString& name, MainPage& page) {
+  const struct {
+    const char* name;
+    MainPage page;
+  } pages[] = {{"tracks", MainPage::Tracks},
+               {"volumes", MainPage::Volumes},
+               {"contents", MainPage::VolumeContents},
+               {"playlist", MainPage::Playlist}};
+  for (const auto& p : pages)
+    if (name == QLatin1String(p.name)) {
+      page = p.page;
+      return true;
+    }
+  return false;
+}
+
+int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
+  window.show();
+  window.SettleForTests();
+  window.resize(1200, 760);
+  window.SettleForTests();
+  if (page != MainPage::Tracks) {
+    window.ShowPage(page);
+    window.SettleForTests();
+  }
+  if (!window.grab().save(file, "PNG")) {
+    std::fprintf(stderr, "sonarium: cannot write %s\n", file.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The trace is the first thing made and the last thing gone, so it records the whole run.
-  auto trace = std::make_unique<sonarium::TraceLogger>(sonarium::paths::StateDir());
+  auto trace = std::make_unique<TraceLogger>(paths::StateDir());
   SONARIUM_TRACE("Trace start");
+  if (RelaunchWithExample(argc, argv)) {
+    SONARIUM_TRACE("Trace stop");
+    return 0;
+  }
   int status = 0;
   {
-    QApplication app(argc, argv);
+    SonariumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonarium"));
-    QApplication::setApplicationVersion(QString::fromLatin1(sonarium::build::kVersion));
+    QApplication::setApplicationVersion(QString::fromLatin1(build::kVersion));
+    SONARIUM_TRACE("WinMain: Initialize complete");
 
-    // A library named on the command line is resolved against the folder the program was
-    // started in.
-    const QStringList args = QApplication::arguments();
-    const QString library = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sonarium, an organizer for a music collection."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render the main window to a PNG file and exit."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption pageOption(QStringLiteral("page"),
+                                        QStringLiteral("The page of the screenshot: tracks, volumes, contents or playlist."),
+                                        QStringLiteral("PAGE"), QStringLiteral("tracks"));
+    parser.addOption(screenshot);
+    parser.addOption(pageOption);
+    parser.addPositionalArgument(QStringLiteral("library"), QStringLiteral("The library file to open."), QStringLiteral("[LIBRARY]"));
+    parser.process(app);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Sonarium"));
-    auto* label = new QLabel(
-        library.isEmpty() ? QStringLiteral("No library named: the most recent library would be opened.")
-                          : QStringLiteral("Library to open: %1").arg(library));
-    label->setAlignment(Qt::AlignCenter);
-    label->setMargin(24);
-    window.setCentralWidget(label);
-    window.resize(640, 240);
-    window.show();
-    SONARIUM_TRACE("main: window shown");
-    status = QApplication::exec();
+    MainPage page = MainPage::Tracks;
+    if (!PageByName(parser.value(pageOption), page)) {
+      std::fprintf(stderr, "sonarium: unknown page '%s'\n", parser.value(pageOption).toLocal8Bit().constData());
+      return 2;
+    }
+    StartOptions options;
+    options.examplePath = FindExampleLibrary();
+    // Resolved against the folder the program was started in; the working folder never changes.
+    if (!parser.positionalArguments().isEmpty())
+      options.commandLineLibrary = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
+    const bool shooting = parser.isSet(screenshot);
+    options.splash = !shooting;
+
+    WindowPorts ports;
+    StreamPrompts quietPrompts(stderr, StreamPrompts::Policy::Negative);
+    if (shooting) ports.prompts = &quietPrompts;
+    TMainForm window(options, ports);
+    if (shooting) {
+      status = TakeScreenshot(window, parser.value(screenshot), page);
+    } else {
+      window.show();
+      SONARIUM_TRACE("main: window shown");
+      status = QApplication::exec();
+    }
   }
   SONARIUM_TRACE("Trace stop");
   trace.reset();

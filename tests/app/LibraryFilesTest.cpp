@@ -1,0 +1,315 @@
+#include "app/LibraryFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/LibraryDB.h"
+#include "platform/Collation.h"
+#include "platform/TickClock.h"
+#include "playlist/PlaylistDB.h"
+#include "playlist/PlaylistSession.h"
+#include "support/TestSupport.h"
+
+namespace sonarium::test {
+namespace {
+
+// Dialogs answered from a script; an empty answer is a cancelled dialog.
+class ScriptedFileDialogs final : public LibraryFileDialogs {
+ public:
+  std::deque<std::string> openAnswers, saveAnswers, playlistAnswers;
+  std::vector<std::string> saveProposals, saveFolders;
+  std::string AskOpenPath(const std::string&) override { return Next(openAnswers); }
+  std::string AskSavePath(const std::string& folder, const std::string& proposed) override {
+    saveFolders.push_back(folder);
+    saveProposals.push_back(proposed);
+    return Next(saveAnswers);
+  }
+  std::string DocumentsFolder() override { return "/home/user/Documents"; }
+  std::string NextPlaylistAnswer() { return Next(playlistAnswers); }
+
+ private:
+  static std::string Next(std::deque<std::string>& answers) {
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+// The playlist's save dialog shares the script of the playlist answers.
+class PlaylistDialogs final : public PlaylistFileDialogs {
+ public:
+  explicit PlaylistDialogs(ScriptedFileDialogs& script) : script_(script) {}
+  std::string AskSavePath(const std::string&, const std::string&) override { return script_.NextPlaylistAnswer(); }
+  std::string AskRecallPath(const std::string&, const std::string&) override { return script_.NextPlaylistAnswer(); }
+
+ private:
+  ScriptedFileDialogs& script_;
+};
+
+class RecordingHost final : public LibraryFileHost {
+ public:
+  bool modal = false;
+  int loadsReplacing = 0, merges = 0, opened = 0;
+  bool ModalWindowOpen() override { return modal; }
+  void LibraryLoading(bool replacing) override { (replacing ? loadsReplacing : merges)++; }
+  void LibraryOpened() override { ++opened; }
+  void TitleChanged() override {}
+};
+
+class LibraryFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Collation::SetLocale("en_US"); }
+
+  // A library file with one volume of the given title, written by the library itself.
+  std::string MakeLibraryFile(const std::string& name, const std::string& title) {
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    LibraryDB other(quiet, clock, dir_.Path());
+    sVolumeRec v;
+    v.artist = "ABBA";
+    v.title = title;
+    v.mediaFormat = "Compact Disc";
+    v.indexPrefix = "CD";
+    v.location = 10;
+    const uint32_t number = other.AddVolume(v);
+    sTrackRec t;
+    t.volumeId = number;
+    t.artist = "ABBA";
+    t.title = "Waterloo";
+    t.category = "Pop";
+    t.time = 170;
+    other.AddTrack(t);
+    bool legacy = false;
+    EXPECT_FALSE(other.Save(dir_.File(name), legacy));
+    return dir_.File(name);
+  }
+
+  void ModifyLibrary() {
+    sVolumeRec v;
+    v.artist = "Queen";
+    v.title = "Jazz";
+    v.mediaFormat = "Compact Disc";
+    library_.AddVolume(v);
+    ASSERT_TRUE(library_.IsModified());
+  }
+
+  DTrec* AnyTrack() { return library_.TrackCount() > 0 ? library_.TrackTable()[0] : nullptr; }
+
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const ShownPrompt& p : prompts_.Shown()) titles.push_back(p.title);
+    return titles;
+  }
+
+  CollationScope restore_;
+  TempDir dir_;
+  ScriptedPrompts prompts_;
+  CountingBeeper beeper_;
+  ManualClock clock_;
+  LibraryDB library_{prompts_, clock_, "/base/"};
+  PlaylistDB playlist_{library_};
+  ScriptedFileDialogs dialogs_;
+  PlaylistDialogs playlistDialogs_{dialogs_};
+  PlaylistSession session_{playlist_, prompts_, playlistDialogs_};
+  RecordingHost host_;
+  LibraryFileCommands files_{library_, session_, prompts_, beeper_, dialogs_, host_};
+};
+
+TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
+  using A = PromptAnswer;
+  struct Case {
+    const char* name;
+    bool playlistModified;
+    bool libraryModified;
+    std::vector<PromptAnswer> answers;  // to the questions asked, in order
+    const char* playlistSavePath;       // "" cancels the playlist's save dialog
+    const char* librarySavePath;        // "" cancels Save As; "missing/" names a folder that does not exist
+    bool allowed;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"nothing changed", false, false, {}, "", "", true, {}},
+      {"library: No", false, true, {A::No}, "", "", true, {"Confirm"}},
+      {"library: Cancel", false, true, {A::Cancel}, "", "", false, {"Confirm"}},
+      {"library: Yes, saved", false, true, {A::Yes}, "", "saved.RLF", true, {"Confirm"}},
+      {"library: Yes, Save As cancelled", false, true, {A::Yes}, "", "", false, {"Confirm"}},
+      {"library: Yes, write fails", false, true, {A::Yes}, "", "missing/x.RLF", false,
+       {"Confirm", "File Write Problem"}},
+      {"playlist: Yes, cancelled", true, true, {A::Yes}, "", "", false, {"Playlist Not Saved"}},
+      {"playlist: Yes, saved", true, false, {A::Yes}, "mix.snp", "", true, {"Playlist Not Saved"}},
+      {"playlist: No", true, true, {A::No, A::No}, "", "", true, {"Playlist Not Saved", "Confirm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playlist_.Clear();
+    library_.Reset();
+    files_.SetLibraryPath("", true);  // a new library: Save continues as Save As
+    ModifyLibrary();
+    sTrackRec t;
+    t.volumeId = library_.VolumeAt(1, 0)->volumeId;
+    t.artist = "Queen";
+    t.title = "Mustapha";
+    t.category = "Rock";
+    DTrec* track = library_.AddTrack(t);
+    playlist_.ClearModified();
+    if (c.playlistModified) playlist_.AppendTrack(track);
+    if (!c.libraryModified) library_.ClearModified();
+    dialogs_.playlistAnswers = {c.playlistSavePath[0] ? dir_.File(c.playlistSavePath) : ""};
+    dialogs_.saveAnswers = {c.librarySavePath[0] ? dir_.File(c.librarySavePath) : ""};
+    prompts_.Forget();
+    for (PromptAnswer answer : c.answers) prompts_.Answer(answer);
+
+    EXPECT_EQ(files_.CloseQuery(), c.allowed);
+    EXPECT_EQ(Titles(), c.titles);
+    if (!c.allowed && c.playlistModified) {
+      EXPECT_TRUE(playlist_.IsModified()) << "the playlist must stay unsaved";
+    }
+    if (!c.allowed && c.libraryModified) {
+      EXPECT_TRUE(library_.IsModified());
+    }
+  }
+  playlist_.Clear();
+}
+
+TEST_F(LibraryFilesTest, ACloseQueryWithADialogOpenIsRefusedWithoutQuestions) {
+  ModifyLibrary();
+  host_.modal = true;
+  EXPECT_FALSE(files_.CloseQuery());
+  EXPECT_TRUE(prompts_.Shown().empty());
+}
+
+TEST_F(LibraryFilesTest, SaveAfterNewLibraryAsksForANameAndLeavesTheRecentFileAlone) {
+  const std::string first = MakeLibraryFile("first.RLF", "First");
+  ASSERT_TRUE(files_.OpenLibraryFile(first));
+  const std::string before = ReadFileOrDie(first);
+  ASSERT_TRUE(files_.NewLibrary());
+  EXPECT_EQ(files_.LibraryPath(), "");
+  EXPECT_EQ(files_.Recent().Front(), first);
+  ModifyLibrary();
+
+  dialogs_.saveAnswers = {""};  // the user cancels the dialog
+  EXPECT_FALSE(files_.Save());
+  ASSERT_EQ(dialogs_.saveProposals.size(), 1u);
+  EXPECT_EQ(ReadFileOrDie(first), before);
+  EXPECT_TRUE(library_.IsModified());
+
+  const std::string second = dir_.File("second.RLF");
+  dialogs_.saveAnswers = {second};
+  EXPECT_TRUE(files_.Save());
+  EXPECT_EQ(files_.LibraryPath(), second);
+  EXPECT_EQ(files_.Recent().Front(), second);
+  EXPECT_EQ(ReadFileOrDie(first), before);
+  EXPECT_FALSE(library_.IsModified());
+}
+
+TEST_F(LibraryFilesTest, SaveAfterAFailedOpenDoesNotWriteOverTheFileThatFailed) {
+  const std::string damaged = dir_.File("damaged.RLF");
+  WriteFileOrDie(damaged, "not a library");
+  const std::string good = MakeLibraryFile("good.RLF", "Good");
+  ASSERT_TRUE(files_.OpenLibraryFile(good));
+  EXPECT_FALSE(files_.OpenLibraryFile(damaged));
+  ASSERT_FALSE(prompts_.Shown().empty());
+  EXPECT_EQ(prompts_.Shown().back().title, "File Read Problem");
+  EXPECT_NE(prompts_.Shown().back().text.find(": " + damaged), std::string::npos);
+  EXPECT_EQ(files_.LibraryPath(), "");
+  EXPECT_EQ(files_.Recent().Front(), good);  // the damaged file left the list
+
+  ModifyLibrary();
+  dialogs_.saveAnswers = {""};
+  EXPECT_FALSE(files_.Save());
+  EXPECT_EQ(ReadFileOrDie(damaged), "not a library");
+}
+
+TEST_F(LibraryFilesTest, SavingOverTheExampleLeadsToSaveAsWithMyMusic) {
+  const std::string example = MakeLibraryFile("Example.RLF", "Example");
+  files_.SetExamplePath(example);
+  ASSERT_TRUE(files_.OpenLibraryFile(example));
+  const std::string original = ReadFileOrDie(example);
+  ModifyLibrary();
+  // Save As picks the example again, then a name of the user's own.
+  const std::string mine = dir_.File("MyMusic.RLF");
+  dialogs_.saveAnswers = {example, mine};
+  ASSERT_TRUE(files_.Save());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Reserved File Name", "Reserved File Name"}));
+  EXPECT_EQ(dialogs_.saveProposals, (std::vector<std::string>{"MyMusic", "MyMusic"}));
+  EXPECT_EQ(ReadFileOrDie(example), original);
+  EXPECT_EQ(files_.LibraryPath(), mine);
+}
+
+TEST_F(LibraryFilesTest, SaveAsStartsInTheFolderOfARecentLibraryThatIsNotTheExample) {
+  const std::string example = MakeLibraryFile("Example.RLF", "Example");
+  files_.SetExamplePath(example);
+  files_.SetProgramFolder("/opt/sonarium/");
+  files_.Recent().Assign({example});
+  dialogs_.saveAnswers = {""};
+  files_.SaveAs();
+  files_.Recent().Assign({example, "/music/mine.RLF"});
+  files_.SaveAs();
+  EXPECT_EQ(dialogs_.saveFolders, (std::vector<std::string>{"/home/user/Documents", "/music"}));
+}
+
+TEST_F(LibraryFilesTest, OpeningATextFileAsksToMergeIntoALibraryWithVolumes) {
+  const std::string base = MakeLibraryFile("base.RLF", "Base");
+  const std::string text = MakeLibraryFile("songs.TXT", "Songs");
+  ASSERT_TRUE(files_.OpenLibraryFile(base));
+
+  prompts_.Answer(PromptAnswer::Yes);
+  ASSERT_TRUE(files_.OpenLibraryFile(text));
+  EXPECT_EQ(prompts_.Shown().back().title, "Merge Data?");
+  EXPECT_EQ(library_.VolumeCount(), 2u);
+  EXPECT_EQ(files_.LibraryPath(), base);  // the window's title stays on the library's own file
+
+  prompts_.Answer(PromptAnswer::No);
+  ASSERT_TRUE(files_.OpenLibraryFile(text));
+  EXPECT_EQ(library_.VolumeCount(), 1u);
+  EXPECT_EQ(files_.LibraryPath(), text);
+}
+
+TEST_F(LibraryFilesTest, TheStartUpLibraryFailsSilentlyAndLeavesTheRecentList) {
+  const std::string gone = dir_.File("gone.RLF");
+  files_.Recent().Assign({gone, "/elsewhere.RLF"});
+  EXPECT_FALSE(files_.OpenInitialLibrary(gone));
+  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_EQ(files_.LibraryPath(), "");
+  EXPECT_EQ(files_.Recent().Items(), (std::vector<std::string>{"/elsewhere.RLF"}));
+  EXPECT_EQ(host_.opened, 1);
+}
+
+TEST_F(LibraryFilesTest, InitialLibraryChoice) {
+  const std::string example = "/opt/sonarium/share/sonarium/Example.RLF";
+  struct Case {
+    const char* recent;
+    const char* commandLine;
+    bool recentExists;
+    std::string expected;
+  } cases[] = {
+      {"/m/a.RLF", "", true, "/m/a.RLF"},
+      {"", "", false, example},  // a first start shows the example
+      {"/m/a.RLF", "/x/b.RLF", true, "/x/b.RLF"},
+      {"/m/a.RLF", "/x/Example.RLF", true, "/m/a.RLF"},  // not forced on a user who has a library
+      {"/m/a.RLF", "/x/example.rlf", true, "/m/a.RLF"},
+      {"/m/a.RLF", "/x/Example.RLF", false, "/x/Example.RLF"},
+      {"", "/x/Example.RLF", false, "/x/Example.RLF"},
+  };
+  for (const Case& c : cases) {
+    const bool exists = c.recentExists;
+    EXPECT_EQ(ChooseInitialLibrary(c.recent, c.commandLine, example, [&](const std::string&) { return exists; }),
+              c.expected)
+        << c.recent << " | " << c.commandLine;
+  }
+}
+
+TEST_F(LibraryFilesTest, RelativePathsAreResolvedAgainstTheStartFolder) {
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(FullPath("music/lib.RLF"), cwd + "/music/lib.RLF");
+  EXPECT_EQ(FullPath("./a/../lib.RLF"), cwd + "/lib.RLF");
+  EXPECT_EQ(FullPath("/abs//x/./y.RLF"), "/abs/x/y.RLF");
+}
+
+}  // namespace
+}  // namespace sonarium::test

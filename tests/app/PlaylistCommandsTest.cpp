@@ -1,0 +1,120 @@
+#include "app/PlaylistCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AppFixture.h"
+
+namespace sonarium::test {
+namespace {
+
+TEST(PlaylistFieldsTest, GapTimeField) {
+  const struct {
+    const char* typed;
+    int32_t seconds;
+    bool rewrite;
+    const char* shown;
+  } cases[] = {
+      {"150", 99, true, "99"},   {"-", 0, false, "-"},      {"00", 0, false, "00"}, {"", 0, false, ""},
+      {"-5", -5, false, "-5"},   {"-150", -99, true, "-99"}, {"abc", 0, true, "0"},  {"7x", 7, true, "7"},
+      {"1-", 1, true, "1"},      {"0-", 0, true, "0"},
+  };
+  for (const auto& c : cases) {
+    const GapFieldValue v = ReadGapField(c.typed);
+    EXPECT_EQ(v.seconds, c.seconds) << c.typed;
+    EXPECT_EQ(v.rewrite, c.rewrite) << c.typed;
+    EXPECT_EQ(v.text, c.shown) << c.typed;
+  }
+}
+
+TEST(PlaylistFieldsTest, NominalDurationField) {
+  const struct {
+    const char* typed;
+    uint32_t minutes;
+    const char* kept;
+  } cases[] = {
+      {"1:30", 90, "1:30"},   {"0000:00", 0, "0000:00"}, {"90", 90, "90"},      {"", 0, ""},
+      {"1:3x", 63, "1:3"},    {"abc", 0, ""},            {"9999:59", 599999, "9999:59"},
+      {"10000:00", 10000, "10000"},  // 600000 minutes or more cannot be held
+  };
+  for (const auto& c : cases) {
+    const DurationFieldValue v = ReadDurationField(c.typed);
+    EXPECT_EQ(v.minutes, c.minutes) << c.typed;
+    EXPECT_EQ(v.text, c.kept) << c.typed;
+    EXPECT_EQ(v.shortened, std::string(c.kept) != c.typed) << c.typed;
+  }
+  EXPECT_EQ(DurationFieldOnLeave("90", 90), "1:30");
+  EXPECT_EQ(DurationFieldOnLeave("", 0), "");
+}
+
+class PlaylistCommandsTest : public AppTest {
+ protected:
+  void TearDown() override { playlist_.Clear(); }
+  std::vector<DTrec*> Entries() const {
+    std::vector<DTrec*> out;
+    for (uint32_t e = 1; e <= playlist_.Count(); ++e) out.push_back(playlist_.TrackAt(e));
+    return out;
+  }
+  PlaylistCommands commands_{playlist_, db_, pages_, beeper_};
+};
+
+TEST_F(PlaylistCommandsTest, AddOnTheVolumesListAddsTheVolumeInContentsOrder) {
+  pages_.SelectVolume(queen_);
+  const ActiveList volumes{MainPage::Volumes, VolumeRow(queen_), 3};
+  const uint32_t row = commands_.Add(volumes);
+  EXPECT_EQ(Entries(), (std::vector<DTrec*>{mustapha_, bicycle_}));
+  EXPECT_EQ(row, VolumeRow(queen_) < 3 ? VolumeRow(queen_) + 1 : VolumeRow(queen_));
+  EXPECT_TRUE(beeper_.beeps.empty());
+}
+
+TEST_F(PlaylistCommandsTest, AddMovesTheSelectionDownUnlessOnTheLastRowAndBeepsWhenFull) {
+  pages_.SelectTrack(waterloo_);
+  EXPECT_EQ(commands_.Add({MainPage::Tracks, 2, 4}), 3u);
+  EXPECT_EQ(commands_.Add({MainPage::Tracks, 4, 4}), 4u);
+  EXPECT_EQ(playlist_.Count(), 2u);
+
+  std::vector<DTrec*> many(PlaylistDB::kCapacity - 2, waterloo_);
+  playlist_.AppendTracks(many);
+  ASSERT_EQ(playlist_.Count(), PlaylistDB::kCapacity);
+  EXPECT_EQ(commands_.Add({MainPage::Tracks, 2, 4}), 2u);
+  EXPECT_EQ(beeper_.beeps.size(), 1u);
+  pages_.SelectVolume(empty_);
+  playlist_.Clear();
+  EXPECT_EQ(commands_.Add({MainPage::Volumes, 1, 3}), 1u);  // a volume without tracks adds nothing
+  EXPECT_EQ(beeper_.beeps.size(), 2u);
+}
+
+TEST_F(PlaylistCommandsTest, RemoveInThePlaylistSelectsTheSameRowAgain) {
+  for (DTrec* t : {waterloo_, mustapha_, waterloo_, bicycle_}) playlist_.AppendTrack(t);
+  pages_.SelectTrack(waterloo_);
+  // The selected entry is the track's: that one goes, and row 3 now holds the bicycle.
+  EXPECT_EQ(commands_.Remove({MainPage::Playlist, 3, 4}, 3), 3u);
+  EXPECT_EQ(Entries(), (std::vector<DTrec*>{waterloo_, mustapha_, bicycle_}));
+  EXPECT_EQ(pages_.CurrentTrack(), bicycle_);
+
+  pages_.SelectTrack(queenSong_);
+  EXPECT_EQ(commands_.Remove({MainPage::Playlist, 1, 3}, 1), 1u);
+  EXPECT_EQ(beeper_.beeps.size(), 1u);  // not in the playlist
+}
+
+TEST_F(PlaylistCommandsTest, MovesAndTheSelectionThatFollows) {
+  for (DTrec* t : {waterloo_, mustapha_, bicycle_, queenSong_}) playlist_.AppendTrack(t);
+  EXPECT_EQ(commands_.MoveToBottom(2), 2u);  // row 2 now holds the bicycle, which becomes current
+  EXPECT_EQ(Entries(), (std::vector<DTrec*>{waterloo_, bicycle_, queenSong_, mustapha_}));
+  EXPECT_EQ(pages_.CurrentTrack(), bicycle_);
+
+  EXPECT_EQ(commands_.MoveToTop(3), 4u);  // the entry that followed the moved one
+  EXPECT_EQ(Entries(), (std::vector<DTrec*>{queenSong_, waterloo_, bicycle_, mustapha_}));
+  EXPECT_EQ(pages_.CurrentTrack(), mustapha_);
+
+  EXPECT_EQ(commands_.MoveUp(1), 1u);  // cannot move
+  EXPECT_EQ(commands_.MoveDown(1), 2u);
+  EXPECT_EQ(commands_.Drag(1, 4), 4u);
+  EXPECT_EQ(Entries(), (std::vector<DTrec*>{queenSong_, bicycle_, mustapha_, waterloo_}));
+  EXPECT_EQ(commands_.Drag(4, 2), 2u);
+  EXPECT_EQ(Entries(), (std::vector<DTrec*>{queenSong_, waterloo_, bicycle_, mustapha_}));
+}
+
+}  // namespace
+}  // namespace sonarium::test
