@@ -4,11 +4,13 @@
 // reading the file's bytes, and writing (one transaction) and loading the same rows with SQLite's
 // C API, as organizers that keep their library in SQLite do at start-up.
 // Targets: open ≤ 0.5 × SQLite load and ≤ 15 × the raw read; save ≤ 1 × the SQLite write; text
-// import ≤ 3 × the native open. Reports the peak resident memory of the run.
+// import ≤ 3 × the native open. Each figure is the shortest of a few runs. Reports the peak
+// resident memory of the run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,6 +140,15 @@ void SettlePositions(LibraryDB& library) {
   for (int p = 0; p < kPoolCount; ++p) library.GetPool(static_cast<Pool>(p)).Ranks();
 }
 
+// The shortest of a few runs: the machines these run on are shared, and the least disturbed run
+// is the best estimate of the work itself. fn returns the seconds of its timed part.
+template <typename Fn>
+double Shortest(int runs, Fn&& fn) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, fn());
+  return best;
+}
+
 void BM_LibraryFiles(benchmark::State& state) {
   Collation::SetLocale("en_US");
   StreamPrompts prompts(stderr);
@@ -145,31 +156,43 @@ void BM_LibraryFiles(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   const std::string native = folder + "library.rlf", text = folder + "library.txt",
                     sql = folder + "library.sqlite";
+  constexpr int kRuns = 3;
   for (auto _ : state) {
-    LibraryDB source(prompts, SystemClock(), "/opt/sonarium/");
-    FillLibrary(source, {40000, 1000000, 7});
-    SaveNative(source, native);
-    SaveText(source, text);
-
+    uint32_t volumes = 0, tracks = 0;
+    {
+      LibraryDB source(prompts, SystemClock(), "/opt/sonarium/");
+      FillLibrary(source, {40000, 1000000, 7});
+      SaveNative(source, native);
+      SaveText(source, text);
+    }
     std::string bytes;
-    const double read = bench::Seconds([&] { ReadWholeFile(native, bytes); });
+    const double read = Shortest(kRuns, [&] { return bench::Seconds([&] { ReadWholeFile(native, bytes); }); });
     const double fileMB = bytes.size() / 1e6;
     bytes = std::string();
 
-    LibraryDB opened(prompts, SystemClock(), "/opt/sonarium/");
     bool legacy = false, readOnly = false;
-    const double open = bench::Seconds([&] { opened.Open(native, legacy, readOnly); });
-    const double settle = bench::Seconds([&] { SettlePositions(opened); });
-    const double save = bench::Seconds([&] { opened.Save(native, legacy); });
-
-    const double sqlWrite = SqliteWrite(opened, sql);
+    double settle = 0, save = 0, sqlWrite = 0;
+    const double open = Shortest(kRuns, [&] {
+      LibraryDB opened(prompts, SystemClock(), "/opt/sonarium/");
+      const double seconds = bench::Seconds([&] { opened.Open(native, legacy, readOnly); });
+      volumes = opened.VolumeCount();
+      tracks = opened.TrackCount();
+      settle = bench::Seconds([&] { SettlePositions(opened); });
+      // Saving over the file just opened (the backup included), and the same rows into SQLite.
+      save = Shortest(2, [&] { return bench::Seconds([&] { opened.Save(native, legacy); }); });
+      if (sqlWrite == 0) sqlWrite = Shortest(2, [&] { return SqliteWrite(opened, sql); });
+      return seconds;
+    });
     size_t rows = 0;
-    const double sqlLoad = SqliteLoad(sql, rows);
+    const double sqlLoad = Shortest(kRuns, [&] { return SqliteLoad(sql, rows); });
 
-    LibraryDB imported(prompts, SystemClock(), "/opt/sonarium/");
-    const double import = bench::Seconds([&] { imported.Open(text, legacy, readOnly); });
-    if (imported.TrackCount() != opened.TrackCount() || rows != opened.TrackCount() + opened.VolumeCount())
-      state.SkipWithError("the libraries differ");
+    const double import = Shortest(2, [&] {
+      LibraryDB imported(prompts, SystemClock(), "/opt/sonarium/");
+      const double seconds = bench::Seconds([&] { imported.Open(text, legacy, readOnly); });
+      if (imported.TrackCount() != tracks) state.SkipWithError("the text import differs");
+      return seconds;
+    });
+    if (rows != size_t{tracks} + volumes || tracks != 1000000) state.SkipWithError("the libraries differ");
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

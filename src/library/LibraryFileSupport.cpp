@@ -129,21 +129,35 @@ std::string_view LineDecoder::Decode(std::string_view line) {
 }
 
 void LoadPoolBlock(LibraryDB& library, std::string_view bytes, const PoolBlock& block,
-                   LineDecoder& decoder) {
+                   LineDecoder& decoder, std::vector<TextRef>* lineRefs) {
   StringList& list = library.GetPool(block.pool);
   list.Clear(true);
+  if (lineRefs != nullptr) {
+    lineRefs->clear();
+    lineRefs->reserve(size_t{block.count} + 1);
+    lineRefs->push_back({});
+  }
   ByteReader reader(bytes);
   reader.Seek(block.firstLine);
   const bool folders = block.pool == Pool::FolderNames;
   std::string_view line;
   for (uint32_t i = 0; i < block.count && reader.ReadLine(line); ++i) {
     const std::string_view text = decoder.Decode(line);
-    if (folders && !text.empty() && text.front() == '.')
-      list.Intern(FolderFromFileLine(text, library.ProgramFolder()));
-    else
-      list.Intern(text);
+    const TextRef ref = folders && !text.empty() && text.front() == '.'
+                            ? list.Intern(FolderFromFileLine(text, library.ProgramFolder()))
+                            : list.Intern(text);
+    if (lineRefs != nullptr) lineRefs->push_back(ref);
   }
   list.EndLoad(library.GetPrompts());
+}
+
+void MarkUsedEntries(LibraryDB& library, Pool pool) {
+  StringList& list = library.GetPool(pool);
+  for (uint32_t id = 1; id < list.RefLimit(); ++id) {
+    const TextRef ref{id};
+    if (library.UsesOf(pool, ref) != 0 && !list.TextOf(ref).empty())
+      list.MapLoadedRef(list.NumberOfRef(ref), false, library.GetPrompts());
+  }
 }
 
 std::string FolderToFileLine(std::string_view folder, std::string_view base) {

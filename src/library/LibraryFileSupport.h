@@ -93,8 +93,9 @@ class LineDecoder {
 
 // Fills a pool from a block in load mode (Clear(true), one entry per line, EndLoad), so that
 // MapLoadedRef turns the file's numbers into entries. Folder lines go through the relative form.
+// lineRefs (optional) receives the entry of each line number (none for an empty line).
 void LoadPoolBlock(LibraryDB& library, std::string_view bytes, const PoolBlock& block,
-                   LineDecoder& decoder);
+                   LineDecoder& decoder, std::vector<TextRef>* lineRefs = nullptr);
 
 // Folder names below the program folder are stored as ".\sub\dir" (the folder itself as ".").
 std::string FolderToFileLine(std::string_view folder, std::string_view programFolder);
@@ -120,31 +121,29 @@ DTrec* NewLoadedTrack(LibraryDB& library, DVrec* volume, const DTrec& values);
 void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, ProgressSink* progress,
                 bool recordsDropped);
 
-// Maps one field's stored numbers to entries through the pool's load map, remembering the last
-// number: tracks in save order share artists, composers, categories and folders in runs, and a
-// run costs one lookup. The orphan check only asks whether an entry was used at all, so the
-// lookups saved change nothing.
-class FieldMapper {
+// Maps a field of a million records by the lines its pool was loaded from: one array access per
+// number. Numbers without a line of text go to MapLoadedRef, which repairs and reports them.
+// MapLoadedRef alone tells the orphan check which entries were used, so MarkUsedEntries must
+// follow the records.
+class LineMapper {
  public:
-  FieldMapper(StringList& pool, bool required, Prompts& prompts)
-      : pool_(pool), required_(required), prompts_(prompts) {}
+  LineMapper(const std::vector<TextRef>& lineRefs, StringList& pool, bool required, Prompts& prompts)
+      : lineRefs_(lineRefs), pool_(pool), required_(required), prompts_(prompts) {}
   TextRef operator()(uint32_t number) {
-    if (!valid_ || number != last_) {
-      ref_ = pool_.MapLoadedRef(number, required_, prompts_);
-      last_ = number;
-      valid_ = true;
-    }
-    return ref_;
+    if (number < lineRefs_.size() && lineRefs_[number]) return lineRefs_[number];
+    if (number == 0 && !required_) return {};
+    return pool_.MapLoadedRef(number, required_, prompts_);
   }
 
  private:
+  const std::vector<TextRef>& lineRefs_;
   StringList& pool_;
   bool required_;
   Prompts& prompts_;
-  bool valid_ = false;
-  uint32_t last_ = 0;
-  TextRef ref_;
 };
+
+// Tells the pool's load map that every entry a record holds was used.
+void MarkUsedEntries(LibraryDB& library, Pool pool);
 
 // Forwards every box and notes whether one reported a fault (an error box): a file whose numbers
 // had to be repaired did not load cleanly.

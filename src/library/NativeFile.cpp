@@ -151,17 +151,19 @@ void LoadVolumes(LibraryDB& library, std::string_view bytes, const NativeLayout&
   }
 }
 
+using PoolLines = std::array<std::vector<TextRef>, kPoolCount>;
+
 // Returns whether a track had to be dropped.
 bool LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& layout,
-                Prompts& prompts, const std::vector<DVrec*>& volumes) {
+                Prompts& prompts, const std::vector<DVrec*>& volumes, const PoolLines& lines) {
   bool dropped = false;
   auto field = [&](Pool pool, bool required) {
-    return FieldMapper(library.GetPool(pool), required, prompts);
+    return LineMapper(lines[static_cast<int>(pool)], library.GetPool(pool), required, prompts);
   };
-  FieldMapper category = field(Pool::Categories, true), artist = field(Pool::Artists, true),
-              title = field(Pool::TrackTitles, true), composer = field(Pool::Composers, false),
-              subtitle = field(Pool::Subtitles, false), notes = field(Pool::TrackNotes, false),
-              fileName = field(Pool::FileNames, false), folder = field(Pool::FolderNames, false);
+  LineMapper category = field(Pool::Categories, true), artist = field(Pool::Artists, true),
+             title = field(Pool::TrackTitles, true), composer = field(Pool::Composers, false),
+             subtitle = field(Pool::Subtitles, false), notes = field(Pool::TrackNotes, false),
+             fileName = field(Pool::FileNames, false), folder = field(Pool::FolderNames, false);
   library.Helper().tracks.reserve(layout.tracks);
   const char* base = bytes.data() + layout.records + kNativeVolumeRecordSize * layout.volumes;
   for (uint32_t i = 0; i < layout.tracks; ++i) {
@@ -246,13 +248,18 @@ std::optional<std::string> LoadNativeBytes(LibraryDB& library, std::string_view 
   // Lines are valid UTF-8 in files this program wrote (the extension block says so); any other
   // line is 8-bit text of the legacy code page.
   LineDecoder decoder(library.Helper().codePage);
+  PoolLines lines;
   LoadPoolBlock(library, bytes, layout.media, decoder);
   LoadPrefixes(library, layout.prefixBytes, layout.media.count, prompts);
-  for (const PoolBlock& block : layout.later) LoadPoolBlock(library, bytes, block, decoder);
+  for (const PoolBlock& block : layout.later)
+    LoadPoolBlock(library, bytes, block, decoder, &lines[static_cast<int>(block.pool)]);
 
   std::vector<DVrec*> volumes;
   LoadVolumes(library, bytes, layout, prompts, volumes);
-  const bool dropped = LoadTracks(library, bytes, layout, prompts, volumes);
+  const bool dropped = LoadTracks(library, bytes, layout, prompts, volumes, lines);
+  for (Pool pool : {Pool::Categories, Pool::Artists, Pool::TrackTitles, Pool::Composers,
+                    Pool::Subtitles, Pool::TrackNotes, Pool::FileNames, Pool::FolderNames})
+    MarkUsedEntries(library, pool);
   std::vector<Pool> stored(kLaterPools.begin(), kLaterPools.end());
   stored.push_back(Pool::MediaFormats);
   FinishLoad(library, stored, progress, dropped);

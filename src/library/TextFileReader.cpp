@@ -11,6 +11,7 @@
 #include "library/LibraryDB.h"
 #include "library/TextFile.h"
 #include "library/TextSections.h"
+#include "library/TrackImporter.h"
 #include "platform/Collation.h"
 #include "platform/Progress.h"
 #include "platform/TraceLogger.h"
@@ -88,18 +89,18 @@ class NumberedTexts {
   }
   // A number that falls in a block whose section holds more entries than its offset there names
   // that entry; any other value is the text itself.
-  std::string Resolve(std::string_view value) const {
+  std::string_view Resolve(std::string_view value) const {
     uint64_t number;
-    if (!ParseDigits(value, number)) return std::string(value);
+    if (!ParseDigits(value, number)) return value;
     auto it = std::upper_bound(blocks_.begin(), blocks_.end(), number,
                                [](uint64_t n, const Block& b) { return n < b.first; });
-    if (it == blocks_.begin()) return std::string(value);
+    if (it == blocks_.begin()) return value;
     const Block& block = *--it;
     if (number >= block.first + block.count || block.section == nullptr ||
         block.section->entries.size() <= number - block.first)
-      return std::string(value);
+      return value;
     auto text = texts_.find(number);
-    return text == texts_.end() ? std::string() : *text->second;
+    return text == texts_.end() ? std::string_view() : std::string_view(*text->second);
   }
 
  private:
@@ -189,12 +190,12 @@ class TextImport {
     return entry == nullptr ? 0 : NonNegative(ParseNumber(entry->value));
   }
 
-  std::string Category(std::string_view value) const {
+  std::string_view Category(std::string_view value) const {
     // Only numbers up to the count of listed categories are references.
     uint64_t number;
     if (!ParseDigits(value, number) || categoryList_ == nullptr || number == 0 ||
         number > categoryList_->entries.size())
-      return std::string(value);
+      return value;
     return categories_.Resolve(value);
   }
 
@@ -245,7 +246,7 @@ class TextImport {
       r.mediaFormat = format != nullptr ? *format : "???";
       r.indexPrefix = AcceptedPrefix(r.mediaFormat, prefix);
     }
-    r.artist = artists_.Resolve(Value(s.entries, "A"));
+    r.artist = std::string(artists_.Resolve(Value(s.entries, "A")));
     if (r.artist.empty()) r.artist = "???";
     r.title = Value(s.entries, "T");
     if (r.title.empty()) r.title = "???";
@@ -254,7 +255,7 @@ class TextImport {
     r.year = NonNegative(ParseNumber(Value(s.entries, "Y")));
     r.discId = ParseHex(Value(s.entries, "D"));
     r.mediaId = ParseHex(Value(s.entries, "M"));
-    r.category = Category(Value(s.entries, "C"));
+    r.category = std::string(Category(Value(s.entries, "C")));
     return r;
   }
 
@@ -332,26 +333,24 @@ class TextImport {
     auto found = volumes_.find(std::string(volumeName->value));
     if (found == volumes_.end() || found->second.number == 0) return;
     const sVolumeRec& volume = found->second.record;
-    track_.volumeId = found->second.number;
-    track_.index = ParseTrackIndex(s.Value('N'));
-    track_.category = Category(s.Value('C'));
-    if (track_.category.empty()) track_.category = volume.category.empty() ? "???" : volume.category;
-    track_.artist = artists_.Resolve(s.Value('A'));
-    if (track_.artist.empty()) track_.artist = volume.artist.empty() ? "???" : volume.artist;
-    track_.composer = composers_.Resolve(s.Value('W'));
-    track_.title = s.Value('T');
-    if (track_.title.empty()) track_.title = "???";
-    track_.subtitle = s.Value('S');
-    track_.folder = s.Value('P');
-    if (track_.folder.empty()) track_.folder = volume.folder;
-    track_.fileName = s.Value('F');
-    track_.notes = s.Value('R');
+    ImportedTrackTexts texts;
+    texts.category = Category(s.Value('C'));
+    if (texts.category.empty()) texts.category = volume.category.empty() ? "???" : volume.category;
+    texts.artist = artists_.Resolve(s.Value('A'));
+    if (texts.artist.empty()) texts.artist = volume.artist.empty() ? "???" : volume.artist;
+    texts.composer = composers_.Resolve(s.Value('W'));
+    texts.title = s.Value('T');
+    if (texts.title.empty()) texts.title = "???";
+    texts.subtitle = s.Value('S');
+    texts.folder = s.Value('P');
+    if (texts.folder.empty()) texts.folder = volume.folder;
+    texts.fileName = s.Value('F');
+    texts.notes = s.Value('R');
     const EntryView* year = s.Find('Y');
-    track_.year = year != nullptr ? NonNegative(ParseNumber(year->value)) : volume.year;
-    track_.time = ParseFileTime(s.Find('E'), 0);
-    track_.leadIn = ParseFileTime(s.Find('L'), 1);
-    track_.bpm = NonNegative(ParseNumber(s.Value('B')));
-    library_.AddTrack(track_);
+    importer_.Add(found->second.number, texts, ParseTrackIndex(s.Value('N')),
+                  ParseFileTime(s.Find('E'), 0),
+                  year != nullptr ? NonNegative(ParseNumber(year->value)) : volume.year,
+                  ParseFileTime(s.Find('L'), 1), NonNegative(ParseNumber(s.Value('B'))));
   }
 
   LibraryDB& library_;
@@ -366,7 +365,7 @@ class TextImport {
   NumberedTexts artists_, composers_, categories_;
   std::unordered_map<std::string, ImportedVolume> volumes_;
   const TextSection* categoryList_ = nullptr;
-  sTrackRec track_;  // reused: its strings keep their buffers from track to track
+  TrackImporter importer_{library_};
 };
 
 }  // namespace
