@@ -291,9 +291,12 @@ bool CddbClient::ChooseTarget(Pending& pending) {
                                            "in the Internet settings.");
     return false;
   }
+  // The host field holds a name or an address, never a port: an IPv6 address is bracketed here.
+  const bool ipv6 = inet_.proxyHost.find(':') != std::string::npos;
   const std::optional<ServerAddress> proxy =
-      ParseServerAddress(inet_.proxyHost, static_cast<uint16_t>(inet_.proxyPort));
-  if (!proxy || inet_.proxyHost.find(':') != std::string::npos) {
+      ParseServerAddress((ipv6 ? "[" + inet_.proxyHost + "]" : inet_.proxyHost) + ":" +
+                         std::to_string(inet_.proxyPort));
+  if (!proxy) {
     prompts_.Fail("Internet Settings", "\"" + inet_.proxyHost +
                                            "\" is not a proxy host name or address.  Correct it "
                                            "in the Internet settings.");

@@ -105,9 +105,13 @@ TEST(CddbProxy, BadProxySettingsAreRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::NotStarted);
   EXPECT_EQ(rig.BoxTitles(), std::vector<std::string>{"Internet Settings"});
   options.proxyPort = 3128;
-  options.proxyHost = "proxy host\r\nX-Evil: 1";
-  EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::NotStarted);
+  for (const char* host : {"proxy host\r\nX-Evil: 1", "proxy.example.net:3128"}) {
+    options.proxyHost = host;
+    EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::NotStarted)
+        << host;
+  }
   EXPECT_EQ(rig.client.RequestMode(), RequestKind::OffLine);
+  EXPECT_EQ(rig.BoxTitles().size(), 3u);
 }
 
 // The disc read from the server, then changed by the user.

@@ -189,6 +189,20 @@ TEST(CddbTimeouts, ProtocolLevelFollowsTheHostAndServerAddressesAreChecked) {
   rig.client.SetCurrentHost("[::1]:8880");
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
   EXPECT_EQ(rig.transport.opened.back(), "::1:8880");
+
+  // Through a proxy named by an IPv6 address: the connection goes there, the request names the
+  // server in the absolute form.
+  rig.client.SocketCancel(RequestKind::Ready);
+  InetOptStruct& options = rig.client.InternetOptions();
+  options.automatic = false;
+  options.proxyHost = "::1";
+  options.proxyPort = 3128;
+  rig.client.SetCurrentHost("cddb.example.org:8880");
+  ASSERT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
+  EXPECT_EQ(rig.transport.opened.back(), "::1:3128");
+  rig.Events().OnConnected(rig.Connection());
+  EXPECT_EQ(rig.transport.sent.substr(0, 56),
+            "GET http://cddb.example.org:8880/~cddb/cddb.cgi?cmd=site");
 }
 
 }  // namespace
