@@ -335,12 +335,14 @@ class TextImport {
     const sVolumeRec& volume = found->second.record;
     ImportedTrackTexts texts;
     texts.category = Category(s.Value('C'));
-    if (texts.category.empty()) texts.category = volume.category.empty() ? "???" : volume.category;
+    // Views only: a "?:" of a literal and a string would make a temporary string.
+    const std::string_view unknown = "???";
+    if (texts.category.empty()) texts.category = volume.category.empty() ? unknown : std::string_view(volume.category);
     texts.artist = artists_.Resolve(s.Value('A'));
-    if (texts.artist.empty()) texts.artist = volume.artist.empty() ? "???" : volume.artist;
+    if (texts.artist.empty()) texts.artist = volume.artist.empty() ? unknown : std::string_view(volume.artist);
     texts.composer = composers_.Resolve(s.Value('W'));
     texts.title = s.Value('T');
-    if (texts.title.empty()) texts.title = "???";
+    if (texts.title.empty()) texts.title = unknown;
     texts.subtitle = s.Value('S');
     texts.folder = s.Value('P');
     if (texts.folder.empty()) texts.folder = volume.folder;
