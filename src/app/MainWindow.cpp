@@ -94,6 +94,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   SONARIUM_TRACE("InitializeForm: fonts initialized");
 
   LoadConfiguration();
+  qApp->installEventFilter(this);
   SONARIUM_TRACE("InitializeForm: UserConfig initialized");
 
   if (options_.splash && splashWanted_) {
@@ -117,6 +118,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
 
 TMainForm::~TMainForm() {
   SONARIUM_TRACE("FormDestroy: entry");
+  qApp->removeEventFilter(this);
   // Widgets that read the library go before it does; then the owned objects in reverse order.
   scheduler_.reset();
   delete takeCentralWidget();

@@ -14,6 +14,8 @@
 #include "app/IdlePass.h"
 #include "app/LibraryFiles.h"
 #include "app/PageController.h"
+#include "app/config/UserConfig.h"
+#include "platform/SettingsStore.h"
 
 class QAction;
 class QActionGroup;
@@ -95,6 +97,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   // Runs idle passes until the start-up chain and every request are done.
   void SettleForTests();
 
+  UserConfig& Config() const { return *config_; }
+
   // --- Commands (also reached through the menus) ---
   void ShowPage(MainPage page);
   void RequestRefresh();
@@ -134,6 +138,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void SaveConfiguration();
   void ApplyPlacement();
   uint8_t StartingViewFromOptions() const;
+  // The window's settings as the configuration keeps them, and back.
+  UserSettings CaptureSettings() const;
+  void ApplySettings(const UserSettings& settings);
 
   // Construction (MainWindow.cpp, MainWindowActions.cpp)
   void CreatePages();
@@ -204,7 +211,6 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void ResetColumnWidths();
   void ApplyAutoHide();
   void CloseSplashWhenDue();
-  void ApplyHints();
   void ApplyDialogFont();
   void ApplyEntryColour();
   void ChooseCustomEntryColour();
@@ -222,6 +228,11 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   LibraryFileDialogs* fileDialogs_;
   PlaylistFileDialogs* playlistDialogs_;
   SettingsStore* settings_;
+  std::unique_ptr<SettingsStore> ownSettings_;
+  std::unique_ptr<UserConfig> config_;
+  UserSettings loaded_;  // as read at start-up: what the window does not change is carried back
+  ScreenRect startPlacement_;
+  bool startMaximized_ = false;
 
   // What the window owns, in order of creation.
   std::unique_ptr<StringList> decades_;

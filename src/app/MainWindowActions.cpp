@@ -195,7 +195,6 @@ void TMainForm::CreateActions() {
   Action("ViewHidePlaylist")->setVisible(false);
   Action("ViewAutoDetect")->setVisible(false);
   Action("ViewAutoConnect")->setVisible(false);
-  connect(Action("ViewHints"), &QAction::toggled, this, [this](bool) { ApplyHints(); });
   connect(Action("ViewLightFonts"), &QAction::toggled, this, [this](bool) { ApplyDialogFont(); });
   QActionGroup* colours = new QActionGroup(this);
   QAction* custom = NewAction("ViewCustomColour", "&Custom...");

@@ -105,12 +105,6 @@ void TMainForm::ApplyAutoHide() {
   if (page.ids != before || page.mainCount != mainBefore) Grid(MainPage::VolumeContents).ColumnsChanged();
 }
 
-void TMainForm::ApplyHints() {
-  // Tooltips are the hints; off, the application shows none.
-  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
-  qApp->setProperty("sonariumHintsOff", !Action("ViewHints")->isChecked());
-}
-
 void TMainForm::ApplyDialogFont() {
   // "Light Dialog Fonts": the window's font is regular instead of bold.
   QFont font = QApplication::font();

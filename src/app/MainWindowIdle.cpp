@@ -147,7 +147,10 @@ void TMainForm::CloseSplashWhenDue() {
 
 bool TMainForm::SplashShown() { return splash_ != nullptr; }
 
-void TMainForm::ShowInstallNote() { prompts_->Inform(kInstallTitle, kInstallText); }
+void TMainForm::ShowInstallNote() {
+  config_->AllowSaving();
+  prompts_->Inform(kInstallTitle, kInstallText);
+}
 
 void TMainForm::FocusPending(int request) {
   if (request == 2 || request == 3) {

@@ -321,6 +321,8 @@ void TMainForm::ContentsHeadingClicked() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // "Hint Popups" off: no tooltips anywhere in the program.
+  if (event->type() == QEvent::ToolTip && !Action("ViewHints")->isChecked()) return true;
   if (watched == contentsHeading_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     ContentsHeadingClicked();

@@ -15,6 +15,7 @@
 #include "app/SonariumApplication.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "platform/SettingsStore.h"
 #include "platform/TraceLogger.h"
 
 namespace {
@@ -110,7 +111,13 @@ int main(int argc, char** argv) {
 
     WindowPorts ports;
     StreamPrompts quietPrompts(stderr, StreamPrompts::Policy::Negative);
-    if (shooting) ports.prompts = &quietPrompts;
+    // A screenshot shows the built-in settings and leaves the user's alone.
+    MemorySettings screenshotSettings;
+    screenshotSettings.WriteText("SetupVersion", build::kVersion);
+    if (shooting) {
+      ports.prompts = &quietPrompts;
+      ports.settings = &screenshotSettings;
+    }
     TMainForm window(options, ports);
     if (shooting) {
       status = TakeScreenshot(window, parser.value(screenshot), page);
