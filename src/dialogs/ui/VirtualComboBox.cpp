@@ -523,14 +523,14 @@ bool VirtualComboBox::PopupKeyPress(QKeyEvent* key) {
       else
         hidePopup();
       return true;
-    case Qt::Key_Escape: {
-      hidePopup();
+    case Qt::Key_Escape:
+      // Escape gives up what the list did to the text.
       if (text() != dropText_) {
         setText(dropText_);
         EmitUserEdited();
       }
+      hidePopup();
       return true;
-    }
     case Qt::Key_F4:
       hidePopup();
       return true;
@@ -547,14 +547,16 @@ bool VirtualComboBox::PopupKeyPress(QKeyEvent* key) {
 }
 
 void VirtualComboBox::ChooseRow(int row) {
+  // The text changes while the list is still open, as after a selection in the list; the list
+  // then closes.
   const ListChoice choice =
       TextAfterListChoice(ComboCompletion(GetStringList()).RowText(row), Utf8(dropText_));
-  hidePopup();
   const QString chosen = FromUtf8(choice.text);
   if (chosen != text()) {
     setText(chosen);
     EmitUserEdited();
   }
+  hidePopup();
   if (choice.selectAll) edit_->selectAll();
 }
 
