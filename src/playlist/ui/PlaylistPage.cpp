@@ -95,8 +95,9 @@ PlaylistPage::PlaylistPage(PlaylistSession& session, ListGrid* grid, QWidget* pa
 
 void PlaylistPage::ShowState() {
   if (!heading_->hasFocus()) heading_->setText(QString::fromStdString(session_.Heading()));
-  const QString gap = QString::number(session_.Playlist().GapTime());
-  if (!gapTime_->hasFocus() && gapTime_->text() != gap) gapTime_->setText(gap);
+  // The field is rewritten only when it reads as another gap ("-" and "00" stay as typed).
+  const int32_t gap = session_.Playlist().GapTime();
+  if (ReadGapField(gapTime_->text().toStdString()).seconds != gap) gapTime_->setText(QString::number(gap));
   if (session_.NominalMinutes() == 0 && !duration_->hasFocus() && ReadDurationField(duration_->text().toStdString()).minutes != 0)
     duration_->clear();
 }

@@ -1,12 +1,13 @@
-// The main of the Qt test programs: one application object for every test, on the offscreen
-// platform unless the environment names another (a real display under Xvfb).
+// The main of the main window's tests: one application object for every test (the program's own,
+// which reports exceptions that reach the event loop), on the offscreen platform unless the
+// environment names another (a real display under Xvfb).
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "app/SonariumApplication.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
+  sonarium::SonariumApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,335 @@
+#include "app/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <stdexcept>
+
+#include "app/SonariumApplication.h"
+#include "dialogs/ui/ControlUtilities.h"
+#include "dialogs/ui/VirtualComboBox.h"
+#include "library/LDBhelper.h"
+#include "library/LibraryDB.h"
+#include "platform/Collation.h"
+#include "platform/ui/QtSettingsStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/TickClock.h"
+#include "playlist/PlaylistDB.h"
+#include "playlist/PlaylistSession.h"
+#include "playlist/ui/PlaylistPage.h"
+#include "support/TestSupport.h"
+#include "views/SortCommands.h"
+#include "views/ui/FilterPanel.h"
+#include "views/ui/ListGrid.h"
+#include "views/ui/ListModel.h"
+
+namespace sonarium::test {
+namespace {
+
+// File dialogs answered from a script; an empty answer cancels.
+class ScriptedDialogs final : public LibraryFileDialogs, public PlaylistFileDialogs {
+ public:
+  std::deque<std::string> saveAnswers;
+  int asked = 0;
+  std::string AskOpenPath(const std::string&) override { return Next(); }
+  std::string AskSavePath(const std::string&, const std::string&) override { return Next(); }
+  std::string DocumentsFolder() override { return {}; }
+  std::string AskRecallPath(const std::string&, const std::string&) override { return Next(); }
+
+ private:
+  std::string Next() {
+    ++asked;
+    if (saveAnswers.empty()) return {};
+    std::string answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  }
+};
+
+struct TrackData {
+  const char* artist;
+  const char* title;
+  uint32_t time;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Collation::SetLocale("en_US"); }
+
+  // A native library file written by the library itself: one volume per artist.
+  std::string MakeLibrary(const std::string& name, const std::vector<TrackData>& tracks) {
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    LibraryDB library(quiet, clock, dir_.Path());
+    for (const TrackData& t : tracks) {
+      uint32_t volume = 0;
+      for (uint32_t v = 1; v <= library.VolumeCount(); ++v)
+        if (library.Artists().TextOf(library.VolumeAt(v, 0)->artist) == t.artist) volume = library.VolumeAt(v, 0)->volumeId;
+      if (volume == 0) {
+        sVolumeRec record;
+        record.artist = t.artist;
+        record.title = std::string(t.artist) + " Live";
+        record.mediaFormat = "Compact Disc";
+        record.indexPrefix = "CD";
+        record.location = (library.VolumeCount() + 1) * 10;
+        volume = library.AddVolume(record);
+      }
+      sTrackRec track;
+      track.volumeId = volume;
+      track.artist = t.artist;
+      track.title = t.title;
+      track.time = t.time;
+      track.category = std::string(t.artist) == "ABBA" ? "Pop" : "Rock";
+      library.AddTrack(track);
+    }
+    bool legacy = false;
+    EXPECT_FALSE(library.Save(dir_.File(name), legacy));
+    return dir_.File(name);
+  }
+
+  std::unique_ptr<TMainForm> Start(const std::string& library) {
+    settings_ = std::make_unique<QtSettingsStore>(QString::fromStdString(dir_.File("sonarium.conf")));
+    StartOptions options;
+    options.commandLineLibrary = library;
+    options.splash = false;
+    WindowPorts ports;
+    ports.prompts = &prompts_;
+    ports.beeper = &beeper_;
+    ports.fileDialogs = &dialogs_;
+    ports.playlistDialogs = &dialogs_;
+    ports.settings = settings_.get();
+    auto window = std::make_unique<TMainForm>(options, ports);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->SettleForTests();
+    window->resize(1000, 700);
+    window->SettleForTests();
+    return window;
+  }
+
+  // Closes the window as the user does; the settings file is written when its store goes.
+  void Stop(std::unique_ptr<TMainForm>& window) {
+    window->close();
+    window.reset();
+    settings_.reset();
+  }
+
+  static QString Cell(TMainForm& w, MainPage page, int row, int columnId) {
+    ListModel& model = w.Grid(page).Model();
+    return model.data(model.index(row - 1, model.Columns().PositionOf(columnId))).toString();
+  }
+
+  static void ClickHeader(TMainForm& w, MainPage page, int columnId) {
+    QHeaderView* header = w.Grid(page).horizontalHeader();
+    const int position = w.Grid(page).Model().Columns().PositionOf(columnId);
+    const QPoint centre(header->sectionViewportPosition(position) + header->sectionSize(position) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+  }
+
+  TempDir dir_;
+  ScriptedPrompts prompts_;
+  CountingBeeper beeper_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<QtSettingsStore> settings_;
+  const std::vector<TrackData> tracks_ = {{"Queen", "Mustapha", 180},     {"ABBA", "Waterloo", 170},
+                                          {"Queen", "Bicycle Race", 181}, {"ABBA", "Dancing Queen", 230},
+                                          {"Björk", "Army of Me", 234}};
+};
+
+TEST_F(MainWindowTest, AnOpenedLibraryShowsItsTitleCountsAndFirstRows) {
+  const std::string path = MakeLibrary("music.RLF", tracks_);
+  auto window = Start(path);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path);
+  EXPECT_EQ(window->ActivePage(), MainPage::Tracks);
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
+  // Sorted across the columns: artist first, then title.
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColArtist), "ABBA");
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColTrackTitle), "Dancing Queen");
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 3, kColArtist), "Björk");
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColLocation), "CD0002");
+  EXPECT_EQ(window->Grid(MainPage::Tracks).SelectedRow(), 1u);
+  EXPECT_EQ(window->StatusPanel(0), "CD0002 (Pop)");
+  window->ShowPage(MainPage::Volumes);
+  EXPECT_EQ(window->StatusPanel(2), "Volumes: 3 / 3");
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  auto* artist = qobject_cast<VirtualComboBox*>(window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
+  ASSERT_NE(artist, nullptr);
+  artist->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(artist->lineEdit(), "qu");
+  EXPECT_EQ(artist->text(), "qu=");
+  EXPECT_TRUE(window->IdlePending());
+  window->SettleForTests();
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 2 / 5");
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColArtist), "Queen");
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 2, kColArtist), "Queen");
+  EXPECT_TRUE(window->Action("BtnRemoveFilters")->isEnabled());
+
+  window->Action("ShortCutShowAll")->trigger();  // F3
+  window->SettleForTests();
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
+  EXPECT_EQ(artist->text().toStdString(), kFilterPlaceholder);
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  LibraryDB& library = window->Library();
+  EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Artist");  // the one format there is
+  ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
+  window->SettleForTests();
+  EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Track Title");
+  EXPECT_EQ(library.Helper().sort.primaryTrackKey, 3);  // the underlined header
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColTrackTitle), "Army of Me");
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 5, kColTrackTitle), "Waterloo");
+
+  window->SortingMenu()->aboutToShow();
+  for (QAction* item : window->SortingMenu()->actions())
+    EXPECT_EQ(item->isChecked(), item->text() == "Track Title") << item->text().toStdString();
+
+  ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
+  window->SettleForTests();
+  EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColTrackTitle), "Waterloo");
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, AFilterFieldKeepsTypedTextWhileItsPoolChanges) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  auto* artist = qobject_cast<VirtualComboBox*>(window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
+  artist->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(artist->lineEdit(), "ab");
+  artist->showPopup();
+  // New records meanwhile bring new artists, in front of and behind the typed text.
+  for (const char* name : {"AC/DC", "Abba Tribute", "Zappa"}) {
+    sVolumeRec v;
+    v.artist = name;
+    v.title = "Live";
+    v.mediaFormat = "Compact Disc";
+    window->Library().AddVolume(v);
+  }
+  window->Panel(ListPage::Tracks).PoolsChanged();
+  window->RequestFilter();
+  window->SettleForTests();
+  EXPECT_EQ(artist->text(), "ab=");
+  EXPECT_EQ(artist->lineEdit()->cursorPosition(), 2);
+  artist->hidePopup();
+  EXPECT_EQ(window->Library().Artists().Count(), 6u);
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  window->Action("ViewConfirmDelete")->setChecked(false);
+  window->Action("ViewLightFonts")->setChecked(true);
+  window->Action("StartVolumes")->setChecked(true);
+  ListGrid& tracks = window->Grid(MainPage::Tracks);
+  QFont font(QStringLiteral("DejaVu Serif"));
+  font.setPointSize(13);
+  tracks.setFont(font);
+  tracks.SetGridLines(true);
+  tracks.horizontalHeader()->moveSection(1, 3);  // Track Title dragged behind Year
+  QApplication::processEvents();
+  window->SettleForTests();
+  const std::vector<uint8_t> order(tracks.Model().Columns().ids.begin(), tracks.Model().Columns().ids.begin() + 5);
+  EXPECT_EQ(order, (std::vector<uint8_t>{kColArtist, kColTime, kColYear, kColTrackTitle, kColLocation}));
+  window->ShowPage(MainPage::Playlist);
+  QLineEdit& gap = window->PlaylistView().GapTime();
+  gap.selectAll();
+  QTest::keyClicks(&gap, "-5");
+  EXPECT_EQ(window->Playlist().GapTime(), -5);
+  window->ShowPage(MainPage::Tracks);
+  Stop(window);
+
+  window = Start("");
+  EXPECT_FALSE(window->Action("ViewConfirmDelete")->isChecked());
+  EXPECT_TRUE(window->Action("ViewLightFonts")->isChecked());
+  EXPECT_TRUE(window->Action("StartVolumes")->isChecked());
+  EXPECT_EQ(window->ActivePage(), MainPage::Volumes);  // the starting view
+  ListGrid& restored = window->Grid(MainPage::Tracks);
+  EXPECT_EQ(restored.font().family(), "DejaVu Serif");
+  EXPECT_EQ(restored.font().pointSize(), 13);
+  EXPECT_TRUE(restored.showGrid());
+  const std::vector<uint8_t> again(restored.Model().Columns().ids.begin(), restored.Model().Columns().ids.begin() + 5);
+  EXPECT_EQ(again, order);
+  EXPECT_EQ(window->Playlist().GapTime(), -5);
+  // The library of the last run opens again.
+  EXPECT_EQ(window->Library().TrackCount(), 5u);
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelled) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  window->Action("FileNew")->trigger();
+  window->SettleForTests();
+  sVolumeRec v;
+  v.artist = "Queen";
+  v.title = "Jazz";
+  v.mediaFormat = "Compact Disc";
+  window->Library().AddVolume(v);
+  prompts_.Forget();
+
+  prompts_.Answer(PromptAnswer::Yes);  // save the changes: a new library asks for a name
+  dialogs_.saveAnswers = {""};         // and the user cancels that
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->Library().IsModified());
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].text, "Save changes to current library?");
+
+  const std::string saved = dir_.File("saved.RLF");
+  prompts_.Answer(PromptAnswer::Yes);
+  dialogs_.saveAnswers = {saved};
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->Library().IsModified());
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(saved, bytes));
+  window.reset();
+  settings_.reset();
+}
+
+// An object whose events throw, as a faulty handler would.
+class Throwing final : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("handler failed");
+    return QObject::event(e);
+  }
+};
+
+TEST_F(MainWindowTest, AnExceptionThatReachesTheEventLoopIsShownAndTheProgramGoesOn) {
+  auto* app = static_cast<SonariumApplication*>(QCoreApplication::instance());
+  const int before = app->ReportedExceptions();
+  Throwing faulty;
+  // The error box is modal: close it once it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&closer] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();
+      closer.stop();
+    }
+  });
+  closer.start(10);
+  QCoreApplication::postEvent(&faulty, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app->ReportedExceptions(), before + 1);
+  QCoreApplication::postEvent(&faulty, new QEvent(QEvent::Timer));  // and events still flow
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace sonarium::test
