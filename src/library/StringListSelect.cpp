@@ -1,5 +1,4 @@
 // Selection sets of the string pool: pattern matching and filter expressions.
-#include <unicode/ucasemap.h>
 
 #include <string>
 #include <string_view>
@@ -77,85 +76,6 @@ bool Matches(std::string_view text, const Pattern& p) {
   return true;
 }
 
-bool IsAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
-
-// Turkish and Azeri upper-case 'i' to a dotted capital, so even ASCII text needs ICU there.
-bool HasDottedI(const std::string& locale) {
-  for (const char* language : {"tr", "az"}) {
-    if (locale.rfind(language, 0) == 0 &&
-        (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' || locale[2] == '@'))
-      return true;
-  }
-  return false;
-}
-
-// Upper-cases pool entries exactly as text::UpperLocale does, without its costs per call: the
-// locale is read and ICU's case map opened once per match, ASCII takes a fast path, and every
-// result goes into one reused buffer. A match over half a million titles stays interactive.
-class EntryUpper {
- public:
-  EntryUpper() : locale_(Collation::Locale()), asciiFast_(!HasDottedI(locale_)) {}
-  ~EntryUpper() {
-    if (map_ != nullptr) ucasemap_close(map_);
-  }
-  EntryUpper(const EntryUpper&) = delete;
-  EntryUpper& operator=(const EntryUpper&) = delete;
-
-  std::string_view Of(std::string_view text) {
-    if (asciiFast_ && IsAscii(text)) {
-      buffer_.resize(text.size());
-      for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        buffer_[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-      }
-      return buffer_;
-    }
-    if (!text::IsValidUtf8(text) || !OpenMap() || !MapUpper(text)) buffer_ = text::UpperLocale(text);
-    return buffer_;
-  }
-
- private:
-  bool OpenMap() {
-    if (map_ == nullptr && !mapFailed_) {
-      UErrorCode status = U_ZERO_ERROR;
-      map_ = ucasemap_open(locale_.c_str(), 0, &status);
-      if (U_FAILURE(status)) {
-        if (map_ != nullptr) ucasemap_close(map_);
-        map_ = nullptr;
-        mapFailed_ = true;
-      }
-    }
-    return map_ != nullptr;
-  }
-  bool MapUpper(std::string_view text) {
-    buffer_.resize(text.size() + 16);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      UErrorCode status = U_ZERO_ERROR;
-      const int32_t length =
-          ucasemap_utf8ToUpper(map_, buffer_.data(), static_cast<int32_t>(buffer_.size()), text.data(),
-                               static_cast<int32_t>(text.size()), &status);
-      if (status == U_BUFFER_OVERFLOW_ERROR) {
-        buffer_.resize(static_cast<size_t>(length));
-        continue;
-      }
-      if (U_FAILURE(status)) return false;
-      buffer_.resize(static_cast<size_t>(length));
-      return true;
-    }
-    return false;
-  }
-
-  std::string locale_;
-  bool asciiFast_;
-  UCaseMap* map_ = nullptr;
-  bool mapFailed_ = false;
-  std::string buffer_;
-};
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -204,7 +124,7 @@ void StringList::MatchPattern(std::string_view pattern, uint32_t set, bool negat
       // Entries in slot order, which is the order of their texts in memory: the selection does
       // not depend on the order, and walking a big pool in collation order would miss the cache
       // on every entry.
-      EntryUpper upper;
+      text::UpperCaser upper;
       for (uint32_t id = 1, slots = h.SlotCount(); id < slots; ++id) {
         if (!h.IsLive(id)) continue;
         const bool matches = Matches(upper.Of(h.TextOfId(id)), p);

@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <unicode/ucasemap.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
@@ -343,6 +344,53 @@ std::string_view TruncateBytes(std::string_view utf8, size_t maxBytes) {
     i += length;
   }
   return utf8.substr(0, i);
+}
+
+UpperCaser::UpperCaser() : locale_(Collation::Locale()), asciiFast_(!HasDottedI(locale_)) {}
+
+UpperCaser::~UpperCaser() {
+  if (map_ != nullptr) ucasemap_close(map_);
+}
+
+std::string_view UpperCaser::Of(std::string_view utf8) {
+  if (asciiFast_ && IsAscii(utf8)) {
+    buffer_.resize(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(utf8[i]);
+      buffer_[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return buffer_;
+  }
+  if (!IsValidUtf8(utf8) || !MapUpper(utf8)) buffer_ = UpperLocale(utf8);
+  return buffer_;
+}
+
+bool UpperCaser::MapUpper(std::string_view utf8) {
+  if (map_ == nullptr && !mapFailed_) {
+    UErrorCode status = U_ZERO_ERROR;
+    map_ = ucasemap_open(locale_.c_str(), 0, &status);
+    if (U_FAILURE(status)) {
+      if (map_ != nullptr) ucasemap_close(map_);
+      map_ = nullptr;
+      mapFailed_ = true;
+    }
+  }
+  if (map_ == nullptr) return false;
+  buffer_.resize(utf8.size() + 16);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        ucasemap_utf8ToUpper(map_, buffer_.data(), static_cast<int32_t>(buffer_.size()),
+                             utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      buffer_.resize(static_cast<size_t>(length));
+      continue;
+    }
+    if (U_FAILURE(status)) return false;
+    buffer_.resize(static_cast<size_t>(length));
+    return true;
+  }
+  return false;
 }
 
 std::string UpperLocale(std::string_view utf8) {

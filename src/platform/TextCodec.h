@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct UCaseMap;  // ICU
+
 namespace sonarium::text {
 
 // A legacy 8-bit code page, named as ICU names converters ("windows-1252", "ibm-850", ...).
@@ -38,6 +40,26 @@ std::string_view TruncateCodePoints(std::string_view utf8, size_t maxCodePoints)
 
 // The longest prefix of at most maxBytes bytes that does not cut a sequence in two.
 std::string_view TruncateBytes(std::string_view utf8, size_t maxBytes);
+
+// Upper-cases many texts as UpperLocale does, with one ICU case map for all of them and one
+// reused buffer: what Of() returns lives until the next call. For matching a pattern against a
+// whole pool.
+class UpperCaser {
+ public:
+  UpperCaser();
+  ~UpperCaser();
+  UpperCaser(const UpperCaser&) = delete;
+  UpperCaser& operator=(const UpperCaser&) = delete;
+  std::string_view Of(std::string_view utf8);
+
+ private:
+  bool MapUpper(std::string_view utf8);
+  std::string locale_;
+  bool asciiFast_;
+  ::UCaseMap* map_ = nullptr;
+  bool mapFailed_ = false;
+  std::string buffer_;
+};
 
 // Upper case in the collation locale (Collation::Locale(); the root locale under C/POSIX), with
 // full case mapping ('ß' becomes "SS"). ASCII takes a fast path; invalid bytes are kept as they are.
