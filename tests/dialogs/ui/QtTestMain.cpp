@@ -1,9 +1,11 @@
-// GoogleTest main for widget tests: one QApplication for the whole run (offscreen under ctest).
+// GoogleTest main for widget tests: one QApplication for the whole run. Widget tests need no
+// display: without a platform named, they run offscreen (test discovery too).
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
