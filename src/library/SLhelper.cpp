@@ -329,12 +329,31 @@ void SLhelper::MergePending() {
 }
 
 void SLhelper::SortAll() {
-  SortAllByKeys();
+  if (!TakePendingIfOrdered()) SortAllByKeys();
   if (live >= kBulkEntries) {
     // The keys of a big pool take several times its texts for a moment; hand the pages back so
     // a freshly loaded library does not keep that peak resident.
     malloc_trim(0);
   }
+}
+
+bool SLhelper::TakePendingIfOrdered() {
+  // A library file lists each pool in its order, so after a load the texts usually arrived
+  // sorted: checking each neighbour once is far cheaper than keying and sorting them all.
+  if (order.size() != 1 || pending.size() != live || pending.size() < 2) return false;
+  FoldInto(TextOfId(pending[0]), scratchA);
+  for (size_t i = 1; i < pending.size(); ++i) {
+    FoldInto(TextOfId(pending[i]), scratchB);
+    if (Collation::CompareFolded(scratchA, scratchB) >= 0) return false;
+    scratchA.swap(scratchB);
+  }
+  order.reserve(pending.size() + 1);
+  order.insert(order.end(), pending.begin(), pending.end());
+  pending.clear();
+  pending.shrink_to_fit();
+  rankValid = false;
+  ShrinkToFit();
+  return true;
 }
 
 void SLhelper::SortAllByKeys() {

@@ -114,6 +114,7 @@ class SLhelper {
   void MergePending();
   void SortAll();
   void SortAllByKeys();
+  bool TakePendingIfOrdered();
   static constexpr uint32_t kBulkEntries = 65536;
   void RebuildRank();
   void GrowIndex();

@@ -160,6 +160,22 @@ TEST_F(StringListTest, MatchesAModelUnderRandomChanges) {
   }
 }
 
+// Texts that arrive in order (as a library file lists them) are taken as they are; one out of
+// place anywhere must still end up where the collation puts it.
+TEST_F(StringListTest, TextsArrivingInOrderOrNearlySoEndSorted) {
+  const std::vector<std::string> sorted = {"Abba", "abbey", "Beatles", "Bee Gees", "Édith", "Eels", "zebra"};
+  for (size_t misplaced = 0; misplaced <= sorted.size(); ++misplaced) {
+    std::vector<std::string> arriving = sorted;
+    if (misplaced < sorted.size()) std::swap(arriving[misplaced], arriving[(misplaced + 3) % sorted.size()]);
+    StringList pool(10, "Test");
+    pool.Clear(true);
+    for (const auto& t : arriving) pool.Add(t);
+    EXPECT_EQ(Texts(pool), sorted) << "misplaced " << misplaced;
+    for (uint32_t n = 1; n <= arriving.size(); ++n)
+      EXPECT_EQ(pool.Text(pool.PositionOf(pool.FindRef(arriving[n - 1]))), arriving[n - 1]);
+  }
+}
+
 TEST_F(StringListTest, FindPrefixReportsTheRunOfMatches) {
   StringList pool(10, "Artists");
   for (const char* t : {"Cream", "Bee Gees", "Abba", "Beatles"}) pool.Add(t);
