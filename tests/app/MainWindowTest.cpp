@@ -27,6 +27,7 @@
 #include "playlist/PlaylistSession.h"
 #include "playlist/ui/PlaylistPage.h"
 #include "support/TestSupport.h"
+#include "app/support/WindowFixture.h"
 #include "views/SortCommands.h"
 #include "views/ui/FilterPanel.h"
 #include "views/ui/ListGrid.h"
@@ -35,112 +36,13 @@
 namespace sonarium::test {
 namespace {
 
-// File dialogs answered from a script; an empty answer cancels.
-class ScriptedDialogs final : public LibraryFileDialogs, public PlaylistFileDialogs {
- public:
-  std::deque<std::string> saveAnswers;
-  int asked = 0;
-  std::string AskOpenPath(const std::string&) override { return Next(); }
-  std::string AskSavePath(const std::string&, const std::string&) override { return Next(); }
-  std::string DocumentsFolder() override { return {}; }
-  std::string AskRecallPath(const std::string&, const std::string&) override { return Next(); }
-
- private:
-  std::string Next() {
-    ++asked;
-    if (saveAnswers.empty()) return {};
-    std::string answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
-  }
-};
-
-struct TrackData {
-  const char* artist;
-  const char* title;
-  uint32_t time;
-};
-
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
  protected:
-  void SetUp() override { Collation::SetLocale("en_US"); }
-
-  // A native library file written by the library itself: one volume per artist.
-  std::string MakeLibrary(const std::string& name, const std::vector<TrackData>& tracks) {
-    ScriptedPrompts quiet;
-    ManualClock clock;
-    LibraryDB library(quiet, clock, dir_.Path());
-    for (const TrackData& t : tracks) {
-      uint32_t volume = 0;
-      for (uint32_t v = 1; v <= library.VolumeCount(); ++v)
-        if (library.Artists().TextOf(library.VolumeAt(v, 0)->artist) == t.artist) volume = library.VolumeAt(v, 0)->volumeId;
-      if (volume == 0) {
-        sVolumeRec record;
-        record.artist = t.artist;
-        record.title = std::string(t.artist) + " Live";
-        record.mediaFormat = "Compact Disc";
-        record.indexPrefix = "CD";
-        record.location = (library.VolumeCount() + 1) * 10;
-        volume = library.AddVolume(record);
-      }
-      sTrackRec track;
-      track.volumeId = volume;
-      track.artist = t.artist;
-      track.title = t.title;
-      track.time = t.time;
-      track.category = std::string(t.artist) == "ABBA" ? "Pop" : "Rock";
-      library.AddTrack(track);
-    }
-    bool legacy = false;
-    EXPECT_FALSE(library.Save(dir_.File(name), legacy));
-    return dir_.File(name);
-  }
-
-  std::unique_ptr<TMainForm> Start(const std::string& library) {
-    settings_ = std::make_unique<QtSettingsStore>(QString::fromStdString(dir_.File("sonarium.conf")));
-    StartOptions options;
-    options.commandLineLibrary = library;
-    options.splash = false;
-    WindowPorts ports;
-    ports.prompts = &prompts_;
-    ports.beeper = &beeper_;
-    ports.fileDialogs = &dialogs_;
-    ports.playlistDialogs = &dialogs_;
-    ports.settings = settings_.get();
-    auto window = std::make_unique<TMainForm>(options, ports);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    window->SettleForTests();
-    window->resize(1000, 700);
-    window->SettleForTests();
-    return window;
-  }
-
-  // Closes the window as the user does; the settings file is written when its store goes.
-  void Stop(std::unique_ptr<TMainForm>& window) {
-    window->close();
-    window.reset();
-    settings_.reset();
-  }
-
-  static QString Cell(TMainForm& w, MainPage page, int row, int columnId) {
-    ListModel& model = w.Grid(page).Model();
-    return model.data(model.index(row - 1, model.Columns().PositionOf(columnId))).toString();
-  }
-
   static void ClickHeader(TMainForm& w, MainPage page, int columnId) {
-    QHeaderView* header = w.Grid(page).horizontalHeader();
-    const int position = w.Grid(page).Model().Columns().PositionOf(columnId);
-    const QPoint centre(header->sectionViewportPosition(position) + header->sectionSize(position) / 2,
-                        header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(w.Grid(page).horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      HeaderCentre(w, page, columnId));
   }
 
-  TempDir dir_;
-  ScriptedPrompts prompts_;
-  CountingBeeper beeper_;
-  ScriptedDialogs dialogs_;
-  std::unique_ptr<QtSettingsStore> settings_;
   const std::vector<TrackData> tracks_ = {{"Queen", "Mustapha", 180},     {"ABBA", "Waterloo", 170},
                                           {"Queen", "Bicycle Race", 181}, {"ABBA", "Dancing Queen", 230},
                                           {"Björk", "Army of Me", 234}};
@@ -284,7 +186,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   prompts_.Forget();
 
   prompts_.Answer(PromptAnswer::Yes);  // save the changes: a new library asks for a name
-  dialogs_.saveAnswers = {""};         // and the user cancels that
+  dialogs_.answers = {""};         // and the user cancels that
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->Library().IsModified());
@@ -293,7 +195,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
 
   const std::string saved = dir_.File("saved.RLF");
   prompts_.Answer(PromptAnswer::Yes);
-  dialogs_.saveAnswers = {saved};
+  dialogs_.answers = {saved};
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->Library().IsModified());
   std::string bytes;

@@ -1,0 +1,137 @@
+#pragma once
+// The main window under test: library files written by the library itself, a window started on
+// one with scripted boxes and dialogs, a settings file in a temporary folder, and helpers that
+// read cells and click headers as a user would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "library/LibraryDB.h"
+#include "platform/Collation.h"
+#include "platform/TickClock.h"
+#include "platform/ui/QtSettingsStore.h"
+#include "playlist/PlaylistSession.h"
+#include "support/TestSupport.h"
+#include "views/ui/ListGrid.h"
+#include "views/ui/ListModel.h"
+
+namespace sonarium::test {
+
+// File dialogs answered from a script; an empty answer cancels.
+class ScriptedDialogs final : public LibraryFileDialogs, public PlaylistFileDialogs {
+ public:
+  std::deque<std::string> answers;
+  int asked = 0;
+  std::string AskOpenPath(const std::string&) override { return Next(); }
+  std::string AskSavePath(const std::string&, const std::string&) override { return Next(); }
+  std::string DocumentsFolder() override { return {}; }
+  std::string AskRecallPath(const std::string&, const std::string&) override { return Next(); }
+
+ private:
+  std::string Next() {
+    ++asked;
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+struct TrackData {
+  const char* artist;
+  const char* title;
+  uint32_t time;
+  uint32_t number = 0;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Collation::SetLocale("en_US"); }
+
+  // A native library file: one volume per artist ("<artist> Live", CD0001 and on), ABBA's tracks
+  // in the Pop category, the others in Rock.
+  std::string MakeLibrary(const std::string& name, const std::vector<TrackData>& tracks) {
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    LibraryDB library(quiet, clock, dir_.Path());
+    for (const TrackData& t : tracks) {
+      uint32_t volume = 0;
+      for (uint32_t v = 1; v <= library.VolumeCount(); ++v)
+        if (library.Artists().TextOf(library.VolumeAt(v, 0)->artist) == t.artist)
+          volume = library.VolumeAt(v, 0)->volumeId;
+      if (volume == 0) {
+        sVolumeRec record;
+        record.artist = t.artist;
+        record.title = std::string(t.artist) + " Live";
+        record.mediaFormat = "Compact Disc";
+        record.indexPrefix = "CD";
+        record.location = (library.VolumeCount() + 1) * 10;
+        volume = library.AddVolume(record);
+      }
+      sTrackRec track;
+      track.volumeId = volume;
+      track.artist = t.artist;
+      track.title = t.title;
+      track.time = t.time;
+      track.index = t.number << 2;
+      track.category = std::string(t.artist) == "ABBA" ? "Pop" : "Rock";
+      library.AddTrack(track);
+    }
+    bool legacy = false;
+    EXPECT_FALSE(library.Save(dir_.File(name), legacy));
+    return dir_.File(name);
+  }
+
+  std::unique_ptr<TMainForm> Start(const std::string& library) {
+    settings_ = std::make_unique<QtSettingsStore>(QString::fromStdString(dir_.File("sonarium.conf")));
+    StartOptions options;
+    options.commandLineLibrary = library;
+    options.splash = false;
+    WindowPorts ports;
+    ports.prompts = &prompts_;
+    ports.beeper = &beeper_;
+    ports.fileDialogs = &dialogs_;
+    ports.playlistDialogs = &dialogs_;
+    ports.settings = settings_.get();
+    auto window = std::make_unique<TMainForm>(options, ports);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->SettleForTests();
+    window->resize(1000, 700);
+    window->SettleForTests();
+    return window;
+  }
+
+  // Closes the window as the user does; the settings file is written when its store goes.
+  void Stop(std::unique_ptr<TMainForm>& window) {
+    window->close();
+    window.reset();
+    settings_.reset();
+  }
+
+  static QString Cell(TMainForm& w, MainPage page, int row, int columnId) {
+    ListModel& model = w.Grid(page).Model();
+    return model.data(model.index(row - 1, model.Columns().PositionOf(columnId))).toString();
+  }
+
+  static QPoint HeaderCentre(TMainForm& w, MainPage page, int columnId) {
+    QHeaderView* header = w.Grid(page).horizontalHeader();
+    const int position = w.Grid(page).Model().Columns().PositionOf(columnId);
+    return {header->sectionViewportPosition(position) + header->sectionSize(position) / 2, header->height() / 2};
+  }
+
+  TempDir dir_;
+  ScriptedPrompts prompts_;
+  CountingBeeper beeper_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<QtSettingsStore> settings_;
+};
+
+}  // namespace sonarium::test
