@@ -6,6 +6,9 @@
 
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
+#include "platform/Collation.h"
+#include "platform/Prompts.h"
+#include "platform/TickClock.h"
 
 namespace sonarium {
 namespace {
@@ -268,6 +271,17 @@ void AddAlbum(LibraryDB& library, const Album& album) {
 
 void BuildExampleLibrary(LibraryDB& library) {
   for (const Album& album : kAlbums) AddAlbum(library, album);
+}
+
+std::optional<std::string> WriteExampleLibrary(const std::string& path) {
+  const CollationScope restore;
+  Collation::SetLocale("root");
+  StreamPrompts prompts(stderr);
+  // Folder names are kept whole: none lies below this program folder.
+  LibraryDB library(prompts, SystemClock(), "/opt/sonarium/");
+  BuildExampleLibrary(library);
+  bool legacy = false;
+  return library.Save(path, legacy);
 }
 
 }  // namespace sonarium
