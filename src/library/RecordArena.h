@@ -24,7 +24,8 @@ class RecordArena {
       free_ = free_->next;
     } else {
       if (used_ == kBlock) {
-        blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+        // Not zero-filled: each record is constructed when it is handed out.
+        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kBlock]));
         used_ = 0;
       }
       slot = &blocks_.back()[used_++];

@@ -1,6 +1,7 @@
 #include "library/StringList.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "library/SLhelper.h"
 #include "platform/Collation.h"
@@ -14,6 +15,26 @@ std::string CleanPoolText(std::string_view raw, bool loadMode) {
   return out;
 }
 
+namespace {
+
+// Whether any byte is below 0x20, eight bytes at a time.
+bool HasControlByte(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // A byte below 0x20 is one whose top three bits are all zero.
+    const uint64_t top = word & 0xE0E0E0E0E0E0E0E0ull;
+    // Bits 6 and 5 moved up to bit 7 (what crosses into the next byte lands below bit 7).
+    if (((top | (top << 1) | (top << 2)) & 0x8080808080808080ull) != 0x8080808080808080ull) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < 0x20) return true;
+  return false;
+}
+
+}  // namespace
+
 void CleanPoolTextInto(std::string_view raw, bool loadMode, std::string& out) {
   std::string decoded;
   if (!text::IsValidUtf8(raw)) {
@@ -25,6 +46,10 @@ void CleanPoolTextInto(std::string_view raw, bool loadMode, std::string& out) {
   size_t end = raw.size();
   while (end > 0 && static_cast<unsigned char>(raw[end - 1]) <= 0x20) --end;
   out.assign(raw.data(), end);
+  if (!HasControlByte(raw.substr(0, end))) {
+    if (loadMode) out.append(raw.size() - end, '_');
+    return;
+  }
   size_t kept = 0;
   for (size_t i = 0; i < end; ++i) {
     const unsigned char c = static_cast<unsigned char>(raw[i]);

@@ -65,26 +65,47 @@ int CompareBytes(std::string_view a, std::string_view b) {
 
 // Simple (one-to-one) Unicode case folding, code point by code point. Bytes that are not valid
 // UTF-8 are kept as they are.
+// Lower-cases ASCII bytes from s into dest until the first byte that is not ASCII or n bytes;
+// returns how many were done. Eight bytes at a time: 'A'..'Z' get bit 5 set.
+size_t LowerAsciiRun(const uint8_t* s, char* dest, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    if ((w & kHigh) != 0) break;
+    const uint64_t atLeastA = w + (0x80 - 'A') * kOnes;
+    const uint64_t aboveZ = w + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t upper = atLeastA & ~aboveZ & kHigh;
+    w |= upper >> 2;
+    std::memcpy(dest + i, &w, 8);
+  }
+  for (; i < n && s[i] < 0x80; ++i) dest[i] = static_cast<char>(s[i] >= 'A' && s[i] <= 'Z' ? s[i] + 32 : s[i]);
+  return i;
+}
+
 void FoldUnicode(std::string_view text, std::string& out) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
-  out.resize(text.size());  // ASCII folds in place; other characters may change length
-  char* o = out.data();
-  int32_t i = 0;
-  while (i < length && s[i] < 0x80) {
-    const uint8_t c = s[i];
-    o[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  }
+  const size_t length = text.size();
+  // ASCII folds byte for byte; other characters may change length.
+  out.resize(length);
+  size_t i = LowerAsciiRun(s, out.data(), length);
   out.resize(i);
   while (i < length) {
     if (s[i] < 0x80) {
-      const uint8_t c = s[i++];
-      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      const size_t at = out.size();
+      out.resize(at + (length - i));
+      const size_t done = LowerAsciiRun(s + i, out.data() + at, length - i);
+      out.resize(at + done);
+      i += done;
       continue;
     }
-    const int32_t start = i;
+    const size_t start = i;
+    int32_t next = static_cast<int32_t>(i);
     UChar32 c;
-    U8_NEXT(s, i, length, c);
+    U8_NEXT(s, next, static_cast<int32_t>(length), c);
+    i = static_cast<size_t>(next);
     if (c < 0) {
       out.append(text.substr(start, i - start));
       continue;

@@ -60,6 +60,30 @@ TEST(Collation, FoldedFormsDecideEquality) {
   EXPECT_EQ(a, b);
 }
 
+TEST(Collation, FoldChangesOnlyLetterCase) {
+  CollationScope scope;
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  // Every ASCII byte at every alignment, alone and between other characters.
+  for (const std::string& text : {ascii, "é" + ascii, ascii + "Ü" + ascii.substr(7)}) {
+    std::string lower, upper;
+    for (unsigned char c : text) {
+      lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      upper.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+    }
+    std::string folded;
+    Collation::SetMode(CollationMode::Multinational);
+    Collation::Fold(text, folded);
+    // é stays, Ü folds to ü (two bytes each in UTF-8)
+    std::string expected = lower;
+    if (auto at = expected.find("\xC3\x9C"); at != std::string::npos) expected.replace(at, 2, "ü");
+    EXPECT_EQ(folded, expected);
+    Collation::SetMode(CollationMode::Ascii);
+    Collation::Fold(text, folded);
+    EXPECT_EQ(folded, upper);
+  }
+}
+
 TEST(Collation, SortKeysOrderAsCompareDoes) {
   CollationScope scope;
   const std::vector<std::string> words = {"zebra", "Éclair", "eclair", "ECLAIR2", "a b", "ab",
