@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: the normal build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer (any sanitizer report fails).
+# Sets up what is missing, builds, and runs every test: the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any sanitizer report fails), a short run of every fuzz target over
+# its seed corpus, then the whole suite in the normal build, ending with ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,4 +16,5 @@ scripts/build.sh build-asan -DSONARIUM_WERROR=ON -DSONARIUM_SANITIZE=ON -DCMAKE_
   -DSONARIUM_BUILD_BENCH=OFF
 
 ctest --test-dir build-asan -j2 --output-on-failure --timeout 600
+scripts/fuzz.sh "${SONARIUM_FUZZ_SECONDS:-30}"
 ctest --test-dir build -j2 --output-on-failure --timeout 600
