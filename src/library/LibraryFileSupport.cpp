@@ -370,6 +370,22 @@ void SortTracksForSave(LibraryDB& library) {
   for (size_t i = 0; i < keyed.size(); ++i) h.tracks[i] = keyed[i].track;
 }
 
+std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& path, FileOps& ops,
+                                       bool commonFolders, const char* writer) {
+  LDBhelper& h = library.Helper();
+  SortTracksForSave(library);
+  h.SortVolumesIfNeeded();
+  if (commonFolders) {
+    // Common folders first: finding them can drop a folder entry, which must happen before the
+    // folder numbers are written.
+    for (DVrec* v : h.volumes) library.CommonFolderOf(v);
+    h.SortVolumesIfNeeded();
+  }
+  auto error = BackupBeforeSave(library, path, ops);
+  if (error) SONARIUM_TRACE(std::string(writer) + ": backup failed: " + *error);
+  return error;
+}
+
 std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::string& path,
                                             FileOps& ops) {
   if (!FileExists(path)) return std::nullopt;

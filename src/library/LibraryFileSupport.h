@@ -2,6 +2,7 @@
 // What the three library file formats share: reading lines and little-endian numbers out of a file
 // held in memory, pool blocks, folder names relative to the program folder, records created
 // straight from file numbers, the save order of tracks, and the backup rule of saving.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -161,6 +162,48 @@ class FaultNotingPrompts final : public Prompts {
   Prompts& inner_;
   bool faulted_ = false;
 };
+
+// Scans what the native and legacy files share after their start: the media formats block, the
+// prefix block, the later pool blocks, and the two count lines, checked against the limits and
+// against the bytes left for the records. Fills layout.media, prefixBytes, later, volumes,
+// tracks and records (the offset of the first record).
+template <typename Layout, size_t N>
+std::optional<std::string> ScanPoolsAndCounts(LibraryDB& library, ByteReader& reader,
+                                              Layout& layout, const std::array<Pool, N>& laterPools,
+                                              uint64_t volumeRecordSize, uint64_t trackRecordSize) {
+  layout.media.pool = Pool::MediaFormats;
+  if (auto error = ScanPoolBlock(reader, library.MediaFormats().Name(), layout.media)) return error;
+  if (layout.media.count > LibraryDB::kMaxMediaFormats)
+    return "it lists " + std::to_string(layout.media.count) +
+           " media formats, and a library holds at most 255";
+  if (auto error = ScanPrefixBlock(reader, layout.media.count, layout.prefixBytes)) return error;
+  for (size_t i = 0; i < N; ++i) {
+    layout.later[i].pool = laterPools[i];
+    if (auto error = ScanPoolBlock(reader, library.GetPool(laterPools[i]).Name(), layout.later[i]))
+      return error;
+  }
+  if (!reader.ReadCount(layout.volumes)) return "the count of volumes is not a number";
+  if (!reader.ReadCount(layout.tracks)) return "the count of tracks is not a number";
+  if (layout.volumes > LibraryDB::kMaxVolumes)
+    return "it declares " + std::to_string(layout.volumes) +
+           " volumes, and a library holds at most 40000";
+  if (layout.tracks > LibraryDB::kMaxTracks)
+    return "it declares " + std::to_string(layout.tracks) +
+           " tracks, and a library holds at most 1000000";
+  if (layout.volumes == 0 && layout.tracks != 0) return "it declares tracks but no volumes";
+  const uint64_t needed = volumeRecordSize * layout.volumes + trackRecordSize * layout.tracks;
+  if (needed > reader.Remaining())
+    return "its records need " + std::to_string(needed) + " bytes, but only " +
+           std::to_string(reader.Remaining()) + " are left";
+  layout.records = reader.Offset();
+  return std::nullopt;
+}
+
+// Puts the library in the order a file holds it (tracks in the save order, volumes in volume
+// order, with their common folders when the format stores them) and makes the backup. A failure
+// is traced under the writer's name and returned.
+std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& path, FileOps& ops,
+                                       bool commonFolders, const char* writer);
 
 // Reads a library file whole; "File not found" when it cannot be read. readOnly tells whether it
 // could be read but not written.

@@ -87,31 +87,11 @@ std::optional<std::string> ParseLayout(LibraryDB& library, std::string_view byte
     return "it does not begin as a library file does";
   ByteReader reader(bytes);
   reader.Seek(kNativeSignature.size());
-  layout.media.pool = Pool::MediaFormats;
-  if (auto error = ScanPoolBlock(reader, library.MediaFormats().Name(), layout.media)) return error;
-  if (layout.media.count > LibraryDB::kMaxMediaFormats)
-    return "it lists " + std::to_string(layout.media.count) +
-           " media formats, and a library holds at most 255";
-  if (auto error = ScanPrefixBlock(reader, layout.media.count, layout.prefixBytes)) return error;
-  for (size_t i = 0; i < kLaterPools.size(); ++i) {
-    layout.later[i].pool = kLaterPools[i];
-    if (auto error = ScanPoolBlock(reader, library.GetPool(kLaterPools[i]).Name(), layout.later[i]))
-      return error;
-  }
-  if (!reader.ReadCount(layout.volumes)) return "the count of volumes is not a number";
-  if (!reader.ReadCount(layout.tracks)) return "the count of tracks is not a number";
-  if (layout.volumes > LibraryDB::kMaxVolumes)
-    return "it declares " + std::to_string(layout.volumes) +
-           " volumes, and a library holds at most 40000";
-  if (layout.tracks > LibraryDB::kMaxTracks)
-    return "it declares " + std::to_string(layout.tracks) +
-           " tracks, and a library holds at most 1000000";
-  if (layout.volumes == 0 && layout.tracks != 0) return "it declares tracks but no volumes";
-  const uint64_t needed = kNativeVolumeRecordSize * layout.volumes + kNativeTrackRecordSize * layout.tracks;
-  if (needed > reader.Remaining())
-    return "its records need " + std::to_string(needed) + " bytes, but only " +
-           std::to_string(reader.Remaining()) + " are left";
-  layout.records = reader.Offset();
+  if (auto error = ScanPoolsAndCounts(library, reader, layout, kLaterPools,
+                                      kNativeVolumeRecordSize, kNativeTrackRecordSize))
+    return error;
+  const uint64_t needed =
+      kNativeVolumeRecordSize * layout.volumes + kNativeTrackRecordSize * layout.tracks;
   layout.recordsEnd = layout.records + static_cast<size_t>(needed);
   if (bytes.size() - layout.recordsEnd >= 4) {
     const uint32_t stored = LoadU32(bytes.data() + layout.recordsEnd);

@@ -128,16 +128,7 @@ std::string ExtensionBlock() {
 std::optional<std::string> SaveNative(LibraryDB& library, const std::string& path, FileOps& ops) {
   SONARIUM_TRACE("SaveNative: entry");
   LDBhelper& h = library.Helper();
-  SortTracksForSave(library);
-  // Common folders first: finding them can drop a folder entry, which must happen before the
-  // folder numbers are written.
-  h.SortVolumesIfNeeded();
-  for (DVrec* v : h.volumes) library.CommonFolderOf(v);
-  h.SortVolumesIfNeeded();
-  if (auto error = BackupBeforeSave(library, path, ops)) {
-    SONARIUM_TRACE("SaveNative: backup failed: " + *error);
-    return std::string(kSaveFailedMessage);
-  }
+  if (PrepareSave(library, path, ops, true, "SaveNative")) return std::string(kSaveFailedMessage);
 
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {

@@ -378,7 +378,7 @@ std::optional<std::string> LoadTextBytes(LibraryDB& library, std::string_view by
   ProgressSink& sink = progress != nullptr ? *progress : none;
   sink.Begin("Text File Read Status");
   std::string converted;
-  TextImport import(library, StripByteOrderMark(bytes, converted), sink);
+  TextImport import(library, text::StripByteOrderMark(bytes, converted), sink);
   auto result = import.Run();
   sink.End();
   return result;

@@ -125,14 +125,7 @@ void WriteTrack(LibraryDB& library, const DTrec& t, uint32_t position, TextOut& 
 std::optional<std::string> SaveText(LibraryDB& library, const std::string& path, FileOps& ops) {
   SONARIUM_TRACE("SaveText: entry");
   LDBhelper& h = library.Helper();
-  SortTracksForSave(library);
-  h.SortVolumesIfNeeded();
-  for (DVrec* v : h.volumes) library.CommonFolderOf(v);
-  h.SortVolumesIfNeeded();
-  if (auto error = BackupBeforeSave(library, path, ops)) {
-    SONARIUM_TRACE("SaveText: backup failed: " + *error);
-    return std::string(kSaveFailedMessage);
-  }
+  if (PrepareSave(library, path, ops, true, "SaveText")) return std::string(kSaveFailedMessage);
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {
     SONARIUM_TRACE("SaveText: " + *error);

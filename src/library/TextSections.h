@@ -39,9 +39,6 @@ const Entry* FindEntry(const std::vector<Entry>& entries, std::string_view key) 
   return nullptr;
 }
 
-// The bytes as UTF-8 or 8-bit text: a byte-order mark decides (UTF-16 is converted, a UTF-8 mark
-// is dropped). storage holds converted text when needed.
-std::string_view StripByteOrderMark(std::string_view bytes, std::string& storage);
 
 // Lines are decoded one by one: valid UTF-8 stays, anything else is the legacy code page. A file
 // marked as UTF-8 (the writer's comment line, a byte-order mark) only holds valid lines, so the

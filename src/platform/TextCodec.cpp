@@ -214,6 +214,22 @@ void AppendUpper(std::string_view validUtf8, const std::string& locale, std::str
 
 }  // namespace
 
+std::string_view StripByteOrderMark(std::string_view bytes, std::string& storage) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return bytes.substr(3);
+  if (bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF") return bytes;
+  const bool bigEndian = bytes[0] == '\xFE';
+  std::u16string utf16;
+  utf16.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    utf16.push_back(static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a)));
+  }
+  storage.clear();
+  AppendUtf16AsUtf8(utf16, storage);
+  return storage;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     // Eight ASCII bytes at a time: most library text is plain ASCII.

@@ -28,6 +28,11 @@ std::string DecodeLegacy(std::string_view bytes, const CodePage& page = {});
 bool EncodeLegacy(std::string_view utf8, std::string& out, const CodePage& page = {});
 bool FitsLegacy(std::string_view utf8, const CodePage& page = {});
 
+// A file's bytes after its byte-order mark: a UTF-8 mark is dropped; text behind a UTF-16 mark
+// (either byte order) is converted to UTF-8 into storage (unpaired surrogates become U+FFFD, an
+// odd last byte is dropped). Bytes without a mark come back as they are.
+std::string_view StripByteOrderMark(std::string_view bytes, std::string& storage);
+
 // One line (or any piece) of a file of unknown encoding: valid UTF-8 stays, anything else is
 // decoded from the legacy code page.
 std::string DecodeLine(std::string_view bytes, const CodePage& page = {});
