@@ -126,6 +126,11 @@ class LDBhelper {
   void HoldVolumeTexts(const DVrec& v);
   void ReleaseVolumeTexts(const DVrec& v);
   void LimitReached(std::string_view text);
+  // The path code of a track with a folder and a file name (none otherwise), interned.
+  TextRef PathCodeFor(const DTrec& t);
+
+  // Puts a new volume into the volume table and gives it the next free number.
+  uint32_t AdoptVolume(DVrec* v);
 
   // Puts the volume table in volume order and maps numbers to positions, when needed.
   void SortVolumesIfNeeded();

@@ -29,25 +29,6 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// Tracks that name the same folder and file share a path code: "%X|%X" of the entry numbers.
-TextRef PathCodeOf(LibraryDB& library, const DTrec& t) {
-  if (!t.folder || !t.fileName) return {};
-  // "%X|%X", formatted by hand: a million tracks are loaded at a time.
-  char code[24];
-  char* end = code + sizeof code;
-  char* p = end;
-  auto hex = [&](uint32_t n) {
-    do {
-      *--p = "0123456789ABCDEF"[n & 15];
-      n >>= 4;
-    } while (n != 0);
-  };
-  hex(library.FileNames().NumberOfRef(t.fileName));
-  *--p = '|';
-  hex(library.FolderNames().NumberOfRef(t.folder));
-  return library.Helper().Intern(Pool::PathCodes, std::string_view(p, static_cast<size_t>(end - p)));
-}
-
 // Gives the old file itself the backup name, through a second link renamed over the backup: no
 // byte is copied, and the save that follows puts a new file under the old name. False when the
 // file system cannot (the caller copies the file then).
@@ -240,16 +221,7 @@ DVrec* NewLoadedVolume(LibraryDB& library, const DVrec& values) {
   v->category = values.category;
   v->mediaFormat = values.mediaFormat;
   h.HoldVolumeTexts(*v);
-  v->insertion = ++h.insertionCounter;
-  h.volumes.push_back(v);
-  h.MarkVolumesUnsorted();
-  uint32_t number = h.numberSearchStart;
-  while (h.byNumber[number] != nullptr)
-    number = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
-  v->volumeId = number;
-  h.byNumber[number] = v;
-  h.numberSearchStart = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
-  h.highestNumber = std::max(h.highestNumber, number);
+  h.AdoptVolume(v);
   return v;
 }
 
@@ -272,7 +244,7 @@ DTrec* NewLoadedTrack(LibraryDB& library, DVrec* v, const DTrec& values) {
   t->leadIn = values.leadIn;
   t->category = values.category;
   t->groupTime = kGroupTimeNotComputed;
-  t->pathCode = PathCodeOf(library, *t);
+  t->pathCode = h.PathCodeFor(*t);
   h.tracks.push_back(t);
   h.HoldTrackTexts(*t);
   t->nextInVolume = v->firstTrack;

@@ -52,13 +52,23 @@ static void FillTrack(LibraryDB& db, DTrec& t, const sTrackRec& record) {
   t.signature = 0;
 }
 
-// Tracks that name the same folder and file share a path code: "%X|%X" of the two entry numbers.
-static TextRef PathCodeOf(LibraryDB& db, LDBhelper& h, const DTrec& t) {
+// Tracks that name the same folder and file share a path code: "%X|%X" of the entry numbers.
+TextRef LDBhelper::PathCodeFor(const DTrec& t) {
   if (!t.folder || !t.fileName) return {};
-  char code[32];
-  std::snprintf(code, sizeof code, "%X|%X", db.FolderNames().NumberOfRef(t.folder),
-                db.FileNames().NumberOfRef(t.fileName));
-  return h.Intern(Pool::PathCodes, code);
+  // Formatted by hand: a million tracks are loaded at a time.
+  char code[24];
+  char* end = code + sizeof code;
+  char* p = end;
+  auto hex = [&](uint32_t n) {
+    do {
+      *--p = "0123456789ABCDEF"[n & 15];
+      n >>= 4;
+    } while (n != 0);
+  };
+  hex(P(Pool::FileNames).NumberOfRef(t.fileName));
+  *--p = '|';
+  hex(P(Pool::FolderNames).NumberOfRef(t.folder));
+  return Intern(Pool::PathCodes, std::string_view(p, static_cast<size_t>(end - p)));
 }
 
 DTrec* LibraryDB::AddTrack(const sTrackRec& record) {
@@ -80,7 +90,7 @@ DTrec* LibraryDB::AddTrack(const sTrackRec& record) {
   if (h.tracks.size() == h.tracks.capacity())
     h.tracks.reserve(std::min<size_t>(h.tracks.size() + 1 + 10000 + h.tracks.size() / 2, kMaxTracks));
   h.tracks.push_back(t);
-  t->pathCode = PathCodeOf(*this, h, *t);
+  t->pathCode = h.PathCodeFor(*t);
   h.HoldTrackTexts(*t);
 
   t->nextInVolume = v->firstTrack;
@@ -102,7 +112,7 @@ bool LibraryDB::ModifyTrack(DTrec* track, const sTrackRec& record) {
   DTrec updated;
   FillTrack(*this, updated, record);
   if (!updated.artist || !updated.title || !updated.category) return false;
-  updated.pathCode = PathCodeOf(*this, h, updated);
+  updated.pathCode = h.PathCodeFor(updated);
   // The new texts are held before the old ones are released, so shared entries survive.
   h.HoldTrackTexts(updated);
   const DTrec old = *track;

@@ -48,6 +48,20 @@ void LDBhelper::SortVolumesIfNeeded() {
   volumesSorted = true;
 }
 
+uint32_t LDBhelper::AdoptVolume(DVrec* v) {
+  v->insertion = ++insertionCounter;
+  volumes.push_back(v);
+  MarkVolumesUnsorted();
+  // The first free number from where the last search ended, wrapping round.
+  uint32_t number = numberSearchStart;
+  while (byNumber[number] != nullptr) number = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
+  v->volumeId = number;
+  byNumber[number] = v;
+  numberSearchStart = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
+  highestNumber = std::max(highestNumber, number);
+  return number;
+}
+
 void LibraryDB::ResortVolumes(bool mark) {
   h_->volumesSorted = false;
   h_->SortVolumesIfNeeded();
@@ -110,16 +124,7 @@ uint32_t LibraryDB::AddVolume(const sVolumeRec& record) {
   v->discId = record.discId;
   v->mediaId = record.mediaId;
   if (v->location / 10 != 0) SetIndexPrefix(MediaFormats().PositionOf(v->mediaFormat), record.indexPrefix);
-  v->insertion = ++h.insertionCounter;
-  h.volumes.push_back(v);
-  h.MarkVolumesUnsorted();
-
-  uint32_t number = h.numberSearchStart;
-  while (h.byNumber[number] != nullptr) number = number == kMaxVolumeNumber ? 1 : number + 1;
-  v->volumeId = number;
-  h.byNumber[number] = v;
-  h.numberSearchStart = number == kMaxVolumeNumber ? 1 : number + 1;
-  h.highestNumber = std::max(h.highestNumber, number);
+  const uint32_t number = h.AdoptVolume(v);
   MarkModified();
   return number;
 }
