@@ -129,9 +129,10 @@ bool LibraryFileCommands::CloseQuery() {
 }
 
 bool LibraryFileCommands::ClearForNewContents() {
-  host_.LibraryLoading(true);
-  // The playlist refers to library records, so it goes first.
+  // The playlist refers to library records, so it goes first; when its save question stops the
+  // command, nothing else has changed.
   if (!playlist_.ClearCommand()) return false;
+  host_.LibraryLoading(true);
   library_.Reset();
   legacyFile_ = false;
   readOnlyFile_ = false;

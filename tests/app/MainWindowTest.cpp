@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -202,6 +203,46 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   EXPECT_FALSE(ReadWholeFile(saved, bytes));
   window.reset();
   settings_.reset();
+}
+
+TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {
+  const std::string first = MakeLibrary("first & second.RLF", tracks_);
+  const std::string other = MakeLibrary("other.RLF", {{"Queen", "Jazz", 200}});
+  auto window = Start(first);
+  ASSERT_TRUE(window->Files().OpenRecent(other));
+  window->SettleForTests();
+  QMenu* file = window->menuBar()->findChild<QMenu*>("FileMenu");
+  ASSERT_NE(file, nullptr);
+  file->aboutToShow();
+  QAction* one = window->findChild<QAction*>("FileRecent1");
+  QAction* two = window->findChild<QAction*>("FileRecent2");
+  ASSERT_TRUE(one != nullptr && two != nullptr);
+  EXPECT_EQ(one->text().toStdString(), "&1 " + other);
+  EXPECT_EQ(two->text().toStdString(), "&2 " + dir_.Path() + "first && second.RLF");
+  two->trigger();
+  window->SettleForTests();
+  EXPECT_EQ(window->Files().LibraryPath(), first);
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, FunctionKeysFocusTheFieldsOfThePageShown) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  window->ShowPage(MainPage::Playlist);
+  window->Action("ShortCutArtist")->trigger();  // F8 from the Playlist page shows Tracks first
+  window->SettleForTests();
+  EXPECT_EQ(window->ActivePage(), MainPage::Tracks);
+  QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
+  EXPECT_TRUE(artist->isAncestorOf(QApplication::focusWidget()) || artist == QApplication::focusWidget());
+
+  window->ShowPage(MainPage::Volumes);
+  window->Action("ShortCutComposerIndex")->trigger();  // F7: the index field on Volumes
+  window->SettleForTests();
+  EXPECT_EQ(QApplication::focusWidget(), window->Panel(ListPage::Volumes).Field(FilterField::VolumeIndex));
+  window->Action("ShortCutShowListbox")->trigger();  // F2
+  window->SettleForTests();
+  EXPECT_EQ(QApplication::focusWidget(), &window->Grid(MainPage::Volumes));
+  Stop(window);
 }
 
 // An object whose events throw, as a faulty handler would.

@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -189,6 +191,23 @@ void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   if (selecting_ || !current.isValid() || current.row() == previous.row()) return;
   const uint32_t row = static_cast<uint32_t>(current.row() + 1);
   if (row <= model_.ListRows()) emit rowChosen(row);
+}
+
+bool ListGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  // The hint shows a cell's whole text only when the cell is too narrow for it.
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  QString text;
+  if (index.isValid() && static_cast<uint32_t>(index.row() + 1) <= model_.ListRows()) {
+    const QString cell = QString::fromStdString(model_.Cell(index.row() + 1, index.column(), nullptr));
+    if (fontMetrics().horizontalAdvance(cell) > columnWidth(index.column()) - 3) text = cell;
+  }
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+  return true;
 }
 
 void ListGrid::resizeEvent(QResizeEvent* event) {

@@ -47,7 +47,7 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+  if (role == Qt::DisplayRole) {
     auto* self = const_cast<ListModel*>(this);
     return QString::fromStdString(self->Cell(index.row() + 1, index.column(), nullptr));
   }

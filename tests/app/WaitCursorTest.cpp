@@ -1,0 +1,66 @@
+#include "app/WaitCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "library/ui/ImportStatusWindow.h"
+
+namespace sonarium {
+namespace {
+
+TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
+  QLineEdit box;
+  box.show();
+  ImportStatusWindow status;
+  {
+    TWaitCursor outer;
+    TWaitCursor inner;  // nested scopes: only the outermost shows and ends the wait
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(TWaitCursor::Active());
+
+    QTest::keyClicks(&box, "lost");
+    EXPECT_EQ(box.text(), "");
+
+    status.Begin("Text File Read Status");
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);  // the window is used with the mouse
+    status.Status("Reading Volumes...");
+    EXPECT_TRUE(status.Percent(40));
+    QPushButton* cancel = status.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(status.Percent(50));
+    EXPECT_TRUE(cancel->isHidden());
+    status.End();
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_FALSE(TWaitCursor::Active());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  QTest::keyClicks(&box, "kept");
+  EXPECT_EQ(box.text(), "kept");
+}
+
+TEST(ImportStatusWindowTest, HidingTheWindowCancelsAndTheBarFollowsTheSteps) {
+  ImportStatusWindow status;
+  status.Begin("Repair Status");
+  EXPECT_EQ(status.windowTitle(), "Repair Status");
+  EXPECT_TRUE(status.Percent(30));
+  EXPECT_EQ(status.Position(), 30);
+  EXPECT_TRUE(status.Percent(140));
+  EXPECT_EQ(status.Position(), 100);
+  status.hide();  // closed by the user
+  EXPECT_FALSE(status.Percent(100));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  status.Begin("Again");  // a new operation starts uncancelled
+  EXPECT_TRUE(status.Percent(10));
+  status.End();
+  EXPECT_FALSE(status.isVisible());
+}
+
+}  // namespace
+}  // namespace sonarium
