@@ -98,7 +98,7 @@ struct Window {
     form = std::make_unique<TMainForm>(options, ports);
     form->resize(1200, 800);
     form->show();
-    form->SettleForTests();
+    form->RunPendingWork();
     Paint();
   }
   // The Tracks list painted now, as the screen would show it.
@@ -144,7 +144,7 @@ Window& BigWindow() {
 void ClearTitleField(Window& w) {
   w.form->Filters().Edit(FilterField::TrackTitle, "");
   w.form->RequestFilter();
-  w.form->SettleForTests();
+  w.form->RunPendingWork();
   w.Paint();
 }
 
@@ -170,7 +170,7 @@ void BM_FilterKeystrokeToRepaintedList(benchmark::State& state) {
     QApplication::processEvents();
     const double seconds = CpuSeconds([&] {
       QTest::keyClick(title->lineEdit(), letter);
-      w.form->SettleForTests();
+      w.form->RunPendingWork();
       w.Paint();
     });
     state.SetIterationTime(seconds);

@@ -94,8 +94,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   bool RunIdlePass();
   // Work is waiting for the idle pass.
   bool IdlePending() const;
-  // Runs idle passes until the start-up chain and every request are done.
-  void SettleForTests();
+  // Runs idle passes until the start-up chain and every request are done (screenshots, tests).
+  void RunPendingWork();
 
   UserConfig& Config() const { return *config_; }
 
@@ -185,7 +185,6 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void MovePlaylistEntry(int how);
   void ClearPlaylist();
   void PlaylistChanged();
-  void ShowContentsOf();
   void ContentsHeadingClicked();
   void UpdateDetails();
   bool AskGettingStarted();

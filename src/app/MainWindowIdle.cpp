@@ -48,7 +48,7 @@ bool TMainForm::IdlePending() const {
   return idle_.HasWork() || refreshRequested_ || filters_->FilterRequested() || scheduler_->Pending();
 }
 
-void TMainForm::SettleForTests() {
+void TMainForm::RunPendingWork() {
   for (int round = 0; round < 50 && IdlePending(); ++round) {
     QApplication::processEvents();
     RunIdlePass();

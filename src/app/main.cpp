@@ -50,12 +50,12 @@ bool PageByName(const QString& name, MainPage& page) {
 
 int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
   window.show();
-  window.SettleForTests();
+  window.RunPendingWork();
   window.resize(1200, 760);
-  window.SettleForTests();
+  window.RunPendingWork();
   if (page != MainPage::Tracks) {
     window.ShowPage(page);
-    window.SettleForTests();
+    window.RunPendingWork();
   }
   if (!window.grab().save(file, "PNG")) {
     std::fprintf(stderr, "sonarium: cannot write %s\n", file.toLocal8Bit().constData());

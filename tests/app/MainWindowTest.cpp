@@ -76,14 +76,14 @@ TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
   QTest::keyClicks(artist->lineEdit(), "qu");
   EXPECT_EQ(artist->text(), "qu=");
   EXPECT_TRUE(window->IdlePending());
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 2 / 5");
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColArtist), "Queen");
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 2, kColArtist), "Queen");
   EXPECT_TRUE(window->Action("BtnRemoveFilters")->isEnabled());
 
   window->Action("ShortCutShowAll")->trigger();  // F3
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
   EXPECT_EQ(artist->text().toStdString(), kFilterPlaceholder);
   Stop(window);
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
   LibraryDB& library = window->Library();
   EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Artist");  // the one format there is
   ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Track Title");
   EXPECT_EQ(library.Helper().sort.primaryTrackKey, 3);  // the underlined header
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColTrackTitle), "Army of Me");
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
     EXPECT_EQ(item->isChecked(), item->text() == "Track Title") << item->text().toStdString();
 
   ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColTrackTitle), "Waterloo");
   Stop(window);
 }
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, AFilterFieldKeepsTypedTextWhileItsPoolChanges) {
   }
   window->Panel(ListPage::Tracks).PoolsChanged();
   window->RequestFilter();
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(artist->text(), "ab=");
   EXPECT_EQ(artist->lineEdit()->cursorPosition(), 2);
   artist->hidePopup();
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
   tracks.SetGridLines(true);
   tracks.horizontalHeader()->moveSection(1, 3);  // Track Title dragged behind Year
   QApplication::processEvents();
-  window->SettleForTests();
+  window->RunPendingWork();
   const std::vector<uint8_t> order(tracks.Model().Columns().ids.begin(), tracks.Model().Columns().ids.begin() + 5);
   EXPECT_EQ(order, (std::vector<uint8_t>{kColArtist, kColTime, kColYear, kColTrackTitle, kColLocation}));
   window->ShowPage(MainPage::Playlist);
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
 TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelled) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   window->Action("FileNew")->trigger();
-  window->SettleForTests();
+  window->RunPendingWork();
   sVolumeRec v;
   v.artist = "Queen";
   v.title = "Jazz";
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {
   const std::string other = MakeLibrary("other.RLF", {{"Queen", "Jazz", 200}});
   auto window = Start(first);
   ASSERT_TRUE(window->Files().OpenRecent(other));
-  window->SettleForTests();
+  window->RunPendingWork();
   QMenu* file = window->menuBar()->findChild<QMenu*>("FileMenu");
   ASSERT_NE(file, nullptr);
   file->aboutToShow();
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {
   EXPECT_EQ(one->text().toStdString(), "&1 " + other);
   EXPECT_EQ(two->text().toStdString(), "&2 " + dir_.Path() + "first && second.RLF");
   two->trigger();
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(window->Files().LibraryPath(), first);
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
   Stop(window);
@@ -230,17 +230,17 @@ TEST_F(MainWindowTest, FunctionKeysFocusTheFieldsOfThePageShown) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   window->ShowPage(MainPage::Playlist);
   window->Action("ShortCutArtist")->trigger();  // F8 from the Playlist page shows Tracks first
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(window->ActivePage(), MainPage::Tracks);
   QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
   EXPECT_TRUE(artist->isAncestorOf(QApplication::focusWidget()) || artist == QApplication::focusWidget());
 
   window->ShowPage(MainPage::Volumes);
   window->Action("ShortCutComposerIndex")->trigger();  // F7: the index field on Volumes
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(QApplication::focusWidget(), window->Panel(ListPage::Volumes).Field(FilterField::VolumeIndex));
   window->Action("ShortCutShowListbox")->trigger();  // F2
-  window->SettleForTests();
+  window->RunPendingWork();
   EXPECT_EQ(QApplication::focusWidget(), &window->Grid(MainPage::Volumes));
   Stop(window);
 }

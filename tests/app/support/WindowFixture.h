@@ -103,9 +103,9 @@ class WindowTest : public ::testing::Test {
     auto window = std::make_unique<TMainForm>(options, ports);
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->SettleForTests();
+    window->RunPendingWork();
     window->resize(1000, 700);
-    window->SettleForTests();
+    window->RunPendingWork();
     return window;
   }
 

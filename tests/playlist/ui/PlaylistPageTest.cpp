@@ -34,7 +34,7 @@ class PlaylistPageTest : public WindowTest {
     ListGrid& grid = window_->Grid(page);
     grid.setFocus();
     QTest::keyClicks(&grid, keys);
-    window_->SettleForTests();
+    window_->RunPendingWork();
   }
 
   std::vector<QString> PlaylistTitles() {
@@ -96,7 +96,7 @@ TEST_F(PlaylistPageTest, TheRowNumberColumnFitsTheLargestNumber) {
     window_->ShowPage(MainPage::Tracks);
     for (int i = 0; i < c.entries; ++i) window_->Action("PopupAdd")->trigger();
     window_->ShowPage(MainPage::Playlist);
-    window_->SettleForTests();
+    window_->RunPendingWork();
     ASSERT_EQ(window_->Playlist().Count(), static_cast<uint32_t>(c.entries));
     EXPECT_EQ(window_->Grid(MainPage::Playlist).verticalHeader()->width(),
               metrics.horizontalAdvance(QString::fromLatin1(c.widest)) + 6)
@@ -111,7 +111,7 @@ TEST_F(PlaylistPageTest, ClearAsksToSaveAndKeepsThePlaylistWhenTheSaveIsCancelle
   prompts_.Answer(PromptAnswer::Yes);
   dialogs_.answers = {""};  // the save dialog is cancelled
   window_->PlaylistView().ClearButton().click();
-  window_->SettleForTests();
+  window_->RunPendingWork();
   ASSERT_FALSE(prompts_.Shown().empty());
   EXPECT_EQ(prompts_.Shown().back().title, "Playlist Not Saved");
   EXPECT_EQ(window_->Playlist().Count(), 2u);
@@ -142,7 +142,7 @@ TEST_F(PlaylistPageTest, HeadingAndNominalDuration) {
   QTest::keyClicks(&duration, "0:02x");  // the stray letter is dropped
   EXPECT_EQ(duration.text(), "0:02");
   EXPECT_EQ(window_->Session().NominalMinutes(), 2u);
-  window_->SettleForTests();
+  window_->RunPendingWork();
   EXPECT_EQ(window_->StatusPanel(1).toStdString(), "Playlist OVERTIME = 1:50");
   window_->Grid(MainPage::Playlist).setFocus();
   QApplication::processEvents();
