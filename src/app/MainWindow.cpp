@@ -120,8 +120,8 @@ TMainForm::~TMainForm() {
   SONARIUM_TRACE("FormDestroy: entry");
   qApp->removeEventFilter(this);
   // Widgets that read the library go before it does; then the owned objects in reverse order.
-  scheduler_.reset();
   delete takeCentralWidget();
+  scheduler_.reset();
   files_.reset();
   typeAhead_.reset();
   playlistCommands_.reset();
@@ -309,9 +309,20 @@ void TMainForm::showEvent(QShowEvent* event) {
   RequestRefresh();
 }
 
+// The idle pass notes the placement of the window in the normal state.
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (scheduler_) scheduler_->Request();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (scheduler_) scheduler_->Request();
+}
+
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) scheduler_->Request();
+  if (event->type() == QEvent::WindowStateChange && scheduler_) scheduler_->Request();
 }
 
 }  // namespace sonarium

@@ -109,6 +109,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // IdleSteps

@@ -33,12 +33,12 @@ namespace sonarium {
 
 void TMainForm::RequestRefresh() {
   refreshRequested_ = true;
-  scheduler_->Request();
+  if (scheduler_) scheduler_->Request();
 }
 
 void TMainForm::RequestFilter() {
   filters_->RequestFilter();
-  scheduler_->Request();
+  if (scheduler_) scheduler_->Request();
 }
 
 void TMainForm::ShowPage(MainPage page) {
