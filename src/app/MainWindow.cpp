@@ -15,6 +15,7 @@
 #include "app/PlaylistCommands.h"
 #include "app/QtFileCommandPorts.h"
 #include "app/SplashWindow.h"
+#include "app/ToolIcons.h"
 #include "app/WaitCursor.h"
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
@@ -47,6 +48,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   SONARIUM_TRACE("TMainForm constructor");
   SONARIUM_TRACE("FormCreate");
   setObjectName(QStringLiteral("MainForm"));
+  setWindowIcon(MakeToolIcon(ToolIcon::AudioOnly, palette()));
   closing_ = false;
   SONARIUM_TRACE("InitializeForm: entry");
 
