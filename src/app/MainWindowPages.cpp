@@ -220,6 +220,8 @@ void TMainForm::Refresh() {
     listsEnabled_ = true;
     tabs_->setUpdatesEnabled(true);
   }
+  tabs_->setTabVisible(static_cast<int>(MainPage::Playlist),
+                       !PlaylistTabHidden(Action("ViewHidePlaylist")->isChecked(), playlist_->Count(), activePage_));
   if (!IsListPage(activePage_)) return;
   ListGrid& grid = Grid(activePage_);
   const uint32_t row = pages_->Refresh(activePage_, grid.SelectedRow());

@@ -27,6 +27,12 @@ inline ListPage ToListPage(MainPage page) {
   return page == MainPage::CdPlayer ? ListPage::Tracks : static_cast<ListPage>(page);
 }
 
+// With "Hide Playlist when Empty" the Playlist tab goes away while there is nothing on it, but
+// never from under the user while that page is shown.
+inline bool PlaylistTabHidden(bool hideWhenEmpty, uint32_t playlistCount, MainPage shown) {
+  return hideWhenEmpty && playlistCount == 0 && shown != MainPage::Playlist;
+}
+
 // Panels 0 (the selected row) and 2 (counts) of the status bar; panel 1 is the playlist time.
 struct StatusTexts {
   std::string row;

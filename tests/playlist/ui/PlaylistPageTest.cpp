@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/support/WindowFixture.h"
@@ -147,6 +148,25 @@ TEST_F(PlaylistPageTest, HeadingAndNominalDuration) {
   window_->Grid(MainPage::Playlist).setFocus();
   QApplication::processEvents();
   EXPECT_EQ(duration.text(), FormatDuration(2, 0, 0).c_str());  // rewritten on leaving
+}
+
+TEST_F(PlaylistPageTest, HidePlaylistWhenEmptyHidesTheTabOnlyWhileEmptyAndNotShown) {
+  const int tab = static_cast<int>(MainPage::Playlist);
+  auto* tabs = window_->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  window_->Action("ViewHidePlaylist")->setChecked(true);
+  window_->ShowPage(MainPage::Playlist);  // shown: stays although empty
+  EXPECT_TRUE(tabs->isTabVisible(tab));
+  window_->ShowPage(MainPage::Tracks);
+  EXPECT_FALSE(tabs->isTabVisible(tab));
+  TypeIntoList(MainPage::Tracks, "+");
+  EXPECT_TRUE(tabs->isTabVisible(tab));
+  window_->Action("ViewHidePlaylist")->setChecked(false);
+  prompts_.Answer(PromptAnswer::No);  // not saved
+  window_->Action("PopupClear")->trigger();
+  window_->RunPendingWork();
+  EXPECT_EQ(window_->Playlist().Count(), 0u);
+  EXPECT_TRUE(tabs->isTabVisible(tab));
 }
 
 }  // namespace
