@@ -131,6 +131,9 @@ class LDBhelper {
 
   // Puts a new volume into the volume table and gives it the next free number.
   uint32_t AdoptVolume(DVrec* v);
+  // Puts a filled-in new track into the track table and at the head of its volume's track chain,
+  // with its path code and the uses of its texts.
+  void AdoptTrack(DVrec& v, DTrec* t);
 
   // Puts the volume table in volume order and maps numbers to positions, when needed.
   void SortVolumesIfNeeded();

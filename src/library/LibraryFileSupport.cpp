@@ -244,15 +244,7 @@ DTrec* NewLoadedTrack(LibraryDB& library, DVrec* v, const DTrec& values) {
   t->leadIn = values.leadIn;
   t->category = values.category;
   t->groupTime = kGroupTimeNotComputed;
-  t->pathCode = h.PathCodeFor(*t);
-  h.tracks.push_back(t);
-  h.HoldTrackTexts(*t);
-  t->nextInVolume = v->firstTrack;
-  v->firstTrack = t;
-  v->categoryTrack = nullptr;
-  v->totalTime = kTotalTimeNotComputed;
-  ++v->trackCount;
-  if (t->fileName) ++v->fileTrackCount;
+  h.AdoptTrack(*v, t);
   return t;
 }
 

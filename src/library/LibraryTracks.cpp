@@ -71,6 +71,18 @@ TextRef LDBhelper::PathCodeFor(const DTrec& t) {
   return Intern(Pool::PathCodes, std::string_view(p, static_cast<size_t>(end - p)));
 }
 
+void LDBhelper::AdoptTrack(DVrec& v, DTrec* t) {
+  t->pathCode = PathCodeFor(*t);
+  tracks.push_back(t);
+  HoldTrackTexts(*t);
+  t->nextInVolume = v.firstTrack;
+  v.firstTrack = t;
+  v.categoryTrack = nullptr;
+  v.totalTime = kTotalTimeNotComputed;
+  ++v.trackCount;
+  if (t->fileName) ++v.fileTrackCount;
+}
+
 DTrec* LibraryDB::AddTrack(const sTrackRec& record) {
   LDBhelper& h = *h_;
   DVrec* v = VolumeById(record.volumeId);
@@ -89,16 +101,7 @@ DTrec* LibraryDB::AddTrack(const sTrackRec& record) {
   }
   if (h.tracks.size() == h.tracks.capacity())
     h.tracks.reserve(std::min<size_t>(h.tracks.size() + 1 + 10000 + h.tracks.size() / 2, kMaxTracks));
-  h.tracks.push_back(t);
-  t->pathCode = h.PathCodeFor(*t);
-  h.HoldTrackTexts(*t);
-
-  t->nextInVolume = v->firstTrack;
-  v->firstTrack = t;
-  v->categoryTrack = nullptr;
-  v->totalTime = kTotalTimeNotComputed;
-  ++v->trackCount;
-  if (t->fileName) ++v->fileTrackCount;
+  h.AdoptTrack(*v, t);
   if (t->year > v->year) v->year = t->year;
   MarkModified();
   return t;
