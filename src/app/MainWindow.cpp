@@ -42,6 +42,17 @@ constexpr int kPageCount = 4;
 
 int TabOf(MainPage page) { return static_cast<int>(page); }
 
+// A list page: a fixed part above (filter panel or heading) and the list taking the rest.
+QWidget* NewListPage(QWidget* above, QWidget* list) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(above);
+  layout->addWidget(list, 1);
+  return page;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::move(options)) {
@@ -154,23 +165,9 @@ void TMainForm::CreatePages() {
 
   trackFilters_ = new FilterPanel(ListPage::Tracks, *filters_);
   volumeFilters_ = new FilterPanel(ListPage::Volumes, *filters_);
-  auto* tracksPage = new QWidget;
-  auto* tracksLayout = new QVBoxLayout(tracksPage);
-  tracksLayout->setContentsMargins(0, 0, 0, 0);
-  tracksLayout->setSpacing(0);
-  tracksLayout->addWidget(trackFilters_);
-  tracksLayout->addWidget(grids_[0], 1);
-  auto* volumesPage = new QWidget;
-  auto* volumesLayout = new QVBoxLayout(volumesPage);
-  volumesLayout->setContentsMargins(0, 0, 0, 0);
-  volumesLayout->setSpacing(0);
-  volumesLayout->addWidget(volumeFilters_);
-  volumesLayout->addWidget(grids_[1], 1);
+  QWidget* tracksPage = NewListPage(trackFilters_, grids_[0]);
+  QWidget* volumesPage = NewListPage(volumeFilters_, grids_[1]);
 
-  auto* contentsPage = new QWidget;
-  auto* contentsLayout = new QVBoxLayout(contentsPage);
-  contentsLayout->setContentsMargins(0, 0, 0, 0);
-  contentsLayout->setSpacing(0);
   contentsHeading_ = new QLabel(QString::fromLatin1(kBannerText));
   contentsHeading_->setObjectName(QStringLiteral("ContentsHeading"));
   contentsHeading_->setAlignment(Qt::AlignCenter);
@@ -186,8 +183,7 @@ void TMainForm::CreatePages() {
   headingFont.setPixelSize(19);
   contentsHeading_->setFont(headingFont);
   contentsHeading_->installEventFilter(this);
-  contentsLayout->addWidget(contentsHeading_);
-  contentsLayout->addWidget(grids_[2], 1);
+  QWidget* contentsPage = NewListPage(contentsHeading_, grids_[2]);
 
   playlistPage_ = new PlaylistPage(*session_, grids_[3]);
   cdPage_ = new QLabel(QStringLiteral("No CD drive"));
