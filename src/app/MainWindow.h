@@ -143,6 +143,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   // The window's settings as the configuration keeps them, and back.
   UserSettings CaptureSettings() const;
   void ApplySettings(const UserSettings& settings);
+  // The library and the playlist read and write old files in this code page.
+  void ApplyLegacyCodePage(const std::string& name);
 
   // Construction (MainWindow.cpp, MainWindowActions.cpp)
   void CreatePages();

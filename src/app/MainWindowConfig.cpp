@@ -12,6 +12,8 @@
 #include "app/MainWindow.h"
 #include "app/config/ui/QtConfigValues.h"
 #include "dialogs/ui/ControlUtilities.h"
+#include "library/LibraryDB.h"
+#include "platform/TextCodec.h"
 #include "platform/TraceLogger.h"
 #include "platform/ui/QtSettingsStore.h"
 #include "playlist/PlaylistDB.h"
@@ -62,12 +64,25 @@ void TMainForm::LoadConfiguration() {
   SONARIUM_TRACE("InitializeForm: SaveUserConfig complete");
   files_->Recent().Assign(config_->Texts().libraryMru);
   session_->SetRecentPlaylists(config_->Texts().playlistMru);
+  ApplyLegacyCodePage(config_->Texts().legacyCodePage);
   loaded_ = loaded.settings;
   ApplySettings(loaded_);
   startPlacement_ = loaded.placement;
   startMaximized_ = loaded.applied && loaded_.windowState == WindowState::Maximised;
   idle_.configSaveAllowed = config_->SaveAllowed();
   splashWanted_ = loaded_.options.splashBanner;
+}
+
+void TMainForm::ApplyLegacyCodePage(const std::string& name) {
+  text::CodePage page;
+  if (!name.empty()) {
+    if (std::optional<text::CodePage> found = text::FindCodePage(name))
+      page = *found;
+    else
+      SONARIUM_TRACE("LegacyCodePage: unknown or not an 8-bit code page, Windows-1252 used: " + name);
+  }
+  library_->SetLegacyCodePage(page);
+  session_->SetCodePage(page);
 }
 
 void TMainForm::ApplySettings(const UserSettings& s) {

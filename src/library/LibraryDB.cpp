@@ -59,6 +59,8 @@ LibraryDB::LibraryDB(Prompts& prompts, Clock& clock, std::string programFolder)
 
 LibraryDB::~LibraryDB() { Reset(); }
 
+void LibraryDB::SetLegacyCodePage(text::CodePage page) { h_->codePage = std::move(page); }
+
 void LibraryDB::Reset() {
   LDBhelper& h = *h_;
   for (auto& view : h.views) view = LibraryView{};

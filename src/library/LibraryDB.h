@@ -10,6 +10,7 @@
 
 #include "library/LibraryRecords.h"
 #include "library/StringList.h"
+#include "platform/TextCodec.h"
 
 namespace sonarium {
 
@@ -197,6 +198,10 @@ class LibraryDB {
 
   // Shows the rate-limited "Limit Reached" warning.
   void LimitReached(std::string_view text);
+
+  // The 8-bit code page of files written by the old program (reading them, writing the legacy
+  // format, track signatures). Windows-1252 unless the user's settings name another.
+  void SetLegacyCodePage(text::CodePage page);
 
   LDBhelper& Helper() const { return *h_; }
 

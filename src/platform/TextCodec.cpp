@@ -230,6 +230,15 @@ std::string_view StripByteOrderMark(std::string_view bytes, std::string& storage
   return storage;
 }
 
+std::optional<CodePage> FindCodePage(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::string key(name);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(key.c_str(), &status));
+  if (U_FAILURE(status) || !converter || ucnv_getMaxCharSize(converter.get()) != 1) return std::nullopt;
+  return CodePage{key};
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     // Eight ASCII bytes at a time: most library text is plain ASCII.

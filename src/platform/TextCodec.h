@@ -2,6 +2,7 @@
 // Text encodings: all text inside the program is UTF-8; files of the Windows program hold 8-bit text
 // in a legacy code page (Windows-1252 unless the user set another).
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace sonarium::text {
 struct CodePage {
   std::string name = "windows-1252";
 };
+
+// The code page of that name when ICU knows it as an 8-bit code page; nothing otherwise (a
+// multi-byte encoding would break the one-byte-per-character fields of the old files).
+std::optional<CodePage> FindCodePage(std::string_view name);
 
 // Strict UTF-8: rejects overlong forms, surrogates, code points above U+10FFFF and cut sequences.
 bool IsValidUtf8(std::string_view bytes);

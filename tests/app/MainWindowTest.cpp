@@ -23,6 +23,7 @@
 #include "platform/Collation.h"
 #include "platform/ui/QtSettingsStore.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
 #include "platform/TickClock.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"
@@ -272,6 +273,27 @@ TEST_F(MainWindowTest, AnExceptionThatReachesTheEventLoopIsShownAndTheProgramGoe
   EXPECT_EQ(app->ReportedExceptions(), before + 1);
   QCoreApplication::postEvent(&faulty, new QEvent(QEvent::Timer));  // and events still flow
   QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, OldFilesAreReadInTheLegacyCodePageOfTheSettings) {
+  const std::string path = MakeLibrary("old.LDB", {{"Кино", "Группа крови", 285}}, text::CodePage{"windows-1251"});
+  const struct {
+    const char* setting;
+    std::string artist;
+  } cases[] = {
+      {"windows-1251", "Кино"},
+      {"", text::DecodeLegacy("\xCA\xE8\xED\xEE")},           // Windows-1252 by default
+      {"Shift_JIS", text::DecodeLegacy("\xCA\xE8\xED\xEE")},  // not an 8-bit code page: the default
+  };
+  for (const auto& c : cases) {
+    {
+      QtSettingsStore store(QString::fromStdString(dir_.File("sonarium.conf")));
+      store.WriteText("LegacyCodePage", c.setting);
+    }
+    auto window = Start(path);
+    EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColArtist).toStdString(), c.artist) << c.setting;
+    Stop(window);
+  }
 }
 
 }  // namespace

@@ -156,6 +156,16 @@ TEST(TextCodec, DecodesOtherCodePagesThroughIcu) {
   for (const auto& c : cases) EXPECT_EQ(DecodeLegacy(c.bytes, CodePage{c.page}), c.utf8) << c.page;
 }
 
+TEST(TextCodec, FindsOnlyEightBitCodePagesByName) {
+  for (const char* known : {"windows-1251", "ibm-850", "ISO-8859-15", "cp1252"}) {
+    const std::optional<CodePage> page = FindCodePage(known);
+    ASSERT_TRUE(page.has_value()) << known;
+    EXPECT_EQ(page->name, known);
+  }
+  for (const char* refused : {"", "no-such-page", "Shift_JIS", "UTF-8", "UTF-16LE"})
+    EXPECT_FALSE(FindCodePage(refused).has_value()) << refused;
+}
+
 TEST(TextCodec, DecodeLineKeepsUtf8AndDecodesTheRest) {
   EXPECT_EQ(DecodeLine("Caf\xC3\xA9"), "Caf\xC3\xA9");
   EXPECT_EQ(DecodeLine("Caf\xE9"), "Caf\xC3\xA9");

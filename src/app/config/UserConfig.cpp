@@ -144,6 +144,7 @@ void UserConfig::ReadTexts() {
   texts_.cdsCurrentUrl = ReadSettingText(store_, "CDsCurrentURL");
   texts_.proxyHost = ReadSettingText(store_, "ProxyHost");
   texts_.cdromDrive = ReadSettingText(store_, "CDROMdrive");
+  texts_.legacyCodePage = ReadSettingText(store_, "LegacyCodePage");
   texts_.printerName = ReadSettingText(store_, "PrinterName");
 
   // Settings of another version are not written back before that version's first start is
@@ -229,6 +230,7 @@ bool UserConfig::FlushUserConfig(const UserSettings& current) {
   store_.WriteText("CDsCurrentURL", texts_.cdsCurrentUrl);
   store_.WriteText("ProxyHost", texts_.proxyHost);
   store_.WriteText("CDROMdrive", texts_.cdromDrive);
+  store_.WriteText("LegacyCodePage", texts_.legacyCodePage);
   return true;
 }
 

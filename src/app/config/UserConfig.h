@@ -78,6 +78,7 @@ struct ConfigTexts {
   std::string cdsCurrentUrl;
   std::string proxyHost;
   std::string cdromDrive;
+  std::string legacyCodePage;  // an ICU converter name; empty for Windows-1252
   friend bool operator==(const ConfigTexts&, const ConfigTexts&) = default;
 };
 

@@ -55,12 +55,14 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override { Collation::SetLocale("en_US"); }
 
-  // A native library file: one volume per artist ("<artist> Live", CD0001 and on), ABBA's tracks
-  // in the Pop category, the others in Rock.
-  std::string MakeLibrary(const std::string& name, const std::vector<TrackData>& tracks) {
+  // A library file of the kind its name says: one volume per artist ("<artist> Live", CD0001 and
+  // on), ABBA's tracks in the Pop category, the others in Rock. A legacy file is written in page.
+  std::string MakeLibrary(const std::string& name, const std::vector<TrackData>& tracks,
+                          const text::CodePage& page = {}) {
     ScriptedPrompts quiet;
     ManualClock clock;
     LibraryDB library(quiet, clock, dir_.Path());
+    library.SetLegacyCodePage(page);
     for (const TrackData& t : tracks) {
       uint32_t volume = 0;
       for (uint32_t v = 1; v <= library.VolumeCount(); ++v)
