@@ -21,8 +21,15 @@ uint64_t UniqueTextBytes(const LibraryDB& library);
 template <typename Fn>
 double Seconds(Fn&& fn);
 
+// Runs fn and returns the CPU time of the whole process in seconds (steadier than the wall clock
+// on a shared machine; includes the event loop's work).
+template <typename Fn>
+double CpuSeconds(Fn&& fn);
+
 }  // namespace bench
 }  // namespace sonarium
+
+#include <time.h>
 
 #include <chrono>
 
@@ -31,4 +38,13 @@ double sonarium::bench::Seconds(Fn&& fn) {
   const auto start = std::chrono::steady_clock::now();
   fn();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <typename Fn>
+double sonarium::bench::CpuSeconds(Fn&& fn) {
+  timespec start{}, end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+  fn();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
 }

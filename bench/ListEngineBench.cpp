@@ -7,6 +7,8 @@
 // measures the neighbours.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -52,14 +54,7 @@ struct Session {
   int Position(int columnId) const { return columns.Page(ListPage::Tracks).PositionOf(columnId); }
 };
 
-template <typename Fn>
-double CpuSeconds(Fn&& fn) {
-  timespec start{}, end{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-  fn();
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-  return static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
-}
+using bench::CpuSeconds;
 
 Session& TheSession() {
   static std::unique_ptr<Session> session = std::make_unique<Session>();

@@ -9,6 +9,8 @@
 // Times are the process's CPU time: on a shared machine the wall clock mostly measures neighbours.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -40,14 +42,7 @@
 namespace sonarium {
 namespace {
 
-template <typename Fn>
-double CpuSeconds(Fn&& fn) {
-  timespec start{}, end{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-  fn();
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-  return static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
-}
+using bench::CpuSeconds;
 
 // The synthetic libraries, written once per run into a temporary folder.
 struct LibraryFiles {
