@@ -161,7 +161,8 @@ void CddbClient::StartQueued() {
     }
     const RequestKind kind = queue_.front();
     queue_.pop_front();
-    if (kind != RequestKind::Info) StartRequest(kind, false);
+    if (kind != RequestKind::Info && StartRequest(kind, false) == StartResult::NotStarted)
+      view_.RequestEnded(kind, false);  // its caller was told it is queued: it must hear the end
   }
 }
 
@@ -174,7 +175,9 @@ CddbClient::StartResult CddbClient::StartRequest(RequestKind kind, bool forceHtt
   responseLines_.clear();
   view_.SetBusy(true);
   std::string problem;
-  if (std::optional<ProxyCredentials> fromUrl = RefreshProxy(inet_, environment_, &problem))
+  // Credentials in the proxy URL are a starting point: what the user entered for that proxy wins.
+  if (std::optional<ProxyCredentials> fromUrl = RefreshProxy(inet_, environment_, &problem);
+      fromUrl && !CredentialsFor(inet_.proxyHost, static_cast<uint16_t>(inet_.proxyPort)))
     SetProxyCredentials(inet_.proxyHost, static_cast<uint16_t>(inet_.proxyPort), *fromUrl);
   if (!problem.empty()) SONARIUM_TRACE(problem);
   Pending pending;
@@ -370,8 +373,9 @@ void CddbClient::SocketCancel(RequestKind state) {
 }
 
 void CddbClient::Finish(RequestKind kind, bool succeeded) {
-  StartQueued();
+  // The view sees the results before a queued request clears them.
   view_.RequestEnded(kind, succeeded);
+  StartQueued();
 }
 
 }  // namespace sonarium

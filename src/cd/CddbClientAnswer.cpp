@@ -212,7 +212,9 @@ void CddbClient::HandleAnswer() {
     return FailRequest(kind, ServerErrorText());
   }
   responseLines_ = SplitTextLines(answer.Body(), kLatin1);
-  DispatchByKind(kind, answer.Code());
+  // Only a CDDB code in the body counts: an HTTP 200 with an empty body or an HTML page (a portal,
+  // a proxy's error page) is no answer from the server, however its status reads.
+  DispatchByKind(kind, answer.CddbCode());
 }
 
 void CddbClient::DispatchByKind(RequestKind kind, int code) {

@@ -87,6 +87,11 @@ TEST(CddbClient, EveryAnswerKindEndsAsTheWindowExpects) {
        false, RequestKind::OffLine},
       {RequestKind::Read, kFranskeToc, "<html><body><h1>404 Not Found</h1></body></html>\r\n", 404,
        "Server Error", false, RequestKind::OffLine},
+      // Without a CDDB code the HTTP status says nothing about the server's answer.
+      {RequestKind::Query, kFranskeToc, "<html><body>Welcome to the hotel network</body></html>\r\n",
+       200, "Server Error", false, RequestKind::OffLine},
+      {RequestKind::Categories, kFranskeToc, "<html><body>Internal error</body></html>\r\n", 500,
+       "Server Error", false, RequestKind::OffLine},
   };
   for (const AnswerCase& c : cases) {
     FakeCddbServer server(FixedHandler(c.body, c.httpStatus));
@@ -284,6 +289,27 @@ TEST(CddbClient, RequestsStartedMeanwhileWaitTheirTurn) {
   ASSERT_TRUE(rig.RunToIdle());
   EXPECT_EQ(server.Requests().size(), 4u);
   EXPECT_EQ(rig.client.RequestMode(), RequestKind::OffLine);
+
+  // A request's results are there when its end is reported, before a queued one starts; a queued
+  // request that cannot start is reported as ended too.
+  std::vector<size_t> matchesSeen;
+  rig.view.onEnded = [&](RequestKind kind, bool) {
+    if (kind == RequestKind::Query) matchesSeen.push_back(rig.info.MatchLines().size());
+  };
+  server.SetHandler(StandardHandler());
+  rig.view.ended.clear();
+  EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Query), CddbClient::StartResult::Started);
+  EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Query), CddbClient::StartResult::Queued);
+  ASSERT_TRUE(rig.RunToIdle());
+  EXPECT_EQ(matchesSeen, (std::vector<size_t>{1, 1}));
+  rig.view.onEnded = nullptr;
+  rig.info.SetMatches({}, {});
+  rig.view.ended.clear();
+  EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
+  EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Read), CddbClient::StartResult::Queued);
+  ASSERT_TRUE(rig.RunToIdle());
+  EXPECT_EQ(rig.view.ended, (std::vector<std::pair<RequestKind, bool>>{{RequestKind::Sites, true},
+                                                                        {RequestKind::Read, false}}));
 }
 
 TEST(CddbClient, NothingIsSentForANoDiscQueryOrWithoutAMatch) {

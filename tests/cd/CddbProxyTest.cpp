@@ -175,6 +175,16 @@ TEST(CddbSubmit, TestAddressAndMissingAddress) {
   ASSERT_TRUE(rig.Run(RequestKind::Submit));
   EXPECT_EQ(rig.BoxTitles(), std::vector<std::string>{"Server Error"});
   EXPECT_EQ(rig.client.RequestMode(), RequestKind::Ready);
+
+  // A page that is not the server's answer (a portal, a proxy's page) is no success, whatever
+  // its HTTP status; neither is an empty answer.
+  for (const char* body : {"<html><body>Sign in to continue</body></html>\r\n", ""}) {
+    server.SetHandler(FixedHandler(body));
+    rig.prompts.Forget();
+    ASSERT_TRUE(rig.Run(RequestKind::Submit)) << body;
+    EXPECT_EQ(rig.BoxTitles(), std::vector<std::string>{"Server Error"}) << body;
+    EXPECT_FALSE(rig.view.ended.back().second) << body;
+  }
 }
 
 }  // namespace

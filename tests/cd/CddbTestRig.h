@@ -33,6 +33,7 @@ class RecordingView final : public CddbClientView {
   void SetBusy(bool busy) override { this->busy = busy; }
   void RequestEnded(RequestKind kind, bool succeeded) override {
     ended.push_back({kind, succeeded});
+    if (onEnded) onEnded(kind, succeeded);
   }
   void SocketErrorReported(RequestKind kind, int code) override { errors.push_back({kind, code}); }
   bool AskProxyCredentials(std::string_view host, std::string_view realm,
@@ -48,6 +49,8 @@ class RecordingView final : public CddbClientView {
   std::vector<std::pair<RequestKind, int>> errors;
   std::vector<std::string> asked;
   std::optional<ProxyCredentials> credentials;
+  // What the window does when a request ends (it reads the results then).
+  std::function<void(RequestKind, bool)> onEnded;
 };
 
 inline CddbClientOptions TestClientOptions(const TempDir& dir) {
