@@ -37,8 +37,11 @@ class InputBlocker final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsUserInput(event->type())) return false;
     const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr && widget->window()->property(kInputWhileBusyProperty).toBool()) return false;
-    return true;
+    if (widget == nullptr) return true;
+    // The progress window, and a box or dialog the command itself opened (a warning, a question),
+    // are answered while the command waits for them.
+    const QWidget* window = widget->window();
+    return !window->property(kInputWhileBusyProperty).toBool() && !window->isModal();
   }
 };
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "library/ui/ImportStatusWindow.h"
+#include "platform/ui/QtPrompts.h"
 
 namespace sonarium {
 namespace {
@@ -19,7 +22,7 @@ TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
   ImportStatusWindow status;
   {
     TWaitCursor outer;
-    TWaitCursor inner;  // nested scopes: only the outermost shows and ends the wait
+    { TWaitCursor inner; }  // nested scopes: only the outermost ends the wait
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EXPECT_TRUE(TWaitCursor::Active());
@@ -43,6 +46,31 @@ TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   QTest::keyClicks(&box, "kept");
   EXPECT_EQ(box.text(), "kept");
+}
+
+TEST(WaitCursorTest, AMessageBoxShownDuringTheWaitIsAnsweredWithTheArrow) {
+  TWaitCursor wait;
+  bool stuck = false;
+  Qt::CursorShape shapeOverBox = Qt::WaitCursor;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    shapeOverBox = QApplication::overrideCursor()->shape();
+    QTest::keyClick(box, Qt::Key_Return);
+    // Still open: the key was swallowed; close it so the test ends.
+    QTimer::singleShot(0, [&] {
+      if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        stuck = true;
+        still->reject();
+      }
+    });
+  });
+  QtPrompts prompts;
+  EXPECT_EQ(prompts.Show("Warning", "The checksum does not match.", PromptIcon::Warning, PromptButtons::YesNo),
+            PromptAnswer::Yes);
+  EXPECT_FALSE(stuck);
+  EXPECT_EQ(shapeOverBox, Qt::ArrowCursor);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);  // back once it is answered
 }
 
 TEST(ImportStatusWindowTest, HidingTheWindowCancelsAndTheBarFollowsTheSteps) {

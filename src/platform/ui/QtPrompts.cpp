@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrompts.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -46,7 +47,12 @@ PromptAnswer FromQtButton(int button) {
 PromptAnswer QtPrompts::Show(std::string_view title, std::string_view text, PromptIcon icon,
                              PromptButtons buttons) {
   QMessageBox box(ToQtIcon(icon), ToQString(title), ToQString(text), ToQtButtons(buttons), parent_);
-  return FromQtButton(box.exec());
+  // A box can come up inside a long command that shows the wait cursor: it is answered with the
+  // mouse, so it gets the arrow while it is open.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int answer = box.exec();
+  QApplication::restoreOverrideCursor();
+  return FromQtButton(answer);
 }
 
 }  // namespace sonarium
