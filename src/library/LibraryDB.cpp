@@ -59,7 +59,11 @@ LibraryDB::LibraryDB(Prompts& prompts, Clock& clock, std::string programFolder)
 
 LibraryDB::~LibraryDB() { Reset(); }
 
-void LibraryDB::SetLegacyCodePage(text::CodePage page) { h_->codePage = std::move(page); }
+void LibraryDB::SetLegacyCodePage(text::CodePage page) {
+  h_->codePage = std::move(page);
+  // Signatures are taken over the code page's bytes: those computed under another are stale.
+  for (DTrec* t : h_->tracks) t->signature = 0;
+}
 
 void LibraryDB::Reset() {
   LDBhelper& h = *h_;

@@ -269,7 +269,7 @@ uint32_t LibraryDB::SignatureOf(DTrec* t) {
   text += TrackTitles().TextOf(t->title);
   text += " : ";
   text += Subtitles().TextOf(t->subtitle);
-  t->signature = TextSignature(text);
+  t->signature = TextSignature(text, h_->codePage);
   return t->signature;
 }
 

@@ -369,6 +369,15 @@ TEST_F(LibraryDBTest, SignaturesMatchTheWindowsProgram) {
     EXPECT_EQ(db_.SignatureOf(track), c.signature) << c.title;
     EXPECT_EQ(db_.FindTrackBySignature(c.signature), track);
   }
+  // Under another legacy code page the text is taken in that page's bytes (Windows-1251 here),
+  // and signatures computed before are not kept.
+  DTrec* tchaikovsky = db_.FindTrackBySignature(0x8f2e9d9b);
+  ASSERT_NE(tchaikovsky, nullptr);
+  db_.SetLegacyCodePage(text::CodePage{"windows-1251"});
+  EXPECT_EQ(db_.SignatureOf(tchaikovsky), 0xe34359cfu);
+  db_.SetLegacyCodePage({});
+  EXPECT_EQ(db_.SignatureOf(tchaikovsky), 0x8f2e9d9bu);
+
   // Changing the volume changes its tracks' signatures.
   const uint32_t v = db_.AddVolume(Volume("ABBA", "Gold", "LP"));
   DTrec* track = db_.AddTrack(Track(v, "ABBA", "Dancing Queen"));
