@@ -1,14 +1,13 @@
 // Fuzz target: the CD player settings file. The input is the file; the disc in the drive has the
 // section "[93E00]". Reads the section into the entry, saves the entry back and traps unless the
 // saved file holds exactly one section of the disc.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "cd/CDdevice.h"
 #include "cd/CDinfo.h"
 #include "cd/CdPlayerIni.h"
@@ -20,20 +19,12 @@
 namespace {
 
 using namespace sonarium;
+using fuzz::Check;
 
-// One folder for the whole run, on tmpfs when there is one: every input is written to it.
+// Every input is written to the same file.
 const std::string& SettingsPath() {
-  static const std::string path = [] {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/sonarium-fuzz-XXXXXX"
-                                                         : "/tmp/sonarium-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/cdplayer.ini";
-  }();
+  static const std::string path = fuzz::ScratchFile("cdplayer.ini");
   return path;
-}
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "app/config/UserConfig.h"
 #include "platform/SettingsStore.h"
 #include "views/ColumnTable.h"
@@ -15,10 +16,7 @@
 namespace {
 
 using namespace sonarium;
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using fuzz::Check;
 
 const ScreenRect kWorkArea{0, 0, 1280, 984};
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "LibraryFuzzSupport.h"
+#include "FuzzSupport.h"
 #include "library/NativeFile.h"
 #include "platform/AtomicFile.h"
 

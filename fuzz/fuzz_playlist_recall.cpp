@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "library/LibraryDB.h"
-#include "platform/Prompts.h"
 #include "platform/TickClock.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFile.h"
@@ -17,17 +17,8 @@
 namespace {
 
 using namespace sonarium;
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-class SilentPrompts final : public Prompts {
- public:
-  PromptAnswer Show(std::string_view, std::string_view, PromptIcon, PromptButtons buttons) override {
-    return AffirmativeAnswer(buttons);
-  }
-};
+using fuzz::Check;
+using fuzz::SilentPrompts;
 
 uint32_t AddVolume(LibraryDB& db, const char* artist, const char* title, const char* format,
                    const char* prefix, uint32_t location) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "LibraryFuzzSupport.h"
+#include "FuzzSupport.h"
 #include "library/TextFile.h"
 #include "platform/AtomicFile.h"
 

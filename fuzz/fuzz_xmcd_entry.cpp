@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "cd/CDdevice.h"
 #include "cd/CDinfo.h"
 #include "cd/SimulatedCdBackend.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace sonarium;
+using fuzz::Check;
 
 // A value as it reads back: trimmed, every line break as CR LF.
 std::string ReadBackForm(const std::string& value) {
@@ -42,10 +44,6 @@ std::vector<std::string> SubmissionLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
-}
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
 }
 
 }  // namespace
