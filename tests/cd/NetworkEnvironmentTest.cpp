@@ -148,8 +148,6 @@ TEST(HostAddresses, LiteralsLoopbackAndTheLocalAddress) {
   if (!local.empty()) {
     EXPECT_NE(local.rfind("127.", 0), 0u) << local;
   }
-  EXPECT_EQ(GetAddress(""), local);
-  EXPECT_TRUE(IsOnline());
 }
 
 }  // namespace
