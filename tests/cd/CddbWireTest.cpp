@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cd/ChunkedDecoder.h"
@@ -271,7 +272,7 @@ TEST(CddbRequestText, Base64OfTheRfcVectors) {
       {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
   for (const auto& [plain, coded] : vectors) EXPECT_EQ(Base64Encode(plain), coded);
-  EXPECT_EQ(Base64Encode("\xff\xfe\x00"), "//4=");
+  EXPECT_EQ(Base64Encode(std::string_view("\xff\xfe\x00", 3)), "//4A");
 }
 
 TEST(CddbSubmissionText, ControlCharactersGoByCharacterNotByByte) {
