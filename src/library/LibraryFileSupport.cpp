@@ -336,6 +336,12 @@ void SortTracksForSave(LibraryDB& library) {
 
 std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& path, FileOps& ops,
                                        bool commonFolders, const char* writer) {
+  // A write-protected file is the user's word: the atomic rename would replace it all the same
+  // (only its folder needs to be writable), so it is refused here.
+  if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) {
+    SONARIUM_TRACE(std::string(writer) + ": the file is read-only: " + path);
+    return std::string("read-only");
+  }
   LDBhelper& h = library.Helper();
   SortTracksForSave(library);
   h.SortVolumesIfNeeded();

@@ -2,6 +2,7 @@
 // backup, and a file that did not load cleanly never replaces the backup.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -201,15 +202,35 @@ TEST_F(LibrarySaveSafetyTest, ABackupThatCannotBeMadeStopsTheSave) {
   EXPECT_EQ(test::ReadFileOrDie(path), old);
 }
 
-TEST_F(LibrarySaveSafetyTest, AFileWithoutWritePermissionOpensReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  const std::string path = dir_.File("Music.RLF");
+// Runs check as an unprivileged user (in a child process when the tests run as root, who may
+// write any file); true when it held.
+bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool held = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+    ::_exit(held ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(LibrarySaveSafetyTest, AWriteProtectedFileOpensReadOnlyAndIsNeverSavedOver) {
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0777), 0);  // the folder stays writable for everybody
   test::FillSampleLibrary(db_);
-  bool legacy = false, readOnly = false;
-  ASSERT_EQ(db_.Save(path, legacy), std::nullopt);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  ASSERT_EQ(db_.Open(path, legacy, readOnly), std::nullopt);
-  EXPECT_TRUE(readOnly);
+  for (const char* name : {"Music.RLF", "Music.LDB", "Music.txt"}) {
+    const std::string path = dir_.File(name);
+    bool legacy = false, readOnly = false;
+    ASSERT_EQ(db_.Save(path, legacy), std::nullopt) << name;
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string before = test::ReadFileOrDie(path);
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+      if (fs::path(path).extension() == ".RLF" && (db_.Open(path, legacy, readOnly) || !readOnly)) return false;
+      db_.MarkModified();
+      return db_.Save(path, legacy).has_value();
+    })) << name;
+    EXPECT_EQ(test::ReadFileOrDie(path), before) << name;
+  }
 }
 
 }  // namespace
