@@ -6,11 +6,13 @@
 
 #include "playlist/PlaylistDB.h"
 #include "views/ColumnLayout.h"
+#include "FixedWidth.h"
 #include "ViewsFixture.h"
 
 namespace sonarium {
 namespace {
 
+using test::FixedWidth;
 using test::TrackSpec;
 using test::VolumeSpec;
 
@@ -255,11 +257,6 @@ TEST(FlattenNotesTest, CutsAtSentencesOrBlanksAndTidiesLineBreaks) {
   for (int i = 0; i < 120; ++i) accents += "\xC3\xA9";
   EXPECT_EQ(FlattenNotes(accents, 99).size(), 198u);
 }
-
-class FixedWidth final : public TextMeasurer {
- public:
-  int Width(std::string_view text) const override { return 7 * static_cast<int>(text.size()); }
-};
 
 TEST_F(CellTextTest, WidestCellWidthMeasuresEveryRowAndTheHeader) {
   const int titles = columns_.Page(ListPage::Tracks).PositionOf(kColTrackTitle);

@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "FixedWidth.h"
 #include "ViewsFixture.h"
 
 namespace sonarium {
 namespace {
 
-// Every character 7 pixels wide, except where told otherwise.
-class FixedWidth final : public TextMeasurer {
- public:
-  explicit FixedWidth(std::string wide = "") : wide_(std::move(wide)) {}
-  int Width(std::string_view text) const override {
-    int width = 0;
-    for (char c : text) width += wide_.find(c) != std::string::npos ? 11 : 7;
-    return width;
-  }
-
- private:
-  std::string wide_;
-};
+using test::FixedWidth;
 
 class ColumnLayoutTest : public ::testing::Test {
  protected:
