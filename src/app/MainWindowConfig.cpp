@@ -13,6 +13,7 @@
 #include "app/config/ui/QtConfigValues.h"
 #include "dialogs/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
+#include "platform/Prompts.h"
 #include "platform/TextCodec.h"
 #include "platform/TraceLogger.h"
 #include "platform/ui/QtSettingsStore.h"
@@ -198,7 +199,11 @@ void TMainForm::SaveConfiguration() {
   config_->Texts().libraryMru = files_->Recent().Items();
   config_->Texts().playlistMru = session_->RecentPlaylists();
   if (!config_->FlushUserConfig(CaptureSettings())) return;
-  if (ownSettings_ != nullptr) static_cast<QtSettingsStore&>(*ownSettings_).Sync();
+  if (ownSettings_ == nullptr) return;
+  auto& store = static_cast<QtSettingsStore&>(*ownSettings_);
+  if (!store.Sync())
+    prompts_->Warn("File Write Problem", "The settings (window, lists, recent files) could not be saved to " +
+                                             store.Path().toStdString() + ".");
 }
 
 void TMainForm::ApplyPlacement() {

@@ -201,7 +201,11 @@ void TMainForm::LibraryOpened() {
   scheduler_->Request();
 }
 
-void TMainForm::TitleChanged() { UpdateTitle(); }
+void TMainForm::TitleChanged() {
+  // The playlist dialogs start in the library's folder.
+  session_->SetLibraryPath(files_->LibraryPath());
+  UpdateTitle();
+}
 
 ProgressSink* TMainForm::Progress() {
   if (importStatus_ == nullptr) importStatus_ = new ImportStatusWindow(this);

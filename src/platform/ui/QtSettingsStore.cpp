@@ -81,7 +81,6 @@ void QtSettingsStore::WriteList(std::string_view name, const std::vector<std::st
 bool QtSettingsStore::Sync() {
   settings_->sync();
   if (settings_->status() == QSettings::NoError) return true;
-  // Settings that cannot be written are not worth a message box at exit, but support sees them.
   SONARIUM_TRACE("Settings could not be written: " + Utf8(settings_->fileName()));
   return false;
 }

@@ -32,7 +32,11 @@ class ScriptedDialogs final : public LibraryFileDialogs, public PlaylistFileDial
   std::string AskOpenPath(const std::string&) override { return Next(); }
   std::string AskSavePath(const std::string&, const std::string&) override { return Next(); }
   std::string DocumentsFolder() override { return {}; }
-  std::string AskRecallPath(const std::string&, const std::string&) override { return Next(); }
+  std::string AskRecallPath(const std::string&, const std::string& startFolder) override {
+    recallFolder = startFolder;
+    return Next();
+  }
+  std::string recallFolder;
 
  private:
   std::string Next() {

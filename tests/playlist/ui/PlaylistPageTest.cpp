@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <filesystem>
+
 #include "app/support/WindowFixture.h"
 #include "library/FieldFormats.h"
 #include "playlist/PlaylistDB.h"
@@ -167,6 +169,12 @@ TEST_F(PlaylistPageTest, HidePlaylistWhenEmptyHidesTheTabOnlyWhileEmptyAndNotSho
   window_->RunPendingWork();
   EXPECT_EQ(window_->Playlist().Count(), 0u);
   EXPECT_TRUE(tabs->isTabVisible(tab));
+}
+
+TEST_F(PlaylistPageTest, ThePlaylistDialogsStartInTheLibrarysFolder) {
+  dialogs_.answers = {""};  // cancelled
+  window_->Action("FileRecallPlaylist")->trigger();
+  EXPECT_EQ(dialogs_.recallFolder, std::filesystem::path(dir_.File("music.RLF")).parent_path().string());
 }
 
 }  // namespace
