@@ -1,5 +1,6 @@
 // The desktop program: sonarium [LIBRARY], or sonarium --screenshot FILE [--page PAGE] [LIBRARY]
 // to render the main window after start-up to a PNG without a display.
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "app/ExampleLibrary.h"
 #include "app/MainWindow.h"
 #include "app/SonariumApplication.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
@@ -22,14 +24,18 @@ namespace {
 
 using namespace sonarium;
 
-// "+" as the first argument: a second copy opens the example library and this one ends.
-bool RelaunchWithExample(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] != '+') return false;
+// "+" as the first argument: a second copy opens the example library and this one ends; false
+// when that copy could not be started.
+bool IsRelaunch(int argc, char** argv) { return argc >= 2 && argv[1][0] == '+'; }
+
+bool RelaunchWithExample(char** argv) {
   const std::string example = FindExampleLibrary();
   QStringList arguments;
   if (!example.empty()) arguments << QString::fromStdString(example);
-  QProcess::startDetached(QString::fromLocal8Bit(argv[0]), arguments);
-  return true;
+  if (QProcess::startDetached(QString::fromLocal8Bit(argv[0]), arguments)) return true;
+  SONARIUM_TRACE("The second copy could not be started");
+  std::fprintf(stderr, "sonarium: cannot start %s\n", argv[0]);
+  return false;
 }
 
 bool PageByName(const QString& name, MainPage& page) {
@@ -57,8 +63,14 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
     window.ShowPage(page);
     window.RunPendingWork();
   }
-  if (!window.grab().save(file, "PNG")) {
-    std::fprintf(stderr, "sonarium: cannot write %s\n", file.toLocal8Bit().constData());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !window.grab().save(&buffer, "PNG")) {
+    std::fprintf(stderr, "sonarium: cannot make the screenshot\n");
+    return 1;
+  }
+  if (auto error = WriteFileAtomically(file.toStdString(), std::string_view(png.constData(), static_cast<size_t>(png.size())))) {
+    std::fprintf(stderr, "sonarium: %s\n", error->c_str());
     return 1;
   }
   return 0;
@@ -70,9 +82,10 @@ int main(int argc, char** argv) {
   // The trace is the first thing made and the last thing gone, so it records the whole run.
   auto trace = std::make_unique<TraceLogger>(paths::StateDir());
   SONARIUM_TRACE("Trace start");
-  if (RelaunchWithExample(argc, argv)) {
+  if (IsRelaunch(argc, argv)) {
+    const bool started = RelaunchWithExample(argv);
     SONARIUM_TRACE("Trace stop");
-    return 0;
+    return started ? 0 : 1;
   }
   int status = 0;
   {
