@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 #include <algorithm>
@@ -130,7 +131,12 @@ void ListGrid::LayOutColumns(const std::string& widestPrefix, const ListIndexWid
 }
 
 void ListGrid::RowMoved(int, int from, int to) {
-  // The playlist keeps the order; the rows show it again once reloaded.
+  // The playlist keeps the order: the row goes back at once, so that a row's place and number
+  // stay the same; the rows show the playlist's new order once reloaded.
+  {
+    const QSignalBlocker blocker(verticalHeader());
+    verticalHeader()->moveSection(to, from);
+  }
   QMetaObject::invokeMethod(
       this, [this, from, to] { emit rowDragged(static_cast<uint32_t>(from + 1), static_cast<uint32_t>(to + 1)); },
       Qt::QueuedConnection);

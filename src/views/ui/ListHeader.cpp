@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 
 #include "platform/TickClock.h"
@@ -45,7 +46,13 @@ bool ListHeader::RecentlyRearranged() const {
 void ListHeader::NoteMoved(int, int from, int to) {
   rearranged_ = true;
   lastRearrangeMs_ = clock_.NowMs();
-  // The page's layout is the order; the header shows it again once the model is reloaded.
+  // The page's layout is the order: the section goes back at once, so that position and section
+  // stay the same number; the moved column shows once the layout has taken the move and the model
+  // is reloaded (a reset keeps a header's visual order, which would apply the move twice).
+  {
+    const QSignalBlocker blocker(this);
+    moveSection(to, from);
+  }
   QMetaObject::invokeMethod(this, [this, from, to] { emit columnDragged(from, to); }, Qt::QueuedConnection);
 }
 

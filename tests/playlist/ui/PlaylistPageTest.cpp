@@ -177,5 +177,32 @@ TEST_F(PlaylistPageTest, ThePlaylistDialogsStartInTheLibrarysFolder) {
   EXPECT_EQ(dialogs_.recallFolder, std::filesystem::path(dir_.File("music.RLF")).parent_path().string());
 }
 
+TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
+  TypeIntoList(MainPage::Tracks, "+++");
+  window_->ShowPage(MainPage::Playlist);
+  window_->RunPendingWork();
+  ListGrid& list = window_->Grid(MainPage::Playlist);
+  QHeaderView* rows = list.verticalHeader();
+  std::vector<QString> expected = PlaylistTitles();
+  ASSERT_EQ(expected.size(), 3u);
+  const struct {
+    int from, to;
+  } drags[] = {{0, 2}, {2, 1}, {1, 0}};
+  for (const auto& d : drags) {
+    rows->moveSection(d.from, d.to);
+    QApplication::processEvents();
+    window_->RunPendingWork();
+    const QString moved = expected[static_cast<size_t>(d.from)];
+    expected.erase(expected.begin() + d.from);
+    expected.insert(expected.begin() + d.to, moved);
+    EXPECT_EQ(PlaylistTitles(), expected) << d.from << "->" << d.to;
+    std::vector<QString> shown;
+    for (int v = 0; v < rows->count(); ++v)
+      shown.push_back(Cell(*window_, MainPage::Playlist, rows->logicalIndex(v) + 1, kColTrackTitle));
+    EXPECT_EQ(shown, expected) << d.from << "->" << d.to;
+    EXPECT_EQ(list.SelectedRow(), static_cast<uint32_t>(d.to + 1));
+  }
+}
+
 }  // namespace
 }  // namespace sonarium::test

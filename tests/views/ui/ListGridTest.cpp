@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 #include "views/ViewsFixture.h"
 #include "views/ui/ListHeader.h"
 #include "views/ui/ListModel.h"
@@ -73,6 +76,37 @@ TEST_F(ListGridTest, AHeaderClickRightAfterAColumnMoveIsNotASort) {
   QTest::mouseClick(grid_.horizontalHeader()->viewport(), Qt::LeftButton, {}, HeaderCentre(1));
   ASSERT_EQ(sorts.count(), 1);
   EXPECT_EQ(sorts[0][0].toInt(), 1);
+}
+
+TEST_F(ListGridTest, ADraggedColumnIsShownWhereThePageLayoutPutsIt) {
+  ShowGrid();
+  // The window's answer to a drag: the page's layout takes the move, the grid shows it.
+  QObject::connect(&grid_.Header(), &ListHeader::columnDragged, &grid_, [this](int from, int to) {
+    model_.Columns().DragColumn(from, to);
+    grid_.ColumnsChanged();
+  });
+  QHeaderView* header = grid_.horizontalHeader();
+  auto headings = [&](bool shown) {
+    std::vector<std::string> texts;
+    for (int p = 0; p < header->count(); ++p)
+      texts.push_back(model_.headerData(shown ? header->logicalIndex(p) : p, Qt::Horizontal).toString().toStdString());
+    return texts;
+  };
+  std::vector<std::string> expected = headings(false);
+  ASSERT_GE(expected.size(), 4u);
+  const struct {
+    int from, to;
+  } drags[] = {{0, 2}, {3, 1}, {1, 3}};
+  for (const auto& d : drags) {
+    header->moveSection(d.from, d.to);
+    QApplication::processEvents();
+    const std::string moved = expected[static_cast<size_t>(d.from)];
+    expected.erase(expected.begin() + d.from);
+    expected.insert(expected.begin() + d.to, moved);
+    EXPECT_EQ(headings(false), expected) << d.from << "->" << d.to;
+    EXPECT_EQ(headings(true), expected) << d.from << "->" << d.to;
+    for (int v = 0; v < header->count(); ++v) EXPECT_EQ(header->logicalIndex(v), v) << v;
+  }
 }
 
 TEST_F(ListGridTest, ADragAlongARowIsASwipeAShortOneAClick) {
