@@ -32,4 +32,9 @@ uint64_t UniqueTextBytes(const LibraryDB& library) {
   return bytes;
 }
 
+void SettlePositions(LibraryDB& library) {
+  library.VolumeAt(1, 0);
+  for (int p = 0; p < kPoolCount; ++p) library.GetPool(static_cast<Pool>(p)).Ranks();
+}
+
 }  // namespace sonarium::bench

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the benchmarks: resident memory, and pools' text sizes.
+// Helpers shared by the benchmarks: resident memory, pools' text sizes, and settling positions.
 #include <cstdint>
 
 namespace sonarium {
@@ -16,6 +16,10 @@ uint64_t HeapBytes();
 
 // Bytes of all distinct texts held by the library's pools.
 uint64_t UniqueTextBytes(const LibraryDB& library);
+
+// Brings the volume table's positions and every pool's ranks up to date: the lists sort by them,
+// so a library is not ready for use until they are.
+void SettlePositions(LibraryDB& library);
 
 // Runs fn and returns its wall time in seconds.
 template <typename Fn>

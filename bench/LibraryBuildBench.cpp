@@ -31,8 +31,7 @@ void BM_LibraryMemory(benchmark::State& state) {
     const uint64_t heapBefore = bench::HeapBytes();
     LibraryDB db(prompts, SystemClock(), "/");
     FillLibrary(db, {40000, 1000000, 7});
-    db.VolumeAt(1, 0);
-    for (int p = 0; p < kPoolCount; ++p) db.GetPool(static_cast<Pool>(p)).Ranks();
+    bench::SettlePositions(db);
     const uint64_t resident = bench::ResidentBytes() - before;
     const uint64_t heap = bench::HeapBytes() - heapBefore;
     const uint64_t texts = bench::UniqueTextBytes(db);
@@ -102,9 +101,8 @@ double BuildLibrary(const Generated& g, LibraryDB& db) {
         db.AddTrack(record);
       }
     }
-    // Positions are part of the result: make the pools and the volume table current.
-    db.VolumeAt(1, 0);
-    for (int p = 0; p < kPoolCount; ++p) db.GetPool(static_cast<Pool>(p)).Ranks();
+    // Positions are part of the result.
+    bench::SettlePositions(db);
   });
 }
 

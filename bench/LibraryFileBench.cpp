@@ -8,11 +8,13 @@
 // resident memory of the run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,12 +136,6 @@ double SqliteLoad(const std::string& path, size_t& rows) {
   return seconds;
 }
 
-// Positions are part of a usable library: the lists sort by them right after opening.
-void SettlePositions(LibraryDB& library) {
-  library.VolumeAt(1, 0);
-  for (int p = 0; p < kPoolCount; ++p) library.GetPool(static_cast<Pool>(p)).Ranks();
-}
-
 // The shortest of a few runs: the machines these run on are shared, and the least disturbed run
 // is the best estimate of the work itself. fn returns the seconds of its timed part.
 template <typename Fn>
@@ -152,8 +148,13 @@ double Shortest(int runs, Fn&& fn) {
 void BM_LibraryFiles(benchmark::State& state) {
   Collation::SetLocale("en_US");
   StreamPrompts prompts(stderr);
-  const std::string folder = std::filesystem::temp_directory_path() / "sonarium-file-bench/";
-  std::filesystem::create_directories(folder);
+  // A fresh folder of our own: removing it at the end must not take anyone else's files.
+  std::string pattern = (std::filesystem::temp_directory_path() / "sonarium-file-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const std::string folder = pattern + "/";
   const std::string native = folder + "library.rlf", text = folder + "library.txt",
                     sql = folder + "library.sqlite";
   constexpr int kRuns = 3;
@@ -171,18 +172,28 @@ void BM_LibraryFiles(benchmark::State& state) {
     bytes = std::string();
 
     bool legacy = false, readOnly = false;
-    double settle = 0, save = 0, sqlWrite = 0;
+    double settle = 1e300, save = 1e300, sqlWrite = 0;
+    std::optional<std::string> saveError;
     const double open = Shortest(kRuns, [&] {
       LibraryDB opened(prompts, SystemClock(), "/opt/sonarium/");
       const double seconds = bench::Seconds([&] { opened.Open(native, legacy, readOnly); });
       volumes = opened.VolumeCount();
       tracks = opened.TrackCount();
-      settle = bench::Seconds([&] { SettlePositions(opened); });
+      settle = std::min(settle, bench::Seconds([&] { bench::SettlePositions(opened); }));
       // Saving over the file just opened (the backup included), and the same rows into SQLite.
-      save = Shortest(2, [&] { return bench::Seconds([&] { opened.Save(native, legacy); }); });
+      save = std::min(save, Shortest(2, [&] {
+        std::optional<std::string> error;
+        const double timed = bench::Seconds([&] { error = opened.Save(native, legacy); });
+        if (error && !saveError) saveError = error;
+        return timed;
+      }));
       if (sqlWrite == 0) sqlWrite = Shortest(2, [&] { return SqliteWrite(opened, sql); });
       return seconds;
     });
+    if (saveError) {
+      state.SkipWithError(("saving failed: " + *saveError).c_str());
+      break;
+    }
     size_t rows = 0;
     const double sqlLoad = Shortest(kRuns, [&] { return SqliteLoad(sql, rows); });
 
@@ -210,7 +221,8 @@ void BM_LibraryFiles(benchmark::State& state) {
     state.counters["save_per_sqlite_write"] = save / sqlWrite;
     state.counters["text_import_s"] = import;
     state.counters["import_per_open"] = import / open;
-    state.counters["peak_rss_MB"] = usage.ru_maxrss / 1e3;
+    // ru_maxrss is in KiB.
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
   }
   std::filesystem::remove_all(folder);
 }
