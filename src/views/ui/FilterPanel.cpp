@@ -54,7 +54,8 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     tolerance_->setToolTip(QStringLiteral("Click to specify BPM tolerance"));
     tolerance_->setFocusPolicy(Qt::NoFocus);
     QLineEdit* pm = AddEdit(FilterField::TrackBpmTolerance, 2);
-    UpDownButtons* pmArrows = AddArrows(FilterField::TrackBpmTolerance, pm);
+    toleranceArrows_ = AddArrows(FilterField::TrackBpmTolerance, pm);
+    toleranceArrows_->setObjectName(QStringLiteral("toleranceArrows"));
     connect(tolerance_, &QToolButton::clicked, this, [this, pm] {
       filters_.ShowTolerance();
       ShowTexts();
@@ -65,7 +66,8 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     auto* bpmRow = new QHBoxLayout(bpmBox);
     bpmRow->setContentsMargins(0, 0, 0, 0);
     bpmRow->setSpacing(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{bpm, bpmArrows, tolerance_, pm, pmArrows}) bpmRow->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{bpm, bpmArrows, tolerance_, pm, toleranceArrows_})
+      bpmRow->addWidget(w);
     QLineEdit* maxTime = AddEdit(FilterField::TrackMaxTime, 0);
     QLineEdit* spread = AddEdit(FilterField::TrackSlackTime, 0);
     maxTime->setToolTip(QStringLiteral("Longest playing time"));
@@ -178,7 +180,6 @@ QLineEdit* FilterPanel::AddEdit(FilterField field, int digits) {
 UpDownButtons* FilterPanel::AddArrows(FilterField field, QLineEdit* edit) {
   auto* arrows = new UpDownButtons(this);
   arrows->FitBeside(edit);
-  arrows->setProperty("tolerance", field == FilterField::TrackBpmTolerance);
   connect(arrows, &UpDownButtons::stepped, this, [this, field, edit](int delta) {
     filters_.Step(field, delta);
     ShowTexts();
@@ -238,9 +239,7 @@ void FilterPanel::ShowTexts() {
   if (Binding* pm = Find(FilterField::TrackBpmTolerance)) {
     const bool shown = filters_.ToleranceShown();
     pm->widget->setVisible(shown);
-    for (QObject* child : children())
-      if (auto* arrows = qobject_cast<UpDownButtons*>(child); arrows != nullptr && arrows->property("tolerance").toBool())
-        arrows->setVisible(shown);
+    toleranceArrows_->setVisible(shown);
   }
 }
 

@@ -79,6 +79,7 @@ class FilterPanel final : public QWidget {
   FilterController& filters_;
   std::vector<Binding> bindings_;
   QToolButton* tolerance_ = nullptr;
+  UpDownButtons* toleranceArrows_ = nullptr;  // shown and hidden with the tolerance field
   QPushButton* showAll_ = nullptr;
   std::function<bool()> enterCheck_;
   bool showing_ = false;
