@@ -206,7 +206,11 @@ void TMainForm::CreatePages() {
     connect(panel, &FilterPanel::listFocusRequested, this, [this] {
       if (IsListPage(activePage_)) Grid(activePage_).setFocus();
     });
-    panel->SetEnterCheck([this] { return AskGettingStarted(); });
+    // Entering a filter field of an empty library: the fields find data, they do not enter it.
+    panel->SetEnterCheck([this] {
+      return FilterController::AsksGettingStarted(*library_, library_->ViewVolumeCount(1) != 0) &&
+             AskGettingStarted(kFieldIsForFindingText);
+    });
   }
   connect(playlistPage_, &PlaylistPage::playlistChanged, this, &TMainForm::PlaylistChanged);
   connect(playlistPage_, &PlaylistPage::removeClicked, this,

@@ -191,7 +191,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void PlaylistChanged();
   void ContentsHeadingClicked();
   void UpdateDetails();
-  bool AskGettingStarted();
+  bool AskGettingStarted(std::string_view question);
 
   // Filters and shortcuts (MainWindowFilters.cpp)
   void FilterEdited(ListPage page, FilterField field);

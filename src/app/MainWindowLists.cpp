@@ -165,17 +165,17 @@ void TMainForm::RowDoubleClicked(MainPage page, uint32_t) {
 
 void TMainForm::ListReleased(MainPage page) {
   switch (pages_->EmptyListCheck(page)) {
-    case EmptyListAction::AskGettingStarted: AskGettingStarted(); break;
+    case EmptyListAction::AskGettingStarted: AskGettingStarted(kGettingStartedQuestion); break;
     case EmptyListAction::ClearFilters: ClearAllFilters(); break;
     case EmptyListAction::None: break;
   }
 }
 
-bool TMainForm::AskGettingStarted() {
+bool TMainForm::AskGettingStarted(std::string_view question) {
   // The question leads to New Volume; without that command there is nothing to offer.
   QAction* newVolume = Action("EditNewVolume");
-  if (!newVolume->isEnabled() || library_->TrackCount() != 0) return false;
-  if (!prompts_->AskYesNo(kGettingStartedTitle, kGettingStartedQuestion)) return false;
+  if (!newVolume->isEnabled()) return false;
+  if (!prompts_->AskYesNo(kGettingStartedTitle, question)) return false;
   newVolume->trigger();
   return true;
 }
