@@ -63,8 +63,6 @@ int CompareBytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-// Simple (one-to-one) Unicode case folding, code point by code point. Bytes that are not valid
-// UTF-8 are kept as they are.
 // Lower-cases ASCII bytes from s into dest until the first byte that is not ASCII or n bytes;
 // returns how many were done. Eight bytes at a time: 'A'..'Z' get bit 5 set.
 size_t LowerAsciiRun(const uint8_t* s, char* dest, size_t n) {
@@ -85,6 +83,8 @@ size_t LowerAsciiRun(const uint8_t* s, char* dest, size_t n) {
   return i;
 }
 
+// Simple (one-to-one) Unicode case folding, code point by code point. Bytes that are not valid
+// UTF-8 are kept as they are.
 void FoldUnicode(std::string_view text, std::string& out) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   const size_t length = text.size();
@@ -94,11 +94,12 @@ void FoldUnicode(std::string_view text, std::string& out) {
   out.resize(i);
   while (i < length) {
     if (s[i] < 0x80) {
+      // Grown by the run alone, so that text with many short ASCII runs folds in linear time.
+      size_t run = 1;
+      while (i + run < length && s[i + run] < 0x80) ++run;
       const size_t at = out.size();
-      out.resize(at + (length - i));
-      const size_t done = LowerAsciiRun(s + i, out.data() + at, length - i);
-      out.resize(at + done);
-      i += done;
+      out.resize(at + run);
+      i += LowerAsciiRun(s + i, out.data() + at, run);
       continue;
     }
     const size_t start = i;
