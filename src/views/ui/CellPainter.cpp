@@ -35,6 +35,13 @@ QPixmap MakeStrip(int style) {
 
 int MarkWidth(int marks) { return marks <= 0 ? 0 : std::min(marks, 3) * kStripWidth / 3; }
 
+// UTF-16 units of the last character: a character outside the basic plane is cut whole, never
+// left as half a surrogate pair.
+qsizetype LastCharacterSize(const QString& text) {
+  const qsizetype n = text.size();
+  return n >= 2 && text.at(n - 1).isLowSurrogate() && text.at(n - 2).isHighSurrogate() ? 2 : 1;
+}
+
 }  // namespace
 
 QPixmap CheckMarkStrip(int style) {
@@ -45,9 +52,10 @@ QPixmap CheckMarkStrip(int style) {
 QString FitCellText(const QString& text, int width, const QFontMetrics& metrics) {
   const int area = std::max(width, 0);
   QString cut = text.left(std::min<qsizetype>(text.size(), area / 2) + 6);
+  if (cut.size() < text.size() && cut.back().isHighSurrogate()) cut.chop(1);
   if (cut.size() < text.size() || metrics.horizontalAdvance(cut) > area) {
-    while (cut.size() > 1) {
-      cut.chop(1);
+    while (cut.size() > LastCharacterSize(cut)) {
+      cut.chop(LastCharacterSize(cut));
       const QString shown = cut + QStringLiteral("...");
       if (metrics.horizontalAdvance(shown) <= area) return shown;
     }

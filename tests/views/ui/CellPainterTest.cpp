@@ -60,6 +60,23 @@ TEST(CellPainterTest, TextsThatDoNotFitAreCutWithDots) {
   EXPECT_EQ(FitCellText(text, 0, metrics), QStringLiteral("S..."));  // one character at least
 }
 
+TEST(CellPainterTest, CutsKeepCharactersOutsideTheBasicPlaneWhole) {
+  const QFontMetrics metrics(CellFont());
+  // G clefs (two UTF-16 units each) at odd and even offsets.
+  const QString clef = QString::fromUcs4(U"\U0001D11E");
+  const QString text = clef + QStringLiteral("a") + clef.repeated(3) + QStringLiteral("bc") + clef.repeated(20);
+  const int full = metrics.horizontalAdvance(text);
+  EXPECT_EQ(FitCellText(text, full, metrics), text);
+  for (int width = 0; width < full; ++width) {
+    const QString cut = FitCellText(text, width, metrics);
+    ASSERT_TRUE(cut.endsWith(QStringLiteral("..."))) << width;
+    const QString kept = cut.chopped(3);
+    EXPECT_TRUE(text.startsWith(kept)) << width;
+    EXPECT_FALSE(kept.back().isHighSurrogate()) << width;
+    if (width == 0) EXPECT_EQ(kept, clef);  // one character at least
+  }
+}
+
 TEST(CellPainterTest, LocationPrefixesSitInABoxSoTheNumbersLineUp) {
   const QFontMetrics metrics(CellFont());
   const int box = std::max(metrics.horizontalAdvance("CD"), metrics.horizontalAdvance("CA"));
