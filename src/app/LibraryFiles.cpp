@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/ControlRules.h"
 #include "library/LibraryDB.h"
 #include "platform/Beeper.h"
 #include "platform/Collation.h"
@@ -54,18 +55,11 @@ std::string FolderOf(const std::string& path) {
 
 std::string SameFileKey(const std::string& path) {
   std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(fs::path(FullPath(path)), error);
-  return error ? FullPath(path) : canonical.string();
+  const fs::path canonical = fs::weakly_canonical(fs::path(LongPathName(path)), error);
+  return error ? LongPathName(path) : canonical.string();
 }
 
 }  // namespace
-
-std::string FullPath(const std::string& path) {
-  if (path.empty()) return path;
-  std::error_code error;
-  const fs::path absolute = fs::absolute(fs::path(path), error);
-  return error ? path : absolute.lexically_normal().string();
-}
 
 std::string ChooseInitialLibrary(const std::string& mostRecent, const std::string& commandLine,
                                  const std::string& examplePath,
@@ -101,7 +95,7 @@ std::string LibraryFileCommands::WindowTitle() const {
 }
 
 void LibraryFileCommands::SetLibraryPath(const std::string& path, bool keep) {
-  std::string full = FullPath(path);
+  std::string full = LongPathName(path);
   if (!keep && !FileExists(full)) {
     recent_.Remove(full);
     full.clear();
@@ -172,7 +166,7 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
   } else if (!ClearForNewContents()) {
     return false;
   }
-  const std::string full = FullPath(path);
+  const std::string full = LongPathName(path);
   SetLibraryPath(full, false);
 
   host_.BeginWait();
@@ -206,7 +200,7 @@ bool LibraryFileCommands::OpenInitialLibrary(const std::string& path) {
     host_.LibraryOpened();
     return false;
   }
-  libraryPath_ = FullPath(path);
+  libraryPath_ = LongPathName(path);
   host_.LibraryLoading(true);
   host_.BeginWait();
   bool legacy = false, readOnly = false;
@@ -252,7 +246,7 @@ bool LibraryFileCommands::SaveAsFrom(std::string proposedName) {
   for (;;) {
     const std::string chosen = dialogs_.AskSavePath(SaveAsStartFolder(), proposedName);
     if (chosen.empty()) return false;
-    if (!IsExampleFile(chosen)) return SaveTo(FullPath(chosen));
+    if (!IsExampleFile(chosen)) return SaveTo(LongPathName(chosen));
     prompts_.Warn(kReservedTitle, kReservedText);
     proposedName = kReservedProposal;
   }

@@ -113,10 +113,6 @@ class LibraryFileCommands {
   bool readOnlyFile_ = false;
 };
 
-// The path made absolute against the folder the program was started in, without "." and ".."
-// steps. (Linux keeps names as they are spelled, so there is no stored spelling to look up.)
-std::string FullPath(const std::string& path);
-
 // The library to open at start-up: the file named on the command line, else the most recent
 // library. An example library named on the command line gives way to a most recent library
 // that still exists. With neither, the example library (a first start).

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/ControlRules.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFile.h"
 #include "platform/Prompts.h"
@@ -13,14 +14,6 @@ namespace sonarium {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The full form of a chosen name: absolute, without "." and ".." steps. (Linux keeps names as
-// spelled, so there is no stored spelling to look up.)
-std::string FullPath(const std::string& path) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(fs::path(path), error);
-  return error ? path : absolute.lexically_normal().string();
-}
 
 std::string WithDefaultExtension(std::string path) {
   if (fs::path(path).extension().empty()) path += ".snp";
@@ -96,7 +89,7 @@ bool PlaylistSession::SaveCommand() {
   const std::string proposed = recent_.empty() ? saveProposal_ : recent_.front();
   std::string path = dialogs_.AskSavePath(proposed, StartFolder(proposed));
   if (path.empty()) return false;
-  path = WithDefaultExtension(FullPath(path));
+  path = WithDefaultExtension(LongPathName(path));
   SONARIUM_TRACE("SavePlaylist: " + path);
 
   const std::string title =

@@ -304,12 +304,5 @@ TEST_F(LibraryFilesTest, InitialLibraryChoice) {
   }
 }
 
-TEST_F(LibraryFilesTest, RelativePathsAreResolvedAgainstTheStartFolder) {
-  const std::string cwd = std::filesystem::current_path().string();
-  EXPECT_EQ(FullPath("music/lib.RLF"), cwd + "/music/lib.RLF");
-  EXPECT_EQ(FullPath("./a/../lib.RLF"), cwd + "/lib.RLF");
-  EXPECT_EQ(FullPath("/abs//x/./y.RLF"), "/abs/x/y.RLF");
-}
-
 }  // namespace
 }  // namespace sonarium::test
