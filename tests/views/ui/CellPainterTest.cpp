@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 #include "views/CellText.h"
 
 namespace sonarium {
@@ -20,14 +22,15 @@ QFont CellFont() {
   return font;
 }
 
-// The cell painted black on white.
-QImage Paint(const CellPaint& cell, int width = kWidth) {
+// The cell painted black on white; *fitted tells whether the text was shown whole.
+QImage Paint(const CellPaint& cell, int width = kWidth, bool* fitted = nullptr) {
   QImage image(width, kHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setFont(CellFont());
   painter.setPen(Qt::black);
-  PaintCell(painter, QRect(0, 0, width, kHeight), QFontMetrics(CellFont()), cell);
+  const bool whole = PaintCell(painter, QRect(0, 0, width, kHeight), QFontMetrics(CellFont()), cell);
+  if (fitted != nullptr) *fitted = whole;
   return image;
 }
 
@@ -47,6 +50,14 @@ int LastInk(const QImage& image) {
   for (int x = image.width() - 1; x >= 0; --x)
     if (InkInColumn(image, x)) return x;
   return -1;
+}
+
+// Where each stretch of inked columns begins, left to right.
+std::vector<int> InkRuns(const QImage& image) {
+  std::vector<int> starts;
+  for (int x = 0; x < image.width(); ++x)
+    if (InkInColumn(image, x) && (x == 0 || !InkInColumn(image, x - 1))) starts.push_back(x);
+  return starts;
 }
 
 TEST(CellPainterTest, TextsThatDoNotFitAreCutWithDots) {
@@ -108,21 +119,38 @@ TEST(CellPainterTest, AlignmentClasses) {
 TEST(CellPainterTest, CheckMarksAtTheRightOfTheCell) {
   const struct {
     int marks;
+    size_t ticks;
     int width;  // of the drawn strip
-  } cases[] = {{1, 12}, {2, 24}, {3, 36}, {7, 36}};
+  } cases[] = {{1, 1, 12}, {2, 2, 24}, {3, 3, 36}, {7, 3, 36}};
   for (const auto& c : cases) {
-    const QImage image = Paint({QString(), kAlignPlain, c.marks, 0, 0});
-    const int first = FirstInk(image);
-    ASSERT_GE(first, 0) << c.marks;
-    EXPECT_GE(first, kWidth - 1 - c.width) << c.marks;
-    EXPECT_LE(LastInk(image), kWidth - 1) << c.marks;
+    for (int style : {0, 1}) {
+      const QImage image = Paint({QString(), kAlignPlain, c.marks, style, 0});
+      const std::vector<int> ticks = InkRuns(image);
+      ASSERT_EQ(ticks.size(), c.ticks) << c.marks << " style " << style;
+      // The strip ends a pixel inside the cell; each tick has a pixel of margin in its 12.
+      EXPECT_NEAR(ticks.front(), kWidth - 1 - c.width + 1, 1) << c.marks << " style " << style;
+      EXPECT_NEAR(LastInk(image), kWidth - 3, 1) << c.marks << " style " << style;
+    }
   }
   EXPECT_EQ(FirstInk(Paint({QString(), kAlignPlain, 0, 0, 0})), -1);
-  // A mark takes its width from the text area: the text is cut earlier.
+}
+
+TEST(CellPainterTest, CheckMarksTakeTheirWidthFromTheText) {
   const QString title = QStringLiteral("Where the Streets Have No Name");
-  const QImage withMark = Paint({title, kAlignPlain, 3, 0, 0}, 200);
-  const QImage without = Paint({title, kAlignPlain, 0, 0, 0}, 200);
-  EXPECT_NE(withMark, without);
+  const int text = QFontMetrics(CellFont()).horizontalAdvance(title);
+  const struct {
+    int marks;
+    int width;  // of the strip
+  } cases[] = {{0, 0}, {1, 12}, {2, 24}, {3, 36}, {7, 36}};
+  for (const auto& c : cases) {
+    // The text needs its width, the strip's and a 3-pixel margin; a pixel less and it is cut.
+    const int enough = text + c.width + 3;
+    bool fitted = false;
+    Paint({title, kAlignPlain, c.marks, 0, 0}, enough, &fitted);
+    EXPECT_TRUE(fitted) << c.marks;
+    Paint({title, kAlignPlain, c.marks, 0, 0}, enough - 1, &fitted);
+    EXPECT_FALSE(fitted) << c.marks;
+  }
 }
 
 }  // namespace
