@@ -172,6 +172,15 @@ TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
     if (!c.allowed && c.libraryModified) {
       EXPECT_TRUE(library_.IsModified());
     }
+    // A save that was said to succeed wrote its file and cleared the flag.
+    if (c.allowed && std::string(c.librarySavePath).ends_with(".RLF")) {
+      EXPECT_TRUE(std::filesystem::exists(dir_.File(c.librarySavePath)));
+      EXPECT_FALSE(library_.IsModified());
+    }
+    if (c.allowed && c.playlistSavePath[0]) {
+      EXPECT_TRUE(std::filesystem::exists(dir_.File(c.playlistSavePath)));
+      EXPECT_FALSE(playlist_.IsModified());
+    }
   }
   playlist_.Clear();
 }
