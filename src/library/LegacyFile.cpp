@@ -38,6 +38,7 @@ std::optional<std::string> ParseLayout(LibraryDB& library, std::string_view byte
 bool LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout& layout,
                  Prompts& prompts) {
   bool dropped = false;
+  uint32_t withoutVolume = 0;
   auto map = [&](Pool pool, uint32_t number) {
     return library.GetPool(pool).MapLoadedRef(number, true, prompts);
   };
@@ -57,7 +58,11 @@ bool LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout&
   for (uint32_t i = 0; i < layout.tracks; ++i) {
     const char* r = base + kLegacyTrackRecordSize * i;
     const uint32_t volume = LoadU16(r + 8);
-    if (volume == 0 || volume > layout.volumes || volumes[volume - 1] == nullptr) continue;
+    if (volume > layout.volumes) {
+      ++withoutVolume;
+      continue;
+    }
+    if (volume == 0 || volumes[volume - 1] == nullptr) continue;
     DTrec values;
     values.artist = map(Pool::Artists, LoadU16(r + 0));
     values.title = map(Pool::TrackTitles, LoadU16(r + 2));
@@ -71,7 +76,8 @@ bool LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout&
     }
     NewLoadedTrack(library, volumes[volume - 1], values);
   }
-  return dropped;
+  WarnTracksWithoutVolume(prompts, withoutVolume);
+  return dropped || withoutVolume != 0;
 }
 
 // --- Writing ---

@@ -47,6 +47,13 @@ bool LinkBackup(const std::string& path, const std::string& backup, FileOps& ops
 
 }  // namespace
 
+void WarnTracksWithoutVolume(Prompts& prompts, uint32_t count) {
+  if (count == 0) return;
+  prompts.Fail("Library File Damaged", std::to_string(count) + (count == 1 ? " track" : " tracks") +
+                              " of the library file name a volume the file does not hold; they were "
+                              "left out.  Save under another name to keep the file as it is.");
+}
+
 std::string DamagedFileMessage(std::string_view detail) {
   std::string message = "The library file is damaged: ";
   message += detail;

@@ -29,6 +29,10 @@ inline constexpr const char* kFileNotFoundMessage = "File not found";
 // The start of every message about a file that cannot be what its name says.
 std::string DamagedFileMessage(std::string_view detail);
 
+// Tracks whose volume number lies beyond the file's volumes cannot be placed: they are left out,
+// and the user is told (the load then does not count as clean, so the backup stays).
+void WarnTracksWithoutVolume(Prompts& prompts, uint32_t count);
+
 // Reads LF-ended lines and raw bytes from a file held in memory; never reads past its end.
 class ByteReader {
  public:

@@ -137,6 +137,7 @@ using PoolLines = std::array<std::vector<TextRef>, kPoolCount>;
 bool LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& layout,
                 Prompts& prompts, const std::vector<DVrec*>& volumes, const PoolLines& lines) {
   bool dropped = false;
+  uint32_t withoutVolume = 0;
   auto field = [&](Pool pool, bool required) {
     return LineMapper(lines[static_cast<int>(pool)], library.GetPool(pool), required, prompts);
   };
@@ -149,7 +150,11 @@ bool LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
   for (uint32_t i = 0; i < layout.tracks; ++i) {
     const char* r = base + kNativeTrackRecordSize * i;
     const uint32_t volume = LoadU16(r + 46);
-    if (volume == 0 || volume > layout.volumes || volumes[volume - 1] == nullptr) continue;
+    if (volume > layout.volumes) {
+      ++withoutVolume;
+      continue;
+    }
+    if (volume == 0 || volumes[volume - 1] == nullptr) continue;
     const char* volumeRecord = bytes.data() + layout.records + kNativeVolumeRecordSize * (volume - 1);
     DTrec values;
     values.category = category(LoadU16(r + 58));
@@ -174,7 +179,8 @@ bool LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
     values.index = UnpackTrackIndex(LoadU16(r + 48));
     NewLoadedTrack(library, volumes[volume - 1], values);
   }
-  return dropped;
+  WarnTracksWithoutVolume(prompts, withoutVolume);
+  return dropped || withoutVolume != 0;
 }
 
 }  // namespace

@@ -99,6 +99,17 @@ TEST_F(LegacyFileTest, DamagedFilesAreReportedAndLeaveTheLibraryEmpty) {
   }
 }
 
+TEST_F(LegacyFileTest, ATrackNamingAVolumeBeyondTheFileIsLeftOutAndReported) {
+  test::LegacySpec spec;
+  spec.tracks.push_back(test::LegacyTrack{.volume = 3});
+  bool clean = true;
+  ASSERT_EQ(LoadLegacyBytes(db_, test::BuildLegacyFile(spec), nullptr, &clean), std::nullopt);
+  EXPECT_FALSE(clean);
+  ASSERT_FALSE(prompts_.Shown().empty());
+  EXPECT_EQ(prompts_.Shown()[0].title, "Library File Damaged");
+  EXPECT_EQ(db_.TrackCount(), 1u);
+}
+
 TEST_F(LegacyFileTest, SaveThenLoadKeepsWhatTheFormatHolds) {
   test::FillSampleLibrary(db_);
   test::Snapshot(db_);

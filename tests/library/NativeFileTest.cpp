@@ -250,6 +250,22 @@ TEST_F(NativeFileTest, ATrackWhoseRequiredTextCannotBeRepairedIsDropped) {
   EXPECT_EQ(db_.TrackTitles().Count(), 0u);  // its texts went with it
 }
 
+TEST_F(NativeFileTest, ATrackNamingAVolumeBeyondTheFileIsLeftOutAndReported) {
+  NativeSpec spec;
+  spec.trackTitles = {"Waterloo", "Lost"};
+  NativeTrack lost;
+  lost.title = 2;
+  lost.volume = 7;  // the file holds one volume
+  spec.tracks.push_back(lost);
+  const NativeLoadReport report = Load(test::BuildNativeFile(spec));
+  EXPECT_FALSE(report.clean);  // so the next save keeps the backup
+  ASSERT_FALSE(prompts_.Shown().empty());
+  EXPECT_EQ(prompts_.Shown()[0].title, "Library File Damaged");
+  EXPECT_NE(prompts_.Shown()[0].text.find("1 track of the library file name a volume"), std::string::npos);
+  EXPECT_EQ(db_.TrackCount(), 1u);
+  EXPECT_EQ(db_.TrackTitles().Find("Lost"), 0u);
+}
+
 TEST_F(NativeFileTest, TextIsUtf8WhereValidAndWindows1252Otherwise) {
   struct Case {
     test::Extension extension;
