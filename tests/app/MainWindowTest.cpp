@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -246,11 +247,17 @@ TEST_F(MainWindowTest, FunctionKeysFocusTheFieldsOfThePageShown) {
   Stop(window);
 }
 
-// An object whose events throw, as a faulty handler would.
+// An object whose User events throw, as a faulty handler would; it counts the events after them.
 class Throwing final : public QObject {
  public:
+  static constexpr QEvent::Type kLater = static_cast<QEvent::Type>(QEvent::User + 1);
+  int later = 0;
   bool event(QEvent* e) override {
     if (e->type() == QEvent::User) throw std::runtime_error("handler failed");
+    if (e->type() == kLater) {
+      ++later;
+      return true;
+    }
     return QObject::event(e);
   }
 };
@@ -259,10 +266,12 @@ TEST_F(MainWindowTest, AnExceptionThatReachesTheEventLoopIsShownAndTheProgramGoe
   auto* app = static_cast<SonariumApplication*>(QCoreApplication::instance());
   const int before = app->ReportedExceptions();
   Throwing faulty;
-  // The error box is modal: close it once it shows.
+  // The error box is modal: note what it says and close it once it shows.
+  QString shown;
   QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&closer] {
-    if (QWidget* box = QApplication::activeModalWidget()) {
+  QObject::connect(&closer, &QTimer::timeout, [&closer, &shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
       box->close();
       closer.stop();
     }
@@ -271,8 +280,11 @@ TEST_F(MainWindowTest, AnExceptionThatReachesTheEventLoopIsShownAndTheProgramGoe
   QCoreApplication::postEvent(&faulty, new QEvent(QEvent::User));
   QCoreApplication::processEvents();
   EXPECT_EQ(app->ReportedExceptions(), before + 1);
-  QCoreApplication::postEvent(&faulty, new QEvent(QEvent::Timer));  // and events still flow
+  EXPECT_TRUE(shown.contains("handler failed")) << shown.toStdString();
+
+  QCoreApplication::postEvent(&faulty, new QEvent(Throwing::kLater));
   QCoreApplication::processEvents();
+  EXPECT_EQ(faulty.later, 1);
 }
 
 TEST_F(MainWindowTest, OldFilesAreReadInTheLegacyCodePageOfTheSettings) {
