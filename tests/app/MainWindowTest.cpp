@@ -103,8 +103,13 @@ TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 5, kColTrackTitle), "Waterloo");
 
   window->SortingMenu()->aboutToShow();
-  for (QAction* item : window->SortingMenu()->actions())
+  const QList<QAction*> items = window->SortingMenu()->actions();
+  int checked = 0;
+  for (QAction* item : items) {
+    checked += item->isChecked() ? 1 : 0;
     EXPECT_EQ(item->isChecked(), item->text() == "Track Title") << item->text().toStdString();
+  }
+  EXPECT_EQ(checked, 1);
 
   ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
   window->RunPendingWork();

@@ -61,10 +61,10 @@ class PlaylistCommandsTest : public AppTest {
 
 TEST_F(PlaylistCommandsTest, AddOnTheVolumesListAddsTheVolumeInContentsOrder) {
   pages_.SelectVolume(queen_);
-  const ActiveList volumes{MainPage::Volumes, VolumeRow(queen_), 3};
-  const uint32_t row = commands_.Add(volumes);
+  ASSERT_EQ(VolumeRow(queen_), 2u);  // ABBA, Queen, Various
+  const uint32_t row = commands_.Add({MainPage::Volumes, 2, 3});
   EXPECT_EQ(Entries(), (std::vector<DTrec*>{mustapha_, bicycle_}));
-  EXPECT_EQ(row, VolumeRow(queen_) < 3 ? VolumeRow(queen_) + 1 : VolumeRow(queen_));
+  EXPECT_EQ(row, 3u);  // the selection moves down a row
   EXPECT_TRUE(beeper_.beeps.empty());
 }
 

@@ -91,7 +91,8 @@ TEST_F(LibraryFilterTest, RangesAsTyped) {
     Filter(c.field, c.text);
     EXPECT_EQ(Tracks(), c.tracks) << c.text;
   }
-  // An index range keeps volumes by their number, the decimal part ignored: 9100 is out.
+  // The last range, on the volume year, goes by the latest year of a volume's tracks: Abbey Road
+  // (1969) is out, and so is the empty volume, which has no year.
   EXPECT_EQ(Volumes(), (Titles{"Folk Songs", "Magical Ring"}));
 }
 

@@ -269,7 +269,7 @@ TEST_F(VirtualComboBoxTest, WithoutAPoolItIsAPlainBox) {
   EXPECT_EQ(combo_->findPrefix(-1, "a"), -1);
 }
 
-TEST_F(VirtualComboBoxTest, AMillionEntriesAreShownWithoutCopying) {
+TEST_F(VirtualComboBoxTest, AMillionEntriesAreListedAndTheTypedOneIsCurrent) {
   StringList big(1024, "Titles");
   for (int i = 0; i < 1000000; ++i) big.Intern("Title " + std::to_string(i));
   combo_->SetStringList(&big);
