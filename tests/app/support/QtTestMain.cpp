@@ -1,6 +1,6 @@
-// The main of the main window's tests: one application object for every test (the program's own,
-// which reports exceptions that reach the event loop), on the offscreen platform unless the
-// environment names another (a real display under Xvfb).
+// The main of every widget test program: one application object for the whole run (the program's
+// own, which reports exceptions that reach the event loop), on the offscreen platform unless the
+// environment names another (a real display under Xvfb); test discovery needs no display either.
 #include <gtest/gtest.h>
 
 #include "app/SonariumApplication.h"
