@@ -8,6 +8,7 @@
 
 #include "library/LDBhelper.h"
 #include "library/LibraryFileFormat.h"
+#include "library/LibraryFileSupport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Collation.h"
 #include "platform/Progress.h"
@@ -150,11 +151,8 @@ std::string LibraryDB::BackupName(const std::string& fileName) {
 }
 
 std::optional<std::string> LibraryDB::BackupFile(const std::string& fileName) {
-  struct stat info {};
-  if (::stat(fileName.c_str(), &info) != 0) return std::nullopt;  // nothing to back up
-  std::string bytes;
-  if (auto error = ReadWholeFile(fileName, bytes)) return error;
-  return WriteFileAtomically(BackupName(fileName), bytes);
+  FileOps ops;
+  return BackupBeforeSave(*this, fileName, ops);
 }
 
 bool LibraryDB::IsModified() const { return h_->modified; }

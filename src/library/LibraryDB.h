@@ -71,7 +71,9 @@ class LibraryDB {
   // The backup name of a file: the character after the last '.' of the file name (not of its
   // folders) becomes '~'; the last character when the name has none ("Music.RLF" -> "Music.~LF").
   static std::string BackupName(const std::string& fileName);
-  // Copies an existing file to its backup name (atomically); nothing to do when it does not exist.
+  // Makes the backup of an existing file as every writer does before writing (the file itself
+  // under its backup name, atomically; an existing backup is kept when the file did not load
+  // cleanly); nothing to do when the file does not exist.
   std::optional<std::string> BackupFile(const std::string& fileName);
   bool IsModified() const;
   void MarkModified();
