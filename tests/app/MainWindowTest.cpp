@@ -31,6 +31,7 @@
 #include "playlist/ui/PlaylistPage.h"
 #include "support/TestSupport.h"
 #include "app/support/WindowFixture.h"
+#include "views/FilterController.h"
 #include "views/SortCommands.h"
 #include "views/ui/FilterPanel.h"
 #include "views/ui/ListGrid.h"
@@ -309,6 +310,30 @@ TEST_F(MainWindowTest, OldFilesAreReadInTheLegacyCodePageOfTheSettings) {
     }
     auto window = Start(path);
     EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColArtist).toStdString(), c.artist) << c.setting;
+    Stop(window);
+  }
+}
+
+TEST_F(MainWindowTest, EnteringAFilterFieldOfAnEmptyLibrarySaysTheFieldsFindData) {
+  const struct {
+    std::vector<TrackData> tracks;
+    bool asked;
+  } cases[] = {{{}, true}, {tracks_, false}};
+  for (const auto& c : cases) {
+    auto window = Start(MakeLibrary("music.RLF", c.tracks));
+    window->Action("EditNewVolume")->setEnabled(true);  // the command the question leads to
+    prompts_.Forget();
+    prompts_.Answer(PromptAnswer::No);
+    QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
+    artist->setFocus();
+    QApplication::processEvents();
+    if (c.asked) {
+      ASSERT_EQ(prompts_.Shown().size(), 1u);
+      EXPECT_EQ(prompts_.Shown()[0].title, kGettingStartedTitle);
+      EXPECT_EQ(prompts_.Shown()[0].text, kFieldIsForFindingText);
+    } else {
+      EXPECT_TRUE(prompts_.Shown().empty());
+    }
     Stop(window);
   }
 }
