@@ -84,7 +84,9 @@ TEST(CellPainterTest, CutsKeepCharactersOutsideTheBasicPlaneWhole) {
     const QString kept = cut.chopped(3);
     EXPECT_TRUE(text.startsWith(kept)) << width;
     EXPECT_FALSE(kept.back().isHighSurrogate()) << width;
-    if (width == 0) EXPECT_EQ(kept, clef);  // one character at least
+    if (width == 0) {
+      EXPECT_EQ(kept, clef);  // one character at least
+    }
   }
 }
 
