@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/PlaylistCommands.h"
 #include "playlist/PlaylistDB.h"
+#include "playlist/PlaylistFields.h"
 #include "playlist/PlaylistSession.h"
 #include "views/ui/ListGrid.h"
 #include "views/ui/UpDownButtons.h"
