@@ -59,7 +59,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   SONARIUM_TRACE("TMainForm constructor");
   SONARIUM_TRACE("FormCreate");
   setObjectName(QStringLiteral("MainForm"));
-  setWindowIcon(MakeToolIcon(ToolIcon::AudioOnly, palette()));
+  setWindowIcon(MakeToolIcon(ToolIcon::AudioOnly));
   closing_ = false;
   SONARIUM_TRACE("InitializeForm: entry");
 

@@ -206,7 +206,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void SavePlaylistCommand();
   void RecallPlaylistCommand();
 
-  // Appearance (MainWindowAppearance.cpp)
+  // Appearance (MainWindowFiles.cpp)
   void ChooseListFont(ListGrid* grid);
   void ChooseTabsFont();
   void ChooseBackground(QWidget* target);

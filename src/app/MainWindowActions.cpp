@@ -413,7 +413,7 @@ void TMainForm::CreateToolBar() {
       continue;
     }
     QAction* action = Action(b.action);
-    action->setIcon(MakeToolIcon(b.icon, palette()));
+    action->setIcon(MakeToolIcon(b.icon));
     if (b.tip != nullptr) action->setToolTip(b.tip);
     toolBar_->addAction(action);
   }

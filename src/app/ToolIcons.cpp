@@ -197,7 +197,7 @@ void Draw(QPainter& p, ToolIcon icon) {
 
 }  // namespace
 
-QIcon MakeToolIcon(ToolIcon icon, const QPalette&) {
+QIcon MakeToolIcon(ToolIcon icon) {
   QIcon result;
   for (int scale : {1, 2}) {
     QPixmap pixmap(20 * scale, 20 * scale);

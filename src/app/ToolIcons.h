@@ -1,9 +1,8 @@
 #pragma once
 // The toolbar's pictures, drawn rather than shipped as image files: simple shapes that read at
-// 20 pixels and follow the palette.
+// 20 pixels in any theme.
 #include <QIcon>
 
-class QPalette;
 
 namespace sonarium {
 
@@ -12,6 +11,6 @@ enum class ToolIcon {
   SortAcross, AutoHide, Previous, Next, Play, PlayList, SavePlaylist,
 };
 
-QIcon MakeToolIcon(ToolIcon icon, const QPalette& palette);
+QIcon MakeToolIcon(ToolIcon icon);
 
 }  // namespace sonarium

@@ -65,7 +65,7 @@ class SLhelper {
   uint32_t SearchPosition(std::string_view folded, bool& found);
   void EraseFromOrder(uint32_t id);
 
-  // --- Spec state ---
+  // --- Pool state ---
   uint32_t serial = 0;
   uint32_t growBy;
   uint32_t setCount[9] = {};
