@@ -202,17 +202,21 @@ TEST_F(LibrarySaveSafetyTest, ABackupThatCannotBeMadeStopsTheSave) {
   EXPECT_EQ(test::ReadFileOrDie(path), old);
 }
 
+enum class Outcome { Held, Broken, CannotTell };
+
 // Runs check as an unprivileged user (in a child process when the tests run as root, who may
-// write any file); true when it held.
-bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {
-  if (::geteuid() != 0) return check();
+// write any file). CannotTell when the user cannot be changed or cannot read the file at all.
+Outcome AsAnUnprivilegedUser(const std::string& file, const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check() ? Outcome::Held : Outcome::Broken;
   const pid_t child = ::fork();
   if (child == 0) {
-    const bool held = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
-    ::_exit(held ? 0 : 1);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::access(file.c_str(), R_OK) != 0) ::_exit(77);
+    ::_exit(check() ? 0 : 1);
   }
   int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return Outcome::Broken;
+  if (WEXITSTATUS(status) == 77) return Outcome::CannotTell;
+  return WEXITSTATUS(status) == 0 ? Outcome::Held : Outcome::Broken;
 }
 
 TEST_F(LibrarySaveSafetyTest, AWriteProtectedFileOpensReadOnlyAndIsNeverSavedOver) {
@@ -224,11 +228,13 @@ TEST_F(LibrarySaveSafetyTest, AWriteProtectedFileOpensReadOnlyAndIsNeverSavedOve
     ASSERT_EQ(db_.Save(path, legacy), std::nullopt) << name;
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const std::string before = test::ReadFileOrDie(path);
-    EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+    const Outcome outcome = AsAnUnprivilegedUser(path, [&] {
       if (fs::path(path).extension() == ".RLF" && (db_.Open(path, legacy, readOnly) || !readOnly)) return false;
       db_.MarkModified();
       return db_.Save(path, legacy).has_value();
-    })) << name;
+    });
+    if (outcome == Outcome::CannotTell) GTEST_SKIP() << "no unprivileged user can reach " << path;
+    EXPECT_EQ(outcome, Outcome::Held) << name;
     EXPECT_EQ(test::ReadFileOrDie(path), before) << name;
   }
 }
