@@ -133,6 +133,29 @@ bool LibraryFileCommands::ClearForNewContents() {
   return true;
 }
 
+std::optional<std::string> LibraryFileCommands::ReadIntoLibrary(const std::string& path,
+                                                                const std::string* mergedInto,
+                                                                bool& legacy, bool& readOnly) {
+  try {
+    const WaitScope wait(host_);
+    return library_.Open(path, legacy, readOnly, host_.Progress());
+  } catch (...) {
+    // The read stopped half way (out of memory, say); the exception is reported by the event
+    // loop. What was read must never be saved over the file, and the window must come back.
+    SONARIUM_TRACE("OpenLibraryFile: abandoned " + path);
+    if (mergedInto != nullptr) {
+      SetLibraryPath(*mergedInto, true);
+    } else {
+      library_.Reset();
+      libraryPath_.clear();
+      legacyFile_ = readOnlyFile_ = false;
+    }
+    host_.TitleChanged();
+    host_.LibraryOpened();
+    throw;
+  }
+}
+
 bool LibraryFileCommands::NewLibrary() {
   SONARIUM_TRACE("NewLibrary: entry");
   if (!CloseQuery() || !ClearForNewContents()) return false;
@@ -169,10 +192,8 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
   const std::string full = LongPathName(path);
   SetLibraryPath(full, false);
 
-  host_.BeginWait();
   bool legacy = false, readOnly = false;
-  const auto error = library_.Open(full, legacy, readOnly, host_.Progress());
-  host_.EndWait();
+  const auto error = ReadIntoLibrary(full, merge ? &previous : nullptr, legacy, readOnly);
   if (merge) {
     // A merged text file never becomes the library's file.
     SetLibraryPath(previous, true);
@@ -202,10 +223,8 @@ bool LibraryFileCommands::OpenInitialLibrary(const std::string& path) {
   }
   libraryPath_ = LongPathName(path);
   host_.LibraryLoading(true);
-  host_.BeginWait();
   bool legacy = false, readOnly = false;
-  const auto error = library_.Open(libraryPath_, legacy, readOnly, host_.Progress());
-  host_.EndWait();
+  const auto error = ReadIntoLibrary(libraryPath_, nullptr, legacy, readOnly);
   if (error) {
     SONARIUM_TRACE("Initial file not opened: " + *error);
     recent_.Remove(libraryPath_);
@@ -256,9 +275,9 @@ bool LibraryFileCommands::SaveTo(const std::string& target) {
   SONARIUM_TRACE("SaveLibrary: " + target);
   legacyFile_ = false;
   bool legacy = false;
-  host_.BeginWait();
+  std::optional<WaitScope> wait(std::in_place, host_);
   const auto error = library_.Save(target, legacy, host_.Progress());
-  host_.EndWait();
+  wait.reset();
   legacyFile_ = legacy;
   if (error) {
     prompts_.Warn(kWriteProblem, *error);

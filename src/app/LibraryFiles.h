@@ -4,9 +4,11 @@
 // choice of the library opened at start-up. The window supplies the dialogs and its own side
 // through two small ports, so every outcome can be tested with scripted answers.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/RecentFiles.h"
+#include "platform/WaitScope.h"
 
 namespace sonarium {
 
@@ -27,8 +29,8 @@ class LibraryFileDialogs {
   virtual std::string DocumentsFolder() = 0;
 };
 
-// What the window does around the commands.
-class LibraryFileHost {
+// What the window does around the commands; its wait is shown while a file is read or written.
+class LibraryFileHost : public WaitIndicator {
  public:
   virtual ~LibraryFileHost() = default;
   // True when a modal window of the program is open; the window brings it to the front.
@@ -44,9 +46,6 @@ class LibraryFileHost {
   virtual void TitleChanged() = 0;
   // The progress window of long reads; null for none.
   virtual ProgressSink* Progress() { return nullptr; }
-  // A wait cursor around reading and writing.
-  virtual void BeginWait() {}
-  virtual void EndWait() {}
 };
 
 inline constexpr const char* kExampleLibraryName = "Example.RLF";
@@ -98,6 +97,10 @@ class LibraryFileCommands {
   bool SaveTo(const std::string& target);
   std::string SaveAsStartFolder();
   bool ClearForNewContents();
+  // Opens path into the library inside a wait. mergedInto: the library's own file when path is
+  // merged into it; null when path replaces the library.
+  std::optional<std::string> ReadIntoLibrary(const std::string& path, const std::string* mergedInto,
+                                             bool& legacy, bool& readOnly);
 
   LibraryDB& library_;
   PlaylistSession& playlist_;

@@ -270,7 +270,10 @@ void TMainForm::LayOutActiveGrid() {
 void TMainForm::ShowStatus(const StatusTexts& texts) {
   statusPanels_[0]->setText(QString::fromStdString(texts.row));
   statusPanels_[1]->setText(QString::fromStdString(session_->StatusText()));
-  statusPanels_[2]->setText(QString::fromStdString(texts.counts));
+  const QString counts = QString::fromStdString(texts.counts);
+  // The counts in the trace say what the user was shown, e.g. after a file was opened.
+  if (statusPanels_[2]->text() != counts) SONARIUM_TRACE("ShowStatus: " + texts.counts);
+  statusPanels_[2]->setText(counts);
 }
 
 void TMainForm::ClearStatus() {

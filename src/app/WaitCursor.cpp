@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <exception>
+#include <vector>
 
 #include "dialogs/ui/ControlUtilities.h"
 #include "library/ui/ImportStatusWindow.h"
@@ -32,17 +37,48 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
+// The top-level widget an input event is aimed at. Real input reaches the platform window
+// (QWidgetWindow) first and only then the widget under it; shortcuts reach actions. Null when
+// the receiver belongs to no widget.
+const QWidget* TargetWindow(QObject* receiver) {
+  if (auto* window = qobject_cast<QWindow*>(receiver)) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == window) return top;
+    return nullptr;
+  }
+  for (QObject* o = receiver; o != nullptr; o = o->parent())
+    if (auto* widget = qobject_cast<QWidget*>(o)) return widget->window();
+  return nullptr;
+}
+
 class InputBlocker final : public QObject {
+ public:
+  InputBlocker() {
+    // Windows already on screen stay blocked, modal or not: only what the command opens itself
+    // is answered during the wait.
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible()) shownBefore_.emplace_back(top);
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsUserInput(event->type())) return false;
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr) return true;
-    // The progress window, and a box or dialog the command itself opened (a warning, a question),
-    // are answered while the command waits for them.
-    const QWidget* window = widget->window();
-    return !window->property(kInputWhileBusyProperty).toBool() && !window->isModal();
+    const QWidget* window = TargetWindow(watched);
+    return window == nullptr || !TakesInput(window);
   }
+
+ private:
+  // The progress window, and a box or dialog the command itself opened (a warning, a question),
+  // are answered while the command waits for them.
+  bool TakesInput(const QWidget* window) const {
+    if (window->property(kInputWhileBusyProperty).toBool()) return true;
+    if (!window->isModal()) return false;
+    for (const QPointer<QWidget>& shown : shownBefore_)
+      if (shown == window) return false;
+    return true;
+  }
+
+  std::vector<QPointer<QWidget>> shownBefore_;
 };
 
 InputBlocker* blocker = nullptr;
@@ -62,7 +98,8 @@ TWaitCursor::~TWaitCursor() {
   delete blocker;
   blocker = nullptr;
   QApplication::restoreOverrideCursor();
-  DrainMessages();
+  // While an exception unwinds, its report comes first; events run again in the event loop.
+  if (std::uncaught_exceptions() == 0) DrainMessages();
 }
 
 bool TWaitCursor::Active() { return depth > 0; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -269,9 +270,10 @@ void FinishLoad(LibraryDB& library, const std::vector<Pool>& storedPools, Progre
 
 std::optional<std::string> ReadLibraryFile(const std::string& path, std::string& bytes,
                                            bool& readOnly) {
-  if (auto error = ReadWholeFile(path, bytes)) {
+  int reason = 0;
+  if (auto error = ReadWholeFile(path, bytes, kMaxLibraryFileBytes, &reason)) {
     SONARIUM_TRACE(*error);
-    return std::string(kFileNotFoundMessage);
+    return std::string(reason == EFBIG ? kFileTooLargeMessage : kFileNotFoundMessage);
   }
   readOnly = ::access(path.c_str(), W_OK) != 0;
   return std::nullopt;

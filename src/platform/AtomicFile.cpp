@@ -202,35 +202,54 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
   return writer.Commit();
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& out) {
+namespace {
+
+// Closes a descriptor on every way out of a read, exceptions included.
+class ReadDescriptor {
+ public:
+  explicit ReadDescriptor(int fd) : fd_(fd) {}
+  ~ReadDescriptor() {
+    if (fd_ >= 0) ::close(fd_);  // read-only: nothing to lose
+  }
+  ReadDescriptor(const ReadDescriptor&) = delete;
+  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& out,
+                                         uint64_t maxBytes, int* errorNumber) {
   out.clear();
   auto fail = [&](int error) {
     out.clear();
+    out.shrink_to_fit();
+    if (errorNumber != nullptr) *errorNumber = error;
     return "Could not read \"" + path + "\": " + Reason(error) + ".";
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  if (errorNumber != nullptr) *errorNumber = 0;
+  const ReadDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return fail(errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return fail(error);
-  }
+  if (::fstat(fd.Get(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  // Refused before anything is allocated: a file this size cannot be what the caller reads.
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes) return fail(EFBIG);
   if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  // Read to the end rather than trusting the size: files in /proc report none.
+  // Read to the end rather than trusting the size: files in /proc report none, and a file may
+  // grow while it is read.
   char chunk[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(error);
-    }
+    if (n < 0) return fail(errno);
     if (n == 0) break;
+    if (out.size() + static_cast<uint64_t>(n) > maxBytes) return fail(EFBIG);
     out.append(chunk, static_cast<size_t>(n));
   }
-  ::close(fd);
   return std::nullopt;
 }
 

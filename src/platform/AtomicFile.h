@@ -73,7 +73,11 @@ class AtomicFileWriter {
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes,
                                                FileOps& ops = FileOps::System());
 
-// Reads a whole file. Returns the error text on failure (missing, unreadable, a folder).
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& out);
+// Reads a whole file of at most maxBytes bytes. Returns the error text on failure (missing,
+// unreadable, a folder, larger than maxBytes); errorNumber, when given, receives the reason as an
+// errno value (EFBIG for a file that is too large), or 0.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& out,
+                                         uint64_t maxBytes = UINT64_MAX,
+                                         int* errorNumber = nullptr);
 
 }  // namespace sonarium

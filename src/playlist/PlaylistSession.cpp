@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "dialogs/ControlRules.h"
@@ -122,7 +123,7 @@ bool PlaylistSession::RecallFile(const std::string& path) {
     dialogs_.ShowPlaylist();
     return false;
   }
-  dialogs_.BeginWait();
+  std::optional<WaitScope> wait(std::in_place, dialogs_);
   PushRecent(path);
   const RecallSummary summary = RecallPlaylistText(bytes, playlist_, codePage_);
   if (summary.hasTitle) {
@@ -138,7 +139,7 @@ bool PlaylistSession::RecallFile(const std::string& path) {
   saveProposal_ = path;
   recallProposal_ = path;
   playlist_.ClearModified();
-  dialogs_.EndWait();
+  wait.reset();
   dialogs_.ShowPlaylist();
   return true;
 }

@@ -10,14 +10,15 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
+#include "platform/WaitScope.h"
 
 namespace sonarium {
 
 class PlaylistDB;
 class Prompts;
 
-// The window's side of the playlist file commands.
-class PlaylistFileDialogs {
+// The window's side of the playlist file commands; its wait is shown while a file is read.
+class PlaylistFileDialogs : public WaitIndicator {
  public:
   virtual ~PlaylistFileDialogs() = default;
   // The save dialog: title "Save playlist", filter "Sonarium playlist (*.snp)|*.snp", overwrite
@@ -27,9 +28,6 @@ class PlaylistFileDialogs {
   // "snp", the file must exist. Returns the chosen path; empty when cancelled.
   virtual std::string AskRecallPath(const std::string& proposedName,
                                     const std::string& startFolder) = 0;
-  // A wait cursor around reading a file.
-  virtual void BeginWait() {}
-  virtual void EndWait() {}
   // The playlist, its heading or the recent list changed: refresh the list and show the page.
   virtual void ShowPlaylist() {}
 };

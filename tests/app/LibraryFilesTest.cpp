@@ -4,11 +4,13 @@
 
 #include <deque>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
+#include "platform/Progress.h"
 #include "platform/TickClock.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"
@@ -54,11 +56,27 @@ class PlaylistDialogs final : public PlaylistFileDialogs {
 class RecordingHost final : public LibraryFileHost {
  public:
   bool modal = false;
-  int loadsReplacing = 0, merges = 0, opened = 0;
+  int loadsReplacing = 0, merges = 0, opened = 0, waiting = 0;
+  ProgressSink* progress = nullptr;
   bool ModalWindowOpen() override { return modal; }
   void LibraryLoading(bool replacing) override { (replacing ? loadsReplacing : merges)++; }
   void LibraryOpened() override { ++opened; }
   void TitleChanged() override {}
+  ProgressSink* Progress() override { return progress; }
+  void BeginWait() override { ++waiting; }
+  void EndWait() override { --waiting; }
+};
+
+// A progress window whose step runs out of memory half way through a read.
+class ExhaustedProgress final : public ProgressSink {
+ public:
+  void Begin(std::string_view) override {}
+  void Status(std::string_view) override {}
+  bool Percent(int percent) override {
+    if (percent >= 50) throw std::bad_alloc();
+    return true;
+  }
+  void End() override {}
 };
 
 class LibraryFilesTest : public ::testing::Test {
@@ -277,6 +295,32 @@ TEST_F(LibraryFilesTest, OpeningATextFileAsksToMergeIntoALibraryWithVolumes) {
   ASSERT_TRUE(files_.OpenLibraryFile(text));
   EXPECT_EQ(library_.VolumeCount(), 1u);
   EXPECT_EQ(files_.LibraryPath(), text);
+}
+
+TEST_F(LibraryFilesTest, AReadThatThrowsEndsItsWaitAndLeavesNothingToBeSavedOverTheFile) {
+  const std::string base = MakeLibraryFile("base.RLF", "Base");
+  const std::string text = MakeLibraryFile("songs.txt", "Songs");
+  ExhaustedProgress exhausted;
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merging" : "replacing");
+    host_.progress = nullptr;
+    ASSERT_TRUE(files_.OpenLibraryFile(base));
+    if (merge) {
+      prompts_.Answer(PromptAnswer::Yes);
+    } else {
+      ASSERT_TRUE(files_.NewLibrary());
+    }
+    const int opened = host_.opened;
+    host_.progress = &exhausted;
+    EXPECT_THROW(files_.OpenLibraryFile(text), std::bad_alloc);
+    EXPECT_EQ(host_.waiting, 0);
+    EXPECT_EQ(host_.opened, opened + 1);  // the window sets itself up again
+    // A half-read file never becomes the file that Save writes to.
+    EXPECT_EQ(files_.LibraryPath(), merge ? base : "");
+    if (!merge) {
+      EXPECT_EQ(library_.VolumeCount(), 0u);
+    }
+  }
 }
 
 TEST_F(LibraryFilesTest, TheStartUpLibraryFailsSilentlyAndLeavesTheRecentList) {

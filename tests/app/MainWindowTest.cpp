@@ -9,14 +9,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "app/SonariumApplication.h"
+#include "app/WaitCursor.h"
 #include "dialogs/ui/ControlUtilities.h"
 #include "dialogs/ui/VirtualComboBox.h"
 #include "library/LDBhelper.h"
@@ -291,6 +295,75 @@ TEST_F(MainWindowTest, AnExceptionThatReachesTheEventLoopIsShownAndTheProgramGoe
   QCoreApplication::postEvent(&faulty, new QEvent(Throwing::kLater));
   QCoreApplication::processEvents();
   EXPECT_EQ(faulty.later, 1);
+}
+
+// Runs out of memory when the damaged-file warning is to be shown; every other box goes on.
+class ExhaustedPrompts final : public Prompts {
+ public:
+  explicit ExhaustedPrompts(Prompts& next) : next_(next) {}
+  bool armed = false;
+  PromptAnswer Show(std::string_view title, std::string_view text, PromptIcon icon,
+                    PromptButtons buttons) override {
+    if (armed && title == "Warning") {
+      armed = false;
+      throw std::bad_alloc();
+    }
+    return next_.Show(title, text, icon, buttons);
+  }
+
+ private:
+  Prompts& next_;
+};
+
+TEST_F(MainWindowTest, AnExceptionInsideALongCommandIsReportedOnceAndTheWindowComesBack) {
+  const std::string good = MakeLibrary("music.RLF", tracks_);
+  std::string bytes = ReadFileOrDie(good);
+  const size_t text = bytes.find("Waterloo");
+  ASSERT_NE(text, std::string::npos);
+  bytes[text] = 'w';  // the checksum no longer matches
+  const std::string damaged = dir_.File("damaged.RLF");
+  WriteFileOrDie(damaged, bytes);
+  ExhaustedPrompts exhausted(prompts_);
+  promptsPort_ = &exhausted;
+  auto window = Start(good);
+  QWindow* input = window->windowHandle();
+  ASSERT_NE(input, nullptr);
+
+  auto* app = static_cast<SonariumApplication*>(QCoreApplication::instance());
+  const int before = app->ReportedExceptions();
+  int boxes = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ++boxes;
+      box->close();
+    }
+  });
+  closer.start(10);
+  exhausted.armed = true;
+  dialogs_.answers = {damaged};
+  QTest::keyClick(input, Qt::Key_O, Qt::ControlModifier);  // File Open
+  QTest::qWait(50);
+  EXPECT_EQ(app->ReportedExceptions(), before + 1);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(TWaitCursor::Active());
+
+  // The idle pass runs again and shows the empty library that is left; nothing names the file.
+  window->RunPendingWork();
+  EXPECT_FALSE(window->IdlePending());
+  EXPECT_EQ(window->windowTitle(), "Sonarium");
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 0 / 0");
+  EXPECT_TRUE(window->findChild<QTabWidget*>()->updatesEnabled());
+
+  // The window takes input: the next File Open shows the good library. (The offscreen platform
+  // has no window manager to give the focus back once the error box has gone.)
+  QApplication::setActiveWindow(window.get());
+  dialogs_.answers = {good};
+  QTest::keyClick(input, Qt::Key_O, Qt::ControlModifier);
+  window->RunPendingWork();
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
+  EXPECT_EQ(app->ReportedExceptions(), before + 1);
+  Stop(window);
 }
 
 TEST_F(MainWindowTest, OldFilesAreReadInTheLegacyCodePageOfTheSettings) {

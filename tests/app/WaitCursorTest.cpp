@@ -9,12 +9,32 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include "library/ui/ImportStatusWindow.h"
 #include "platform/ui/QtPrompts.h"
 
 namespace sonarium {
 namespace {
+
+// Input as the platform delivers it: to the window first, which hands it to the widget. Sent
+// straight to a widget, it would skip the step where a filter can lose it.
+QWindow* WindowOf(QWidget* widget) {
+  QWidget* top = widget->window();
+  top->winId();  // makes the platform window
+  return top->windowHandle();
+}
+
+void TypeInto(QLineEdit& box, const char* text) {
+  box.setFocus();
+  for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(WindowOf(&box), *c);
+}
+
+void ClickOn(QWidget* widget) {
+  QTest::mouseClick(WindowOf(widget), Qt::LeftButton, {},
+                    widget->mapTo(widget->window(), widget->rect().center()));
+}
 
 TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
   QLineEdit box;
@@ -27,7 +47,7 @@ TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EXPECT_TRUE(TWaitCursor::Active());
 
-    QTest::keyClicks(&box, "lost");
+    TypeInto(box, "lost");
     EXPECT_EQ(box.text(), "");
 
     status.Begin("Text File Read Status");
@@ -36,7 +56,7 @@ TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
     EXPECT_TRUE(status.Percent(40));
     QPushButton* cancel = status.findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    ClickOn(cancel);
     EXPECT_FALSE(status.Percent(50));
     EXPECT_TRUE(cancel->isHidden());
     status.End();
@@ -44,7 +64,7 @@ TEST(WaitCursorTest, KeepsInputFromTheWindowsButNotFromTheProgressWindow) {
   }
   EXPECT_FALSE(TWaitCursor::Active());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  QTest::keyClicks(&box, "kept");
+  TypeInto(box, "kept");
   EXPECT_EQ(box.text(), "kept");
 }
 
@@ -56,7 +76,7 @@ TEST(WaitCursorTest, AMessageBoxShownDuringTheWaitIsAnsweredWithTheArrow) {
     QWidget* box = QApplication::activeModalWidget();
     ASSERT_NE(box, nullptr);
     shapeOverBox = QApplication::overrideCursor()->shape();
-    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(WindowOf(box), Qt::Key_Return);
     // Still open: the key was swallowed; close it so the test ends.
     QTimer::singleShot(0, [&] {
       if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -71,6 +91,30 @@ TEST(WaitCursorTest, AMessageBoxShownDuringTheWaitIsAnsweredWithTheArrow) {
   EXPECT_FALSE(stuck);
   EXPECT_EQ(shapeOverBox, Qt::ArrowCursor);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);  // back once it is answered
+}
+
+TEST(WaitCursorTest, ADialogThatWasOpenBeforeTheWaitStaysBlocked) {
+  QDialog dialog;
+  dialog.setModal(true);
+  auto* field = new QLineEdit(&dialog);
+  auto* button = new QPushButton("OK", &dialog);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(field);
+  layout->addWidget(button);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  dialog.show();
+  {
+    TWaitCursor wait;  // a command the dialog started
+    TypeInto(*field, "lost");
+    ClickOn(button);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(clicks, 0);
+  }
+  TypeInto(*field, "kept");
+  ClickOn(button);
+  EXPECT_EQ(field->text(), "kept");
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST(ImportStatusWindowTest, HidingTheWindowCancelsAndTheBarFollowsTheSteps) {

@@ -1,6 +1,7 @@
 #include "library/NativeFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -188,6 +189,12 @@ TEST_F(NativeFileTest, DamagedFilesAreReportedAndLeaveTheLibraryEmpty) {
 TEST_F(NativeFileTest, OpenReportsDamageAndAMissingFile) {
   bool legacy = true, readOnly = true;
   EXPECT_EQ(db_.Open(dir_.File("missing.rlf"), legacy, readOnly), "File not found");
+  // Far larger than any library (a sparse file): refused before it is read into memory.
+  test::WriteFileOrDie(dir_.File("huge.rlf"), test::BuildNativeFile(NativeSpec{}));
+  if (::truncate(dir_.File("huge.rlf").c_str(), off_t{5} << 30) == 0) {
+    EXPECT_EQ(db_.Open(dir_.File("huge.rlf"), legacy, readOnly),
+              "This file is too large to be a Sonarium library");
+  }
   NativeSpec spec;
   spec.badSignature = true;
   test::WriteFileOrDie(dir_.File("bad.rlf"), test::BuildNativeFile(spec));

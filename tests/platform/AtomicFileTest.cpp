@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,11 @@ TEST(AtomicFile, RefusesTargetsThatAreNotFilesAndUnfinishedWrites) {
   EXPECT_EQ(test::ReadFileOrDie(path), "old");
 }
 
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
 TEST(AtomicFile, ReadWholeFileReadsFilesAndReportsTheRest) {
   test::TempDir dir;
   const std::string path = dir.File("lib.rlf");
@@ -220,19 +227,49 @@ TEST(AtomicFile, ReadWholeFileReadsFilesAndReportsTheRest) {
   EXPECT_EQ(ReadWholeFile("/proc/self/status", out), std::nullopt);
   EXPECT_NE(out.find("Name:"), std::string::npos);
 
+  // Failures, each with its reason, and none leaves a descriptor open.
   struct Case {
     std::string path;
+    uint64_t maxBytes;
     int error;
   };
-  const Case failures[] = {{dir.File("missing.rlf"), ENOENT}, {dir.Path(), EISDIR}};
+  const Case failures[] = {
+      {dir.File("missing.rlf"), UINT64_MAX, ENOENT},
+      {dir.Path(), UINT64_MAX, EISDIR},
+      {path, bytes.size() - 1, EFBIG},         // refused by its size, before it is read
+      {"/proc/self/status", 10, EFBIG},       // no size to go by: refused while it is read
+  };
+  const size_t descriptors = OpenDescriptors();
   for (const auto& c : failures) {
     out = "stale";
-    const auto error = ReadWholeFile(c.path, out);
+    int reason = -1;
+    const auto error = ReadWholeFile(c.path, out, c.maxBytes, &reason);
     ASSERT_TRUE(error.has_value()) << c.path;
     EXPECT_NE(error->find(c.path), std::string::npos) << *error;
     EXPECT_NE(error->find(std::strerror(c.error)), std::string::npos) << *error;
+    EXPECT_EQ(reason, c.error) << c.path;
     EXPECT_EQ(out, "");
   }
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  int reason = -1;
+  EXPECT_EQ(ReadWholeFile(path, out, bytes.size(), &reason), std::nullopt);  // exactly the limit
+  EXPECT_EQ(reason, 0);
+}
+
+TEST(AtomicFile, ReadWholeFileClosesItsFileWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer stops the process at an allocation this size instead of throwing";
+#else
+  // A sparse file far larger than any memory: making room for it throws.
+  test::TempDir dir;
+  const std::string path = dir.File("huge.rlf");
+  test::WriteFileOrDie(path, "x");
+  if (::truncate(path.c_str(), off_t{1} << 42) != 0) GTEST_SKIP() << "no sparse files here";
+  const size_t descriptors = OpenDescriptors();
+  std::string out;
+  EXPECT_ANY_THROW(ReadWholeFile(path, out));
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+#endif
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ class QtPlaylistFileDialogs final : public PlaylistFileDialogs {
 
   std::string AskSavePath(const std::string& proposedName, const std::string& startFolder) override;
   std::string AskRecallPath(const std::string& proposedName, const std::string& startFolder) override;
-  void BeginWait() override { if (beginWait) beginWait(); }
-  void EndWait() override { if (endWait) endWait(); }
   void ShowPlaylist() override { if (showPlaylist) showPlaylist(); }
 
   std::function<void()> beginWait;
@@ -24,6 +22,9 @@ class QtPlaylistFileDialogs final : public PlaylistFileDialogs {
   std::function<void()> showPlaylist;
 
  private:
+  void BeginWait() override { if (beginWait) beginWait(); }
+  void EndWait() override { if (endWait) endWait(); }
+
   QWidget* parent_;
 };
 

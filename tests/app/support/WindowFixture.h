@@ -101,7 +101,7 @@ class WindowTest : public ::testing::Test {
     options.commandLineLibrary = library;
     options.splash = false;
     WindowPorts ports;
-    ports.prompts = &prompts_;
+    ports.prompts = promptsPort_ != nullptr ? promptsPort_ : &prompts_;
     ports.beeper = &beeper_;
     ports.fileDialogs = &dialogs_;
     ports.playlistDialogs = &dialogs_;
@@ -135,6 +135,7 @@ class WindowTest : public ::testing::Test {
 
   TempDir dir_;
   ScriptedPrompts prompts_;
+  Prompts* promptsPort_ = nullptr;  // the boxes the window shows; prompts_ when null
   CountingBeeper beeper_;
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;
