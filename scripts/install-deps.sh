@@ -13,7 +13,7 @@ packages=(
   libcddb2-dev                                     # tests: an independent CDDB client checks the fake server
   libbenchmark-dev libsqlite3-dev                  # benchmarks (SQLite only as a reference)
   clang libclang-rt-14-dev                         # fuzz targets (libFuzzer)
-  xvfb xauth                                       # screenshots of a real window
+  xvfb xauth xdotool                               # a real window: screenshots, tests that type and click through the X server
 )
 
 missing=()
