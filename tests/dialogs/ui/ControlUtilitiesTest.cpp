@@ -12,6 +12,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -144,24 +147,33 @@ TEST(ControlUtilitiesTest, DrainingHoldsBackAClickEndingOnAGrid) {
   QWidget window;
   auto* grid = new QTableView(&window);
   auto* button = new QPushButton("Cancel", &window);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(grid);
+  layout->addWidget(button);
   window.show();
   ReleaseCounter gridReleases;
   ReleaseCounter buttonReleases;
   grid->viewport()->installEventFilter(&gridReleases);
   button->installEventFilter(&buttonReleases);
-  const auto release = [](QWidget* target) {
-    const QPointF at(5, 5);
-    QCoreApplication::postEvent(
-        target, new QMouseEvent(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  // A click queued for the platform window, as real input is: the window hands the press and the
+  // release to the widget under the pointer.
+  QWindow* platformWindow = window.windowHandle();
+  ASSERT_NE(platformWindow, nullptr);
+  const auto click = [&window, platformWindow](QWidget* target) {
+    const QPointF at = target->mapTo(&window, QPointF(5, 5));
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::NoButton}})
+      QCoreApplication::postEvent(platformWindow,
+                                  new QMouseEvent(type, at, window.mapToGlobal(at), Qt::LeftButton,
+                                                  buttons, Qt::NoModifier));
   };
 
   // A release on a button runs (that is how cancel buttons work); one on a grid waits, and so
   // does input after it. Other work runs.
   bool timerRan = false;
-  release(button);
-  release(grid->viewport());
-  release(button);
+  click(button);
+  click(grid->viewport());
+  click(button);
   QTimer::singleShot(0, [&] { timerRan = true; });
   DrainMessages();
   EXPECT_TRUE(timerRan);
