@@ -106,8 +106,15 @@ void LibraryFileCommands::SetLibraryPath(const std::string& path, bool keep) {
 }
 
 bool LibraryFileCommands::CloseQuery() {
+  bool playlistDeclined = false;
+  if (QueryClose(playlistDeclined)) return true;
+  KeepPlaylistUnsaved(playlistDeclined);
+  return false;
+}
+
+bool LibraryFileCommands::QueryClose(bool& playlistDeclined) {
   if (host_.ModalWindowOpen()) return false;
-  if (!playlist_.AskToSave()) return false;
+  if (!playlist_.AskToSave(&playlistDeclined)) return false;
   if (!library_.IsModified()) return true;
   beeper_.Beep(BeepKind::Question);
   switch (prompts_.Show(kSaveChangesTitle, kSaveChangesText, PromptIcon::Question,
@@ -120,6 +127,12 @@ bool LibraryFileCommands::CloseQuery() {
     default:
       return false;
   }
+}
+
+// "No" to the playlist's save question let the command go on; when the command then stops, the
+// playlist is still there and still not saved, so the next close must ask again.
+void LibraryFileCommands::KeepPlaylistUnsaved(bool playlistDeclined) {
+  if (playlistDeclined) playlist_.Playlist().MarkModifiedIfNotEmpty();
 }
 
 bool LibraryFileCommands::ClearForNewContents() {
@@ -144,10 +157,16 @@ bool LibraryFileCommands::NewLibrary() {
 }
 
 bool LibraryFileCommands::OpenCommand() {
-  if (!CloseQuery()) return false;
+  bool playlistDeclined = false;
+  if (!QueryClose(playlistDeclined)) {
+    KeepPlaylistUnsaved(playlistDeclined);
+    return false;
+  }
   host_.DrainMessages();
   const std::string path = dialogs_.AskOpenPath(FolderOf(recent_.Front()));
-  return !path.empty() && OpenLibraryFile(path);
+  if (!path.empty()) return OpenLibraryFile(path);
+  KeepPlaylistUnsaved(playlistDeclined);
+  return false;
 }
 
 bool LibraryFileCommands::OpenRecent(const std::string& path) {

@@ -65,11 +65,13 @@ std::string PlaylistSession::StartFolder(const std::string& proposed) const {
   return base.empty() ? std::string() : fs::path(base).parent_path().string();
 }
 
-bool PlaylistSession::AskToSave() {
+bool PlaylistSession::AskToSave(bool* declined) {
   if (!playlist_.IsModified()) return true;
-  if (prompts_.AskYesNo("Playlist Not Saved", "Save current playlist?") && !SaveCommand()) {
+  if (prompts_.AskYesNo("Playlist Not Saved", "Save current playlist?")) {
     // The user wanted it kept: a cancelled dialog or a failed write must not lose it.
-    return false;
+    if (!SaveCommand()) return false;
+  } else if (declined != nullptr) {
+    *declined = true;
   }
   playlist_.ClearModified();
   return true;

@@ -143,6 +143,10 @@ TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
       {"playlist: Yes, cancelled", true, true, {A::Yes}, "", "", false, {"Playlist Not Saved"}},
       {"playlist: Yes, saved", true, false, {A::Yes}, "mix.snp", "", true, {"Playlist Not Saved"}},
       {"playlist: No", true, true, {A::No, A::No}, "", "", true, {"Playlist Not Saved", "Confirm"}},
+      {"playlist: No, library: Cancel", true, true, {A::No, A::Cancel}, "", "", false,
+       {"Playlist Not Saved", "Confirm"}},
+      {"playlist: No, library: Yes, Save As cancelled", true, true, {A::No, A::Yes}, "", "", false,
+       {"Playlist Not Saved", "Confirm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,6 +187,24 @@ TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
     }
   }
   playlist_.Clear();
+}
+
+TEST_F(LibraryFilesTest, AnOpenCancelledInItsDialogLeavesTheUnsavedPlaylistUnsaved) {
+  ASSERT_TRUE(files_.OpenLibraryFile(MakeLibraryFile("base.RLF", "Base")));
+  playlist_.AppendTrack(AnyTrack());
+  ASSERT_TRUE(playlist_.IsModified());
+  prompts_.Forget();
+  prompts_.Answer(PromptAnswer::No);  // do not save the playlist
+  dialogs_.openAnswers = {""};        // then the open dialog is cancelled
+  EXPECT_FALSE(files_.OpenCommand());
+  EXPECT_TRUE(playlist_.IsModified());
+  EXPECT_EQ(playlist_.Count(), 1u);
+
+  // So the next command asks again.
+  prompts_.Answer(PromptAnswer::No);
+  EXPECT_TRUE(files_.NewLibrary());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Playlist Not Saved", "Playlist Not Saved"}));
+  EXPECT_EQ(playlist_.Count(), 0u);
 }
 
 TEST_F(LibraryFilesTest, ACloseQueryWithADialogOpenIsRefusedWithoutQuestions) {
