@@ -53,6 +53,13 @@ std::string FolderOf(const std::string& path) {
   return path.empty() ? std::string() : fs::path(path).parent_path().string();
 }
 
+// "File not found: /music/a.RLF". A message that ends a sentence gives up its full stop for the
+// colon.
+std::string ReadProblemText(std::string_view message, const std::string& path) {
+  if (message.ends_with('.')) message.remove_suffix(1);
+  return std::string(message) + ": " + path;
+}
+
 std::string SameFileKey(const std::string& path) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(fs::path(LongPathName(path)), error);
@@ -206,7 +213,7 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
       libraryPath_.clear();
       readOnlyFile_ = false;
     }
-    prompts_.Warn(kReadProblem, *error + ": " + full);
+    prompts_.Warn(kReadProblem, ReadProblemText(*error, full));
   }
   host_.TitleChanged();
   host_.LibraryOpened();

@@ -256,6 +256,32 @@ TEST_F(LibraryFilesTest, SaveAfterAFailedOpenDoesNotWriteOverTheFileThatFailed) 
   EXPECT_EQ(ReadFileOrDie(damaged), "not a library");
 }
 
+TEST_F(LibraryFilesTest, AFileThatCannotBeReadIsNamedAfterTheReason) {
+  const struct {
+    const char* name;
+    const char* bytes;  // null: no such file
+    const char* reason;
+  } cases[] = {
+      {"notes.txt", "Shopping list\r\nmilk\r\n", "Not a Sonarium library file"},
+      {"gone.RLF", nullptr, "File not found"},
+      {"no-media.txt", "[COUNTS]\r\nVolumes=1\r\n", "No media formats defined"},
+      {"damaged.RLF", "not a library",
+       "The library file is damaged: it does not begin as a library file does.  Nothing was loaded, "
+       "and the file was left as it is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.File(c.name);
+    if (c.bytes != nullptr) WriteFileOrDie(path, c.bytes);
+    prompts_.Forget();
+    EXPECT_FALSE(files_.OpenLibraryFile(path));
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].title, "File Read Problem");
+    EXPECT_EQ(prompts_.Shown()[0].text, std::string(c.reason) + ": " + path);
+    EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Warning);
+  }
+}
+
 TEST_F(LibraryFilesTest, SavingOverTheExampleLeadsToSaveAsWithMyMusic) {
   const std::string example = MakeLibraryFile("Example.RLF", "Example");
   files_.SetExamplePath(example);

@@ -213,6 +213,22 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   settings_.reset();
 }
 
+TEST_F(MainWindowTest, FindExplainsFilteringWithoutSendingTheUserToAHelpButton) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  prompts_.Forget();
+  QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  const ShownPrompt& box = prompts_.Shown()[0];
+  EXPECT_EQ(box.title, "Find");
+  EXPECT_EQ(box.buttons, PromptButtons::Ok);
+  EXPECT_EQ(box.text,
+            "Finding particular tracks or volumes with Sonarium is done by \"filtering\" to display only "
+            "those items of interest.  To find tracks of interest, just fill in the appropriate filtering "
+            "boxes in this view.\r\n\r\nFor example, typing \"=LOVE=\" into the \"Title:\" box will list "
+            "only those tracks containing the word \"LOVE\".");
+  Stop(window);
+}
+
 TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {
   const std::string first = MakeLibrary("first & second.RLF", tracks_);
   const std::string other = MakeLibrary("other.RLF", {{"Queen", "Jazz", 200}});
