@@ -22,6 +22,17 @@ std::string WithDefaultExtension(std::string path) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// "10 of the 13 entries in mix.snp were left out: ..."
+std::string LeftOutText(uint32_t leftOut, uint32_t entries, const std::string& fileName) {
+  std::string text = entries == 1 ? "The one entry"
+                                  : std::to_string(leftOut) + " of the " + std::to_string(entries) +
+                                        " entries";
+  text += " in " + fileName + (leftOut == 1 ? " was" : " were") +
+          " left out: their tracks are not in this library, their lines could not be read, or "
+          "the playlist was full.";
+  return text;
+}
+
 }  // namespace
 
 PlaylistSession::PlaylistSession(PlaylistDB& playlist, Prompts& prompts,
@@ -142,6 +153,12 @@ bool PlaylistSession::RecallFile(const std::string& path) {
   playlist_.ClearModified();
   dialogs_.EndWait();
   dialogs_.ShowPlaylist();
+  // Lines left out must not pass for a playlist recalled whole.
+  if (summary.added < summary.lines) {
+    prompts_.Warn("Playlist Incomplete",
+                  LeftOutText(summary.lines - summary.added, summary.lines,
+                              fs::path(path).filename().string()));
+  }
   return true;
 }
 
