@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 #include <memory>
@@ -226,6 +227,28 @@ TEST_F(MainWindowTest, FindExplainsFilteringWithoutSendingTheUserToAHelpButton) 
             "those items of interest.  To find tracks of interest, just fill in the appropriate filtering "
             "boxes in this view.\r\n\r\nFor example, typing \"=LOVE=\" into the \"Title:\" box will list "
             "only those tracks containing the word \"LOVE\".");
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, AClickBelowTheRowsKeepsTheCurrentRow) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  window->ShowPage(MainPage::VolumeContents);  // ABBA Live: Dancing Queen, Waterloo
+  window->RunPendingWork();
+  ListGrid& grid = window->Grid(MainPage::VolumeContents);
+  ASSERT_EQ(grid.Model().ListRows(), 2u);
+  QWindow* handle = window->windowHandle();
+  const auto click = [&](QPoint inViewport) {
+    QTest::mouseClick(handle, Qt::LeftButton, {}, grid.viewport()->mapTo(window.get(), inViewport));
+    window->RunPendingWork();
+  };
+  click(grid.visualRect(grid.Model().index(1, 0)).center());
+  ASSERT_EQ(grid.SelectedRow(), 2u);
+  const QString status = window->StatusPanel(0);
+
+  click({grid.viewport()->width() / 2, grid.viewport()->height() - 5});
+  EXPECT_EQ(grid.SelectedRow(), 2u);
+  EXPECT_TRUE(grid.selectionModel()->isRowSelected(1, {}));
+  EXPECT_EQ(window->StatusPanel(0), status);
   Stop(window);
 }
 
