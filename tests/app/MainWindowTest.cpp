@@ -4,13 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <deque>
@@ -249,6 +252,71 @@ TEST_F(MainWindowTest, AClickBelowTheRowsKeepsTheCurrentRow) {
   EXPECT_EQ(grid.SelectedRow(), 2u);
   EXPECT_TRUE(grid.selectionModel()->isRowSelected(1, {}));
   EXPECT_EQ(window->StatusPanel(0), status);
+  Stop(window);
+}
+
+// The controls and labels of a panel: its child widgets, and those of the plain boxes that group
+// some of them (not the pieces inside a combo box or an arrow pair).
+void CollectParts(QWidget& box, std::vector<QWidget*>& parts) {
+  for (QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisible() || child->isWindow()) continue;
+    if (child->metaObject() == &QWidget::staticMetaObject)
+      CollectParts(*child, parts);
+    else
+      parts.push_back(child);
+  }
+}
+
+// Where two visible parts of a filter panel cover each other, or one is squeezed below its
+// minimum width or cut off at the panel's edge; empty when the panel is laid out cleanly.
+std::string PanelOverlaps(QWidget& panel) {
+  std::vector<QWidget*> parts;
+  CollectParts(panel, parts);
+  const auto name = [](QWidget* w) {
+    QString text = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto* label = qobject_cast<QLabel*>(w)) text += " " + label->text();
+    return text.toStdString();
+  };
+  const auto rectOf = [&panel](QWidget* w) { return QRect(w->mapTo(&panel, QPoint(0, 0)), w->size()); };
+  std::string found;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    QWidget* part = parts[i];
+    const QRect a = rectOf(part);
+    const int least = part->minimumWidth() > 0 ? part->minimumWidth() : part->minimumSizeHint().width();
+    if (!panel.rect().contains(a)) found += name(part) + " is cut off; ";
+    if (a.width() < least) found += name(part) + " is squeezed; ";
+    for (size_t j = i + 1; j < parts.size(); ++j)
+      if (a.intersects(rectOf(parts[j]))) found += name(part) + " covers " + name(parts[j]) + "; ";
+  }
+  return found;
+}
+
+TEST_F(MainWindowTest, TheTracksFilterPanelWrapsInsteadOfDrawingFieldsOverEachOther) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  FilterPanel& panel = window->Panel(ListPage::Tracks);
+  // Without a window manager nothing holds the window to its minimum size: the platform's window
+  // is resized directly, as a user's tool or a tiling desktop may do.
+  // Layouts pass their changes up one level per round of posted events.
+  const auto settle = [&window] {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    window->RunPendingWork();
+  };
+  for (const int width : {800, 900, 1000, 1300}) {
+    SCOPED_TRACE(width);
+    window->windowHandle()->resize(width, 700);
+    settle();
+    ASSERT_EQ(window->width(), width);
+    EXPECT_EQ(PanelOverlaps(panel), "");
+    EXPECT_EQ(panel.height(), panel.sizeHint().height());  // no row left over from another width
+    // The tolerance field widens the tempo group: the panel makes room for it as well.
+    window->Panel(ListPage::Tracks).findChild<QToolButton*>(QStringLiteral("tfbBPM"))->click();
+    settle();
+    EXPECT_EQ(PanelOverlaps(panel), "");
+    QTest::mouseDClick(panel.Field(FilterField::TrackBpmTolerance), Qt::LeftButton);  // hidden again
+  }
+  // The list below the panel keeps its place under it.
+  EXPECT_GE(window->Grid(MainPage::Tracks).mapTo(window.get(), QPoint(0, 0)).y(),
+            panel.mapTo(window.get(), QPoint(0, panel.height())).y());
   Stop(window);
 }
 
