@@ -48,7 +48,7 @@ std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder, co
   // extension of the type chosen in the dialog.
   dialog.setDefaultSuffix(ExtensionOf(dialog.selectedNameFilter()));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(ExtensionOf(filter)); });
+                   [&dialog](const QString& type) { dialog.setDefaultSuffix(ExtensionOf(type)); });
   return Run(dialog);
 }
 

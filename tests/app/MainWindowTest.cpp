@@ -273,16 +273,20 @@ std::string PanelOverlaps(QWidget& panel) {
   std::vector<QWidget*> parts;
   CollectParts(panel, parts);
   const auto name = [](QWidget* w) {
-    QString text = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QString text = w->objectName();
+    if (text.isEmpty()) text = QString::fromLatin1(w->metaObject()->className());
     if (auto* label = qobject_cast<QLabel*>(w)) text += " " + label->text();
     return text.toStdString();
   };
-  const auto rectOf = [&panel](QWidget* w) { return QRect(w->mapTo(&panel, QPoint(0, 0)), w->size()); };
+  const auto rectOf = [&panel](QWidget* w) {
+    return QRect(w->mapTo(&panel, QPoint(0, 0)), w->size());
+  };
   std::string found;
   for (size_t i = 0; i < parts.size(); ++i) {
     QWidget* part = parts[i];
     const QRect a = rectOf(part);
-    const int least = part->minimumWidth() > 0 ? part->minimumWidth() : part->minimumSizeHint().width();
+    const int least =
+        part->minimumWidth() > 0 ? part->minimumWidth() : part->minimumSizeHint().width();
     if (!panel.rect().contains(a)) found += name(part) + " is cut off; ";
     if (a.width() < least) found += name(part) + " is squeezed; ";
     for (size_t j = i + 1; j < parts.size(); ++j)
@@ -297,6 +301,7 @@ TEST_F(MainWindowTest, TheTracksFilterPanelWrapsInsteadOfDrawingFieldsOverEachOt
   // Without a window manager nothing holds the window to its minimum size: the platform's window
   // is resized directly, as a user's tool or a tiling desktop may do.
   // Layouts pass their changes up one level per round of posted events.
+  const auto centre = [&window](QWidget* w) { return w->mapTo(window.get(), w->rect().center()); };
   const auto settle = [&window] {
     for (int i = 0; i < 4; ++i) QApplication::processEvents();
     window->RunPendingWork();
@@ -309,10 +314,16 @@ TEST_F(MainWindowTest, TheTracksFilterPanelWrapsInsteadOfDrawingFieldsOverEachOt
     EXPECT_EQ(PanelOverlaps(panel), "");
     EXPECT_EQ(panel.height(), panel.sizeHint().height());  // no row left over from another width
     // The tolerance field widens the tempo group: the panel makes room for it as well.
-    window->Panel(ListPage::Tracks).findChild<QToolButton*>(QStringLiteral("tfbBPM"))->click();
+    auto* plusMinus = panel.findChild<QToolButton*>(QStringLiteral("tfbBPM"));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre(plusMinus));
     settle();
+    QWidget* tolerance = panel.Field(FilterField::TrackBpmTolerance);
+    ASSERT_TRUE(tolerance->isVisible());
     EXPECT_EQ(PanelOverlaps(panel), "");
-    QTest::mouseDClick(panel.Field(FilterField::TrackBpmTolerance), Qt::LeftButton);  // hidden again
+    // A double click on the field hides the tolerance again.
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre(tolerance));
+    settle();
+    ASSERT_FALSE(tolerance->isVisible());
   }
   // The list below the panel keeps its place under it.
   EXPECT_GE(window->Grid(MainPage::Tracks).mapTo(window.get(), QPoint(0, 0)).y(),

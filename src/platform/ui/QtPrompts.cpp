@@ -52,7 +52,8 @@ class MessageBox final : public QMessageBox {
   MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
              QMessageBox::StandardButtons buttons, QWidget* parent)
       : QMessageBox(icon, title, text, buttons, parent),
-        answerRequired_(!buttons.testFlag(QMessageBox::Cancel) && buttons.testFlag(QMessageBox::No)) {
+        answerRequired_(buttons.testFlag(QMessageBox::No) &&
+                        !buttons.testFlag(QMessageBox::Cancel)) {
     if (answerRequired_)
       setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
   }

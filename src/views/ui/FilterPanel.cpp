@@ -321,7 +321,8 @@ int FilterPanel::ColumnMinimum(int column, int lastRow) const {
   int widest = 0;
   for (int row = 0; row <= lastRow; ++row) {
     QLayoutItem* item = grid_->itemAtPosition(row, column);
-    if (item != nullptr && item->widget() != rest_) widest = std::max(widest, item->minimumSize().width());
+    if (item != nullptr && item->widget() != rest_)
+      widest = std::max(widest, item->minimumSize().width());
   }
   return widest;
 }
@@ -333,7 +334,8 @@ int FilterPanel::RestBesideWidth() const {
   for (int column = 0; column < 4; ++column) left += ColumnMinimum(column, 1) + spacing;
   for (int column = 4; column < 8; ++column) right += ColumnMinimum(column, 0);
   right += 3 * spacing;
-  return margins.left() + left + std::max(right, rest_->minimumSizeHint().width()) + margins.right();
+  const int rest = std::max(right, rest_->minimumSizeHint().width());
+  return margins.left() + left + rest + margins.right();
 }
 
 int FilterPanel::RestBelowWidth() const {
