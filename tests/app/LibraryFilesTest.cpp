@@ -266,8 +266,8 @@ TEST_F(LibraryFilesTest, AFileThatCannotBeReadIsNamedAfterTheReason) {
       {"gone.RLF", nullptr, "File not found"},
       {"no-media.txt", "[COUNTS]\r\nVolumes=1\r\n", "No media formats defined"},
       {"damaged.RLF", "not a library",
-       "The library file is damaged: it does not begin as a library file does.  Nothing was loaded, "
-       "and the file was left as it is"},
+       "The library file is damaged: it does not begin as a library file does.  Nothing was "
+       "loaded, and the file was left as it is"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

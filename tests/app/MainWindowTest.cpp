@@ -226,10 +226,10 @@ TEST_F(MainWindowTest, FindExplainsFilteringWithoutSendingTheUserToAHelpButton) 
   EXPECT_EQ(box.title, "Find");
   EXPECT_EQ(box.buttons, PromptButtons::Ok);
   EXPECT_EQ(box.text,
-            "Finding particular tracks or volumes with Sonarium is done by \"filtering\" to display only "
-            "those items of interest.  To find tracks of interest, just fill in the appropriate filtering "
-            "boxes in this view.\r\n\r\nFor example, typing \"=LOVE=\" into the \"Title:\" box will list "
-            "only those tracks containing the word \"LOVE\".");
+            "Finding particular tracks or volumes with Sonarium is done by \"filtering\" to "
+            "display only those items of interest.  To find tracks of interest, just fill in the "
+            "appropriate filtering boxes in this view.\r\n\r\nFor example, typing \"=LOVE=\" into "
+            "the \"Title:\" box will list only those tracks containing the word \"LOVE\".");
   Stop(window);
 }
 

@@ -149,7 +149,8 @@ TEST_F(TextFileTest, OpeningIntoAnEmptyLibraryLeavesItUnmodifiedAndTwiceDoublesI
 TEST_F(TextFileTest, FilesWithoutCountsOrMediaFormatsAreRefusedBeforeAnythingIsAdded) {
   EXPECT_EQ(Import("no-media.txt"), kNoMediaFormatsMessage);
   EXPECT_EQ(Import("zero-volumes.txt"), kNoVolumeCountMessage);
-  EXPECT_EQ(ImportBytes("[COUNTS]\r\nTracks=1\r\n\r\n[MEDIA]\r\nCD=Compact Disc\r\n"), kNoVolumeCountMessage);
+  EXPECT_EQ(ImportBytes("[COUNTS]\r\nTracks=1\r\n\r\n[MEDIA]\r\nCD=Compact Disc\r\n"),
+            kNoVolumeCountMessage);
   // Without a COUNTS section the file is no library at all: notes, a section of something else,
   // binary data.
   EXPECT_EQ(ImportBytes("Shopping list\r\nmilk\r\n"), kNotALibraryMessage);

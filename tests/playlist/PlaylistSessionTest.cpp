@@ -221,15 +221,16 @@ TEST_F(PlaylistSessionTest, ARecallThatLeftLinesOutSaysHowManyOnce) {
     const char* message;  // null: none
   } cases[] = {
       {"whole.snp", "Whole\r\n" + queen + "\r\n\r\n" + waterloo + "\r\n \r\n", 2, nullptr},
-      {"part.snp", "Part\r\n" + queen + "\r\n" + elsewhere + "\r\ngarbage\r\n" + waterloo + "\r\n", 2,
+      {"part.snp",
+       "Part\r\n" + queen + "\r\n" + elsewhere + "\r\ngarbage\r\n" + waterloo + "\r\n", 2,
        "2 of the 4 entries in part.snp were left out: their tracks are not in this library, their "
        "lines could not be read, or the playlist was full."},
       {"one.snp", "One\r\n" + elsewhere + "\r\n", 0,
        "The one entry in one.snp was left out: their tracks are not in this library, their lines "
        "could not be read, or the playlist was full."},
       {"full.snp", full, 20000,
-       "1 of the 20001 entries in full.snp was left out: their tracks are not in this library, their "
-       "lines could not be read, or the playlist was full."},
+       "1 of the 20001 entries in full.snp was left out: their tracks are not in this library, "
+       "their lines could not be read, or the playlist was full."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

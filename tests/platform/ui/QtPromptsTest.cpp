@@ -55,7 +55,8 @@ TEST(QtPromptsTest, EscapeAndTheCloseButtonCancelOrAreIgnoredButNeverAnswerNo) {
   };
   for (const auto& c : cases) {
     for (const bool closeButton : {false, true}) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + (closeButton ? " close" : " Escape"));
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) +
+                   (closeButton ? " close button" : " Escape"));
       const auto [stayedOpen, answer] = BackOut(c.buttons, closeButton);
       EXPECT_EQ(stayedOpen, c.ignored);
       EXPECT_EQ(answer, c.answer);
