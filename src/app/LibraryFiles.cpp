@@ -53,6 +53,13 @@ std::string FolderOf(const std::string& path) {
   return path.empty() ? std::string() : fs::path(path).parent_path().string();
 }
 
+// "File not found: /music/a.RLF". A message that ends a sentence gives up its full stop for the
+// colon.
+std::string ReadProblemText(std::string_view message, const std::string& path) {
+  if (message.ends_with('.')) message.remove_suffix(1);
+  return std::string(message) + ": " + path;
+}
+
 std::string SameFileKey(const std::string& path) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(fs::path(LongPathName(path)), error);
@@ -106,8 +113,15 @@ void LibraryFileCommands::SetLibraryPath(const std::string& path, bool keep) {
 }
 
 bool LibraryFileCommands::CloseQuery() {
+  bool playlistDeclined = false;
+  if (QueryClose(playlistDeclined)) return true;
+  KeepPlaylistUnsaved(playlistDeclined);
+  return false;
+}
+
+bool LibraryFileCommands::QueryClose(bool& playlistDeclined) {
   if (host_.ModalWindowOpen()) return false;
-  if (!playlist_.AskToSave()) return false;
+  if (!playlist_.AskToSave(&playlistDeclined)) return false;
   if (!library_.IsModified()) return true;
   beeper_.Beep(BeepKind::Question);
   switch (prompts_.Show(kSaveChangesTitle, kSaveChangesText, PromptIcon::Question,
@@ -120,6 +134,12 @@ bool LibraryFileCommands::CloseQuery() {
     default:
       return false;
   }
+}
+
+// "No" to the playlist's save question let the command go on; when the command then stops, the
+// playlist is still there and still not saved, so the next close must ask again.
+void LibraryFileCommands::KeepPlaylistUnsaved(bool playlistDeclined) {
+  if (playlistDeclined) playlist_.Playlist().MarkModifiedIfNotEmpty();
 }
 
 bool LibraryFileCommands::ClearForNewContents() {
@@ -167,10 +187,16 @@ bool LibraryFileCommands::NewLibrary() {
 }
 
 bool LibraryFileCommands::OpenCommand() {
-  if (!CloseQuery()) return false;
+  bool playlistDeclined = false;
+  if (!QueryClose(playlistDeclined)) {
+    KeepPlaylistUnsaved(playlistDeclined);
+    return false;
+  }
   host_.DrainMessages();
   const std::string path = dialogs_.AskOpenPath(FolderOf(recent_.Front()));
-  return !path.empty() && OpenLibraryFile(path);
+  if (!path.empty()) return OpenLibraryFile(path);
+  KeepPlaylistUnsaved(playlistDeclined);
+  return false;
 }
 
 bool LibraryFileCommands::OpenRecent(const std::string& path) {
@@ -208,7 +234,7 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
       libraryPath_.clear();
       readOnlyFile_ = false;
     }
-    prompts_.Warn(kReadProblem, *error + ": " + full);
+    prompts_.Warn(kReadProblem, ReadProblemText(*error, full));
   }
   host_.TitleChanged();
   host_.LibraryOpened();

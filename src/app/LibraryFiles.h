@@ -73,7 +73,8 @@ class LibraryFileCommands {
 
   // --- Commands; each returns false when it was refused or did nothing ---
   // Playlist question, then "Save changes to current library?": Yes saves, and a save that
-  // fails or is cancelled refuses the action, as Cancel does.
+  // fails or is cancelled refuses the action, as Cancel does. A refused action leaves a playlist
+  // the user chose not to save marked as modified.
   bool CloseQuery();
   bool NewLibrary();
   // The open dialog, starting in the folder of the most recent library.
@@ -93,6 +94,8 @@ class LibraryFileCommands {
   void SetLibraryPath(const std::string& path, bool keep);
 
  private:
+  bool QueryClose(bool& playlistDeclined);
+  void KeepPlaylistUnsaved(bool playlistDeclined);
   bool SaveAsFrom(std::string proposedName);
   bool SaveTo(const std::string& target);
   std::string SaveAsStartFolder();

@@ -23,7 +23,6 @@ constexpr std::string_view kFindVolumes =
     "Any track-specific filtering also affects the list of volumes you see in this view.\r\n\r\n"
     "For example, if a particular music category is selected in the Tracks view, the Volumes listing "
     "will contain only those volumes containing one or more tracks of the specified music category.";
-constexpr std::string_view kFindMore = "\r\n\r\nFor more information on filtering in this view, click on Help.";
 
 }  // namespace
 
@@ -58,8 +57,8 @@ void TMainForm::FindCommand() {
   SetFiltersShown(true);
   if (!IsFilterPage(activePage_)) return;
   std::string text(kFindIntro);
+  // The box has no Help button yet, so the text does not send the user to one.
   text += activePage_ == MainPage::Tracks ? kFindTracks : kFindVolumes;
-  text += kFindMore;
   prompts_->Inform(kFindTitle, text);
 }
 

@@ -15,6 +15,14 @@ const QString kOpenFilter = QStringLiteral(
 const QString kSaveFilter =
     QStringLiteral("Native library (*.RLF);;Legacy library (*.LDB);;Text library (*.txt)");
 
+// "Legacy library (*.LDB)" gives "LDB".
+QString ExtensionOf(const QString& nameFilter) {
+  const qsizetype start = nameFilter.indexOf(QStringLiteral("(*."));
+  if (start < 0) return {};
+  const qsizetype end = nameFilter.indexOf(QLatin1Char(')'), start);
+  return nameFilter.mid(start + 3, end < 0 ? -1 : end - start - 3);
+}
+
 std::string Run(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front().toStdString();
@@ -36,8 +44,11 @@ std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder, co
                      kSaveFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // A name typed without an extension is a native library file.
-  dialog.setDefaultSuffix(QStringLiteral("RLF"));
+  // The extension decides the kind of file written: a name typed without one gets the
+  // extension of the type chosen in the dialog.
+  dialog.setDefaultSuffix(ExtensionOf(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& type) { dialog.setDefaultSuffix(ExtensionOf(type)); });
   return Run(dialog);
 }
 

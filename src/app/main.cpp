@@ -1,5 +1,6 @@
 // The desktop program: sonarium [LIBRARY], or sonarium --screenshot FILE [--page PAGE] [LIBRARY]
 // to render the main window after start-up to a PNG without a display.
+#include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
@@ -58,6 +59,9 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
   window.show();
   window.RunPendingWork();
   window.resize(1200, 760);
+  // Layouts pass a change of size up one level per round of posted events (the filter panels
+  // choose their arrangement by width); the picture shows them settled.
+  for (int round = 0; round < 4; ++round) QApplication::processEvents();
   window.RunPendingWork();
   if (page != MainPage::Tracks) {
     window.ShowPage(page);

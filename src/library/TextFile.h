@@ -16,6 +16,8 @@ class ProgressSink;
 // The comment line the writer puts before the first section; the Windows program skips it.
 inline constexpr std::string_view kTextUtf8Comment = "; Sonarium library text, encoding=UTF-8";
 
+// A file without a COUNTS section: any other text file, which must not pass for a library.
+inline constexpr const char* kNotALibraryMessage = "Not a Sonarium library file";
 inline constexpr const char* kNoVolumeCountMessage = "A non-zero volume count is required.";
 inline constexpr const char* kNoMediaFormatsMessage = "No media formats defined.";
 
@@ -26,7 +28,7 @@ std::optional<std::string> SaveText(LibraryDB& library, const std::string& path,
 
 // Adds the file's volumes and tracks to the library in two passes, reporting progress ("Text File
 // Read Status") and stopping when the sink asks to cancel. "File not found" when the file cannot
-// be read; the two messages above when the file lacks what an import needs.
+// be read; the messages above when the file lacks what an import needs.
 std::optional<std::string> LoadText(LibraryDB& library, const std::string& path,
                                     ProgressSink* progress = nullptr);
 std::optional<std::string> LoadTextBytes(LibraryDB& library, std::string_view bytes,

@@ -122,7 +122,8 @@ class TextImport {
   std::optional<std::string> Run() {
     ReadHeldSections();
     const TextSection* counts = Section("COUNTS");
-    const TextEntry* volumes = counts != nullptr ? FindEntry(counts->entries, "volumes") : nullptr;
+    if (counts == nullptr) return std::string(kNotALibraryMessage);
+    const TextEntry* volumes = FindEntry(counts->entries, "volumes");
     const int32_t volumeCount = volumes != nullptr ? ParseNumber(volumes->value) : 0;
     if (volumeCount <= 0) return std::string(kNoVolumeCountMessage);
     media_ = Section("MEDIA");

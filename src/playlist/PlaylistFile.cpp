@@ -87,13 +87,15 @@ RecallSummary RecallPlaylistText(std::string_view bytes, PlaylistDB& playlist,
   RecallSummary summary;
   summary.hasTitle = file.hasTitle;
   summary.title = std::move(file.title);
-  summary.lines = static_cast<uint32_t>(file.entries.size());
 
   TrackFinder finder(playlist.Library());
   std::vector<DTrec*> tracks;
   const uint32_t room = PlaylistDB::kCapacity - playlist.Count();
   for (const std::string& line : file.entries) {
-    if (tracks.size() >= room) break;  // the rest could not be added anyway
+    // A blank line (an extra line end, say) names nothing, so it is not an entry left out.
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    ++summary.lines;
+    if (tracks.size() >= room) continue;  // counted, but it could not be added anyway
     if (DTrec* track = finder.Match(ParsePlaylistLine(line))) tracks.push_back(track);
   }
   summary.added = playlist.AppendTracks(tracks);

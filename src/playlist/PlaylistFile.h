@@ -46,7 +46,7 @@ PlaylistFileLines SplitPlaylistFile(std::string_view bytes, const text::CodePage
 struct RecallSummary {
   bool hasTitle = false;
   std::string title;
-  uint32_t lines = 0;  // entry lines in the file
+  uint32_t lines = 0;  // entry lines in the file, blank ones not counted
   uint32_t added = 0;  // entries appended
 };
 

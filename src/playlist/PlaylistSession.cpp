@@ -23,6 +23,17 @@ std::string WithDefaultExtension(std::string path) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// "10 of the 13 entries in mix.snp were left out: ..."
+std::string LeftOutText(uint32_t leftOut, uint32_t entries, const std::string& fileName) {
+  std::string text = entries == 1 ? "The one entry"
+                                  : std::to_string(leftOut) + " of the " + std::to_string(entries) +
+                                        " entries";
+  text += " in " + fileName + (leftOut == 1 ? " was" : " were") +
+          " left out: their tracks are not in this library, their lines could not be read, or "
+          "the playlist was full.";
+  return text;
+}
+
 }  // namespace
 
 PlaylistSession::PlaylistSession(PlaylistDB& playlist, Prompts& prompts,
@@ -66,11 +77,13 @@ std::string PlaylistSession::StartFolder(const std::string& proposed) const {
   return base.empty() ? std::string() : fs::path(base).parent_path().string();
 }
 
-bool PlaylistSession::AskToSave() {
+bool PlaylistSession::AskToSave(bool* declined) {
   if (!playlist_.IsModified()) return true;
-  if (prompts_.AskYesNo("Playlist Not Saved", "Save current playlist?") && !SaveCommand()) {
+  if (prompts_.AskYesNo("Playlist Not Saved", "Save current playlist?")) {
     // The user wanted it kept: a cancelled dialog or a failed write must not lose it.
-    return false;
+    if (!SaveCommand()) return false;
+  } else if (declined != nullptr) {
+    *declined = true;
   }
   playlist_.ClearModified();
   return true;
@@ -141,6 +154,12 @@ bool PlaylistSession::RecallFile(const std::string& path) {
   playlist_.ClearModified();
   wait.reset();
   dialogs_.ShowPlaylist();
+  // Lines left out must not pass for a playlist recalled whole.
+  if (summary.added < summary.lines) {
+    prompts_.Warn("Playlist Incomplete",
+                  LeftOutText(summary.lines - summary.added, summary.lines,
+                              fs::path(path).filename().string()));
+  }
   return true;
 }
 

@@ -65,8 +65,9 @@ class PlaylistSession {
   // --- Commands ---
   // Asks "Save current playlist?" when the playlist is modified. Yes saves; the flag is then
   // cleared unless the save did not happen, in which case the result is false and the caller
-  // must not discard the playlist.
-  bool AskToSave();
+  // must not discard the playlist. No clears the flag too and sets declined (when given): a
+  // command that stops after the question marks the playlist modified again.
+  bool AskToSave(bool* declined = nullptr);
   // Clear: the save question, then the playlist, heading, recalled title and nominal duration are
   // reset (the gap stays). False when the save question stopped it.
   bool ClearCommand();

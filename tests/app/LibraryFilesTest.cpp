@@ -161,6 +161,10 @@ TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
       {"playlist: Yes, cancelled", true, true, {A::Yes}, "", "", false, {"Playlist Not Saved"}},
       {"playlist: Yes, saved", true, false, {A::Yes}, "mix.snp", "", true, {"Playlist Not Saved"}},
       {"playlist: No", true, true, {A::No, A::No}, "", "", true, {"Playlist Not Saved", "Confirm"}},
+      {"playlist: No, library: Cancel", true, true, {A::No, A::Cancel}, "", "", false,
+       {"Playlist Not Saved", "Confirm"}},
+      {"playlist: No, library: Yes, Save As cancelled", true, true, {A::No, A::Yes}, "", "", false,
+       {"Playlist Not Saved", "Confirm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +205,24 @@ TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
     }
   }
   playlist_.Clear();
+}
+
+TEST_F(LibraryFilesTest, AnOpenCancelledInItsDialogLeavesTheUnsavedPlaylistUnsaved) {
+  ASSERT_TRUE(files_.OpenLibraryFile(MakeLibraryFile("base.RLF", "Base")));
+  playlist_.AppendTrack(AnyTrack());
+  ASSERT_TRUE(playlist_.IsModified());
+  prompts_.Forget();
+  prompts_.Answer(PromptAnswer::No);  // do not save the playlist
+  dialogs_.openAnswers = {""};        // then the open dialog is cancelled
+  EXPECT_FALSE(files_.OpenCommand());
+  EXPECT_TRUE(playlist_.IsModified());
+  EXPECT_EQ(playlist_.Count(), 1u);
+
+  // So the next command asks again.
+  prompts_.Answer(PromptAnswer::No);
+  EXPECT_TRUE(files_.NewLibrary());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Playlist Not Saved", "Playlist Not Saved"}));
+  EXPECT_EQ(playlist_.Count(), 0u);
 }
 
 TEST_F(LibraryFilesTest, ACloseQueryWithADialogOpenIsRefusedWithoutQuestions) {
@@ -250,6 +272,32 @@ TEST_F(LibraryFilesTest, SaveAfterAFailedOpenDoesNotWriteOverTheFileThatFailed) 
   dialogs_.saveAnswers = {""};
   EXPECT_FALSE(files_.Save());
   EXPECT_EQ(ReadFileOrDie(damaged), "not a library");
+}
+
+TEST_F(LibraryFilesTest, AFileThatCannotBeReadIsNamedAfterTheReason) {
+  const struct {
+    const char* name;
+    const char* bytes;  // null: no such file
+    const char* reason;
+  } cases[] = {
+      {"notes.txt", "Shopping list\r\nmilk\r\n", "Not a Sonarium library file"},
+      {"gone.RLF", nullptr, "File not found"},
+      {"no-media.txt", "[COUNTS]\r\nVolumes=1\r\n", "No media formats defined"},
+      {"damaged.RLF", "not a library",
+       "The library file is damaged: it does not begin as a library file does.  Nothing was "
+       "loaded, and the file was left as it is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.File(c.name);
+    if (c.bytes != nullptr) WriteFileOrDie(path, c.bytes);
+    prompts_.Forget();
+    EXPECT_FALSE(files_.OpenLibraryFile(path));
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].title, "File Read Problem");
+    EXPECT_EQ(prompts_.Shown()[0].text, std::string(c.reason) + ": " + path);
+    EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Warning);
+  }
 }
 
 TEST_F(LibraryFilesTest, SavingOverTheExampleLeadsToSaveAsWithMyMusic) {

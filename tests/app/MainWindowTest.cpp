@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <deque>
@@ -215,6 +218,120 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   EXPECT_FALSE(ReadWholeFile(saved, bytes));
   window.reset();
   settings_.reset();
+}
+
+TEST_F(MainWindowTest, FindExplainsFilteringWithoutSendingTheUserToAHelpButton) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  prompts_.Forget();
+  QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  const ShownPrompt& box = prompts_.Shown()[0];
+  EXPECT_EQ(box.title, "Find");
+  EXPECT_EQ(box.buttons, PromptButtons::Ok);
+  EXPECT_EQ(box.text,
+            "Finding particular tracks or volumes with Sonarium is done by \"filtering\" to "
+            "display only those items of interest.  To find tracks of interest, just fill in the "
+            "appropriate filtering boxes in this view.\r\n\r\nFor example, typing \"=LOVE=\" into "
+            "the \"Title:\" box will list only those tracks containing the word \"LOVE\".");
+  Stop(window);
+}
+
+TEST_F(MainWindowTest, AClickBelowTheRowsKeepsTheCurrentRow) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  window->ShowPage(MainPage::VolumeContents);  // ABBA Live: Dancing Queen, Waterloo
+  window->RunPendingWork();
+  ListGrid& grid = window->Grid(MainPage::VolumeContents);
+  ASSERT_EQ(grid.Model().ListRows(), 2u);
+  QWindow* handle = window->windowHandle();
+  const auto click = [&](QPoint inViewport) {
+    QTest::mouseClick(handle, Qt::LeftButton, {}, grid.viewport()->mapTo(window.get(), inViewport));
+    window->RunPendingWork();
+  };
+  click(grid.visualRect(grid.Model().index(1, 0)).center());
+  ASSERT_EQ(grid.SelectedRow(), 2u);
+  const QString status = window->StatusPanel(0);
+
+  click({grid.viewport()->width() / 2, grid.viewport()->height() - 5});
+  EXPECT_EQ(grid.SelectedRow(), 2u);
+  EXPECT_TRUE(grid.selectionModel()->isRowSelected(1, {}));
+  EXPECT_EQ(window->StatusPanel(0), status);
+  Stop(window);
+}
+
+// The controls and labels of a panel: its child widgets, and those of the plain boxes that group
+// some of them (not the pieces inside a combo box or an arrow pair).
+void CollectParts(QWidget& box, std::vector<QWidget*>& parts) {
+  for (QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisible() || child->isWindow()) continue;
+    if (child->metaObject() == &QWidget::staticMetaObject)
+      CollectParts(*child, parts);
+    else
+      parts.push_back(child);
+  }
+}
+
+// Where two visible parts of a filter panel cover each other, or one is squeezed below its
+// minimum width or cut off at the panel's edge; empty when the panel is laid out cleanly.
+std::string PanelOverlaps(QWidget& panel) {
+  std::vector<QWidget*> parts;
+  CollectParts(panel, parts);
+  const auto name = [](QWidget* w) {
+    QString text = w->objectName();
+    if (text.isEmpty()) text = QString::fromLatin1(w->metaObject()->className());
+    if (auto* label = qobject_cast<QLabel*>(w)) text += " " + label->text();
+    return text.toStdString();
+  };
+  const auto rectOf = [&panel](QWidget* w) {
+    return QRect(w->mapTo(&panel, QPoint(0, 0)), w->size());
+  };
+  std::string found;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    QWidget* part = parts[i];
+    const QRect a = rectOf(part);
+    const int least =
+        part->minimumWidth() > 0 ? part->minimumWidth() : part->minimumSizeHint().width();
+    if (!panel.rect().contains(a)) found += name(part) + " is cut off; ";
+    if (a.width() < least) found += name(part) + " is squeezed; ";
+    for (size_t j = i + 1; j < parts.size(); ++j)
+      if (a.intersects(rectOf(parts[j]))) found += name(part) + " covers " + name(parts[j]) + "; ";
+  }
+  return found;
+}
+
+TEST_F(MainWindowTest, TheTracksFilterPanelWrapsInsteadOfDrawingFieldsOverEachOther) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  FilterPanel& panel = window->Panel(ListPage::Tracks);
+  // Without a window manager nothing holds the window to its minimum size: the platform's window
+  // is resized directly, as a user's tool or a tiling desktop may do.
+  // Layouts pass their changes up one level per round of posted events.
+  const auto centre = [&window](QWidget* w) { return w->mapTo(window.get(), w->rect().center()); };
+  const auto settle = [&window] {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    window->RunPendingWork();
+  };
+  for (const int width : {800, 900, 1000, 1300}) {
+    SCOPED_TRACE(width);
+    window->windowHandle()->resize(width, 700);
+    settle();
+    ASSERT_EQ(window->width(), width);
+    EXPECT_EQ(PanelOverlaps(panel), "");
+    EXPECT_EQ(panel.height(), panel.sizeHint().height());  // no row left over from another width
+    // The tolerance field widens the tempo group: the panel makes room for it as well.
+    auto* plusMinus = panel.findChild<QToolButton*>(QStringLiteral("tfbBPM"));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre(plusMinus));
+    settle();
+    QWidget* tolerance = panel.Field(FilterField::TrackBpmTolerance);
+    ASSERT_TRUE(tolerance->isVisible());
+    EXPECT_EQ(PanelOverlaps(panel), "");
+    // A double click on the field hides the tolerance again.
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre(tolerance));
+    settle();
+    ASSERT_FALSE(tolerance->isVisible());
+  }
+  // The list below the panel keeps its place under it.
+  EXPECT_GE(window->Grid(MainPage::Tracks).mapTo(window.get(), QPoint(0, 0)).y(),
+            panel.mapTo(window.get(), QPoint(0, panel.height())).y());
+  Stop(window);
 }
 
 TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {

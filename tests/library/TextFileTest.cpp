@@ -149,8 +149,13 @@ TEST_F(TextFileTest, OpeningIntoAnEmptyLibraryLeavesItUnmodifiedAndTwiceDoublesI
 TEST_F(TextFileTest, FilesWithoutCountsOrMediaFormatsAreRefusedBeforeAnythingIsAdded) {
   EXPECT_EQ(Import("no-media.txt"), kNoMediaFormatsMessage);
   EXPECT_EQ(Import("zero-volumes.txt"), kNoVolumeCountMessage);
-  EXPECT_EQ(ImportBytes("[MEDIA]\r\nCD=Compact Disc\r\n"), kNoVolumeCountMessage);
-  EXPECT_EQ(ImportBytes(std::string("\0\x01\xFF garbage", 12)), kNoVolumeCountMessage);
+  EXPECT_EQ(ImportBytes("[COUNTS]\r\nTracks=1\r\n\r\n[MEDIA]\r\nCD=Compact Disc\r\n"),
+            kNoVolumeCountMessage);
+  // Without a COUNTS section the file is no library at all: notes, a section of something else,
+  // binary data.
+  EXPECT_EQ(ImportBytes("Shopping list\r\nmilk\r\n"), kNotALibraryMessage);
+  EXPECT_EQ(ImportBytes("[MEDIA]\r\nCD=Compact Disc\r\n"), kNotALibraryMessage);
+  EXPECT_EQ(ImportBytes(std::string("\0\x01\xFF garbage", 12)), kNotALibraryMessage);
   EXPECT_EQ(db_.VolumeCount(), 0u);
   EXPECT_EQ(db_.MediaFormats().Count(), 0u);
 }

@@ -207,6 +207,49 @@ TEST_F(PlaylistSessionTest, AFailedSaveIsReportedAndLosesNothing) {
   EXPECT_FALSE(playlist_.IsModified());
 }
 
+TEST_F(PlaylistSessionTest, ARecallThatLeftLinesOutSaysHowManyOnce) {
+  const std::string queen = PlaylistEntryLine(library_, queen_);
+  const std::string waterloo = PlaylistEntryLine(library_, waterloo_);
+  const std::string elsewhere = "CD0099.1-4 0x12345678";  // a track of another library
+  std::string full = "Full\r\n";
+  for (int i = 0; i < 20000; ++i) full += queen + "\r\n";
+  full += waterloo + "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    uint32_t added;
+    const char* message;  // null: none
+  } cases[] = {
+      {"whole.snp", "Whole\r\n" + queen + "\r\n\r\n" + waterloo + "\r\n \r\n", 2, nullptr},
+      {"part.snp",
+       "Part\r\n" + queen + "\r\n" + elsewhere + "\r\ngarbage\r\n" + waterloo + "\r\n", 2,
+       "2 of the 4 entries in part.snp were left out: their tracks are not in this library, their "
+       "lines could not be read, or the playlist was full."},
+      {"one.snp", "One\r\n" + elsewhere + "\r\n", 0,
+       "The one entry in one.snp was left out: their tracks are not in this library, their lines "
+       "could not be read, or the playlist was full."},
+      {"full.snp", full, 20000,
+       "1 of the 20001 entries in full.snp was left out: their tracks are not in this library, "
+       "their lines could not be read, or the playlist was full."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFileOrDie(dir_.File(c.name), c.text);
+    prompts_.Forget();
+    ASSERT_TRUE(session_.RecallFile(dir_.File(c.name)));
+    EXPECT_EQ(playlist_.Count(), c.added);
+    EXPECT_FALSE(playlist_.IsModified());
+    if (c.message == nullptr) {
+      EXPECT_TRUE(prompts_.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].title, "Playlist Incomplete");
+    EXPECT_EQ(prompts_.Shown()[0].text, c.message);
+    EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Warning);
+  }
+}
+
 TEST_F(PlaylistSessionTest, YesToTheSaveQuestionSavesFirst) {
   playlist_.AppendTrack(intro_);
   prompts_.Answer(PromptAnswer::Yes);

@@ -1,6 +1,8 @@
 #include "platform/ui/QtPrompts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QString>
 
@@ -42,11 +44,45 @@ PromptAnswer FromQtButton(int button) {
   }
 }
 
+// A box whose buttons offer no way back (Yes and No) must be answered with a button: QMessageBox
+// would take Escape and the close button as "No", which for most questions is the answer that
+// throws something away.
+class MessageBox final : public QMessageBox {
+ public:
+  MessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+             QMessageBox::StandardButtons buttons, QWidget* parent)
+      : QMessageBox(icon, title, text, buttons, parent),
+        answerRequired_(buttons.testFlag(QMessageBox::No) &&
+                        !buttons.testFlag(QMessageBox::Cancel)) {
+    if (answerRequired_)
+      setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (answerRequired_ && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (answerRequired_) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool answerRequired_;
+};
+
 }  // namespace
 
 PromptAnswer QtPrompts::Show(std::string_view title, std::string_view text, PromptIcon icon,
                              PromptButtons buttons) {
-  QMessageBox box(ToQtIcon(icon), ToQString(title), ToQString(text), ToQtButtons(buttons), parent_);
+  MessageBox box(ToQtIcon(icon), ToQString(title), ToQString(text), ToQtButtons(buttons), parent_);
   // A box can come up inside a long command that shows the wait cursor: it is answered with the
   // mouse, so it gets the arrow while it is open.
   QApplication::setOverrideCursor(Qt::ArrowCursor);

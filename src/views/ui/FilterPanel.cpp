@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "dialogs/ui/ControlUtilities.h"
 #include "dialogs/ui/VirtualComboBox.h"
 #include "library/LibraryDB.h"
@@ -27,7 +29,7 @@ int TextWidth(const QWidget* widget, const char* sample) {
 
 FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* parent)
     : QWidget(parent), page_(page), filters_(filters) {
-  auto* grid = new QGridLayout(this);
+  auto* grid = grid_ = new QGridLayout(this);
   grid->setContentsMargins(4, 4, 4, 2);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(3);
@@ -83,7 +85,11 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     timeRow->addSpacing(4);
     timeRow->addWidget(spread);
     timeRow->addWidget(AddArrows(FilterField::TrackSlackTime, spread));
-    auto* rest = new QHBoxLayout;
+    // Year, tempo, time and Show All go beside the composer and notes fields, or below them
+    // where the panel is too narrow for that (PlaceRest).
+    rest_ = new QWidget(this);
+    auto* rest = new QHBoxLayout(rest_);
+    rest->setContentsMargins(0, 0, 0, 0);
     rest->setSpacing(6);
     rest->addWidget(new QLabel(QStringLiteral("Year:"), this));
     rest->addWidget(year);
@@ -95,7 +101,7 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     rest->addWidget(timeBox);
     rest->addStretch(1);
     rest->addWidget(showAll_);
-    grid->addLayout(rest, 1, 4, 1, 4);
+    grid->addWidget(rest_, 1, 4, 1, 4);
   } else {
     AddLabelled(grid, 0, 0, QStringLiteral("Media Format:"), AddCombo(FilterField::VolumeFormat, true));
     AddLabelled(grid, 0, 1, QStringLiteral("Category:"), AddCombo(FilterField::VolumeCategory, true));
@@ -307,6 +313,62 @@ void FilterPanel::DoubleClicked(Binding& b) {
   filters_.DoubleClick(b.field);
   ShowTexts();
   emit edited(b.field);
+}
+
+// The narrowest the grid can be in each arrangement of the Tracks panel, from the minimum widths
+// of its columns (row 0: format, category, artist, title; row 1: composer and notes).
+int FilterPanel::ColumnMinimum(int column, int lastRow) const {
+  int widest = 0;
+  for (int row = 0; row <= lastRow; ++row) {
+    QLayoutItem* item = grid_->itemAtPosition(row, column);
+    if (item != nullptr && item->widget() != rest_)
+      widest = std::max(widest, item->minimumSize().width());
+  }
+  return widest;
+}
+
+int FilterPanel::RestBesideWidth() const {
+  const QMargins margins = grid_->contentsMargins();
+  const int spacing = grid_->horizontalSpacing();
+  int left = 0, right = 0;
+  for (int column = 0; column < 4; ++column) left += ColumnMinimum(column, 1) + spacing;
+  for (int column = 4; column < 8; ++column) right += ColumnMinimum(column, 0);
+  right += 3 * spacing;
+  const int rest = std::max(right, rest_->minimumSizeHint().width());
+  return margins.left() + left + rest + margins.right();
+}
+
+int FilterPanel::RestBelowWidth() const {
+  const QMargins margins = grid_->contentsMargins();
+  int fields = 7 * grid_->horizontalSpacing();
+  for (int column = 0; column < 8; ++column) fields += ColumnMinimum(column, 1);
+  return margins.left() + std::max(fields, rest_->minimumSizeHint().width()) + margins.right();
+}
+
+void FilterPanel::PlaceRest() {
+  if (rest_ == nullptr) return;
+  const bool below = width() < RestBesideWidth();
+  if (below == restBelow_) return;
+  restBelow_ = below;
+  grid_->removeWidget(rest_);
+  if (below)
+    grid_->addWidget(rest_, 2, 0, 1, 8);
+  else
+    grid_->addWidget(rest_, 1, 4, 1, 4);
+}
+
+QSize FilterPanel::minimumSizeHint() const {
+  QSize least = QWidget::minimumSizeHint();
+  // The window may be as narrow as the panel is with the rest below: it wraps there.
+  if (rest_ != nullptr) least.setWidth(RestBelowWidth());
+  return least;
+}
+
+bool FilterPanel::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A new width, or a field shown or hidden (the tolerance), may call for the other arrangement.
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) PlaceRest();
+  return handled;
 }
 
 bool FilterPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -43,6 +43,9 @@ class FilterPanel final : public QWidget {
   // and the user chose to enter data instead).
   void SetEnterCheck(std::function<bool()> check) { enterCheck_ = std::move(check); }
 
+  // The Tracks panel can wrap its second row, so it asks only for the width it needs then.
+  QSize minimumSizeHint() const override;
+
  signals:
   // A field changed: a filter run is due.
   void edited(FilterField field);
@@ -50,6 +53,7 @@ class FilterPanel final : public QWidget {
   void listFocusRequested();
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -74,6 +78,10 @@ class FilterPanel final : public QWidget {
   void Entered(Binding& binding);
   void Left(Binding& binding);
   void DoubleClicked(Binding& binding);
+  int ColumnMinimum(int column, int lastRow) const;
+  int RestBesideWidth() const;
+  int RestBelowWidth() const;
+  void PlaceRest();
 
   ListPage page_;
   FilterController& filters_;
@@ -81,6 +89,9 @@ class FilterPanel final : public QWidget {
   QToolButton* tolerance_ = nullptr;
   UpDownButtons* toleranceArrows_ = nullptr;  // shown and hidden with the tolerance field
   QPushButton* showAll_ = nullptr;
+  QGridLayout* grid_ = nullptr;
+  QWidget* rest_ = nullptr;  // Tracks: year, tempo, time and Show All
+  bool restBelow_ = false;   // in a row of their own below the composer and notes
   std::function<bool()> enterCheck_;
   bool showing_ = false;
 };

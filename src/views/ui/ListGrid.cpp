@@ -152,7 +152,15 @@ void ListGrid::keyPressEvent(QKeyEvent* event) {
 
 void ListGrid::mousePressEvent(QMouseEvent* event) {
   pressAt_ = event->position().toPoint();
-  pressRow_ = event->button() == Qt::LeftButton ? rowAt(pressAt_.y()) : -1;
+  const int row = rowAt(pressAt_.y());
+  pressRow_ = event->button() == Qt::LeftButton ? row : -1;
+  // Below the last row (or on the blank row of an empty list) there is nothing to choose: the
+  // view would take the highlight away while the current row stays, so the press stops here.
+  // The release still runs the empty-list check.
+  if (row < 0 || static_cast<uint32_t>(row + 1) > model_.ListRows()) {
+    event->accept();
+    return;
+  }
   QTableView::mousePressEvent(event);
 }
 
