@@ -53,13 +53,6 @@ std::string FolderOf(const std::string& path) {
   return path.empty() ? std::string() : fs::path(path).parent_path().string();
 }
 
-// "File not found: /music/a.RLF". A message that ends a sentence gives up its full stop for the
-// colon.
-std::string ReadProblemText(std::string_view message, const std::string& path) {
-  if (message.ends_with('.')) message.remove_suffix(1);
-  return std::string(message) + ": " + path;
-}
-
 std::string SameFileKey(const std::string& path) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(fs::path(LongPathName(path)), error);

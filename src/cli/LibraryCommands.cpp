@@ -24,7 +24,7 @@ struct CliLibrary {
 bool OpenLibrary(CliLibrary& library, const std::string& path) {
   bool legacy = false, readOnly = false;
   if (auto error = library.db.Open(path, legacy, readOnly)) {
-    library.prompts.Show("File Read Problem", *error + ": " + path, PromptIcon::Warning,
+    library.prompts.Show("File Read Problem", ReadProblemText(*error, path), PromptIcon::Warning,
                          PromptButtons::Ok);
     return false;
   }

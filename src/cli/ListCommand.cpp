@@ -59,7 +59,7 @@ int RunList(const Args& args) {
   LibraryDB library(prompts, SystemClock(), paths::ExecutableDir());
   bool legacy = false, readOnly = false;
   if (auto error = library.Open(parsed.library, legacy, readOnly)) {
-    prompts.Show("File Read Problem", *error + ": " + parsed.library, PromptIcon::Warning, PromptButtons::Ok);
+    prompts.Show("File Read Problem", ReadProblemText(*error, parsed.library), PromptIcon::Warning, PromptButtons::Ok);
     return kExitFailure;
   }
   const auto problem = WritePageListing(library, parsed.request, [](std::string_view line) {

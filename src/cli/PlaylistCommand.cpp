@@ -95,7 +95,7 @@ int RunPlaylist(const Args& args) {
   LibraryDB library(prompts, SystemClock(), paths::ExecutableDir());
   bool legacy = false, readOnly = false;
   if (auto error = library.Open(parsed.library, legacy, readOnly)) {
-    prompts.Show("File Read Problem", *error + ": " + parsed.library, PromptIcon::Warning,
+    prompts.Show("File Read Problem", ReadProblemText(*error, parsed.library), PromptIcon::Warning,
                  PromptButtons::Ok);
     return kExitFailure;
   }

@@ -230,4 +230,9 @@ void LibraryDB::RemoveOrphans(ProgressSink* progress) {
   sink.End();
 }
 
+std::string ReadProblemText(std::string_view reason, const std::string& path) {
+  if (reason.ends_with('.')) reason.remove_suffix(1);
+  return std::string(reason) + ": " + path;
+}
+
 }  // namespace sonarium

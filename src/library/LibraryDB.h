@@ -212,4 +212,8 @@ class LibraryDB {
   std::unique_ptr<LDBhelper> h_;
 };
 
+// The "File Read Problem" text of a failed Open: the reason without its full stop, ": " and the
+// path ("File not found: /music/a.RLF").
+std::string ReadProblemText(std::string_view reason, const std::string& path);
+
 }  // namespace sonarium

@@ -56,7 +56,7 @@ Path Codes: 0" "$cli" info "$data/library/text/literal-names.txt"
     check 1 "" "$cli" info "$work/bad.rlf"
     err_has "File Read Problem: The library file is damaged: it does not begin as a library file does."
     check 1 "" "$cli" info "$data/library/text/no-media.txt"
-    err_has "File Read Problem: No media formats defined.: "
+    err_has "File Read Problem: No media formats defined: "
     check 2 "" "$cli" info
     check 2 "" "$cli" info a.rlf b.rlf
     ;;
