@@ -121,10 +121,7 @@ bool CddbClient::SetDefaultHost(std::string_view text) {
 void CddbClient::SetCurrentHost(std::string_view text) {
   currentHost_ = text.size() >= 5 ? std::string(text) : defaultHost_;
   noCddbSeen_ = false;
-  const bool level4 = !options_.level4DomainSuffix.empty() &&
-                      AsciiLowerText(currentHost_).find(AsciiLowerText(
-                          options_.level4DomainSuffix)) != std::string::npos;
-  info_.SetProtocolLevel(level4 ? 4 : 5);
+  info_.SetProtocolLevel(IsLevel4Host(currentHost_, options_.level4DomainSuffix) ? 4 : 5);
 }
 
 int CddbClient::ProtocolLevel() const { return info_.ProtocolLevel(); }
