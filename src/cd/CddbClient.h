@@ -90,6 +90,7 @@ class CddbClient final : public CddbConnectionEvents {
                            ProxyCredentials credentials);
 
   void SetStatus(std::string_view text);
+  // These setters take values from edit boxes and settings: control characters are removed first.
   void SetEmail(std::string_view text);
   // Makes text (longer than 4 characters) the default host; true when it changed.
   bool SetDefaultHost(std::string_view text);
