@@ -205,7 +205,7 @@ std::string CDinfo::SelectMatch(int index) {
     const std::string_view rest = std::string_view(category).substr(first.size());
     c.category = text::UpperLocale(first) + std::string(text::TruncateCodePoints(rest, 80));
   }
-  c.discIdText = GetWord(line, 2);
+  c.discIdText = RemoveControlCharacters(GetWord(line, 2));
   const std::string discTitle = GetWord(line, 3, true);
   // Artist and title are parted by " / "; a bare "/" only when there is none, so that
   // "AC/DC / Back in Black" keeps its artist whole.

@@ -145,6 +145,9 @@ TEST(CddbHeaderSafety, ValuesGivenToTheSettersReachTheServerWithoutTheirControlC
     rig.info.SetMatches({"classical" + injected + " 1d0b8603 Franske Stemninger"}, {"x"});
     rig.info.SelectMatch(0);
     EXPECT_EQ(rig.info.Category(), "ClassicalX-Evil:") << Shown(injected);
+    rig.info.SetMatches({"classical 1d0b" + injected.substr(0, injected.find('X')) + "8603 F"},
+                        {"x"});
+    EXPECT_EQ(rig.info.SelectMatch(0), "1d0b8603") << Shown(injected);
 
     // The disc read, then a category and an e-mail address as typed into the boxes.
     rig.info.SetMatches({"classical 1d0b8603 Franske Stemninger / Con Spirito"}, {"x"});
