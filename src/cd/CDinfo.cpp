@@ -3,6 +3,7 @@
 
 #include "cd/CDdevice.h"
 #include "cd/ConversationLog.h"
+#include "cd/CddbRequest.h"
 #include "cd/DiscNumbers.h"
 #include "cd/XmcdText.h"
 
@@ -10,13 +11,14 @@ namespace sonarium {
 
 CDinfo::CDinfo(CDdevice& device, CDinfoOptions options)
     : device_(device), ctx_(std::make_unique<CDDBcontext>()) {
-  ctx_->clientName = std::move(options.clientName);
-  ctx_->clientVersion = std::move(options.clientVersion);
-  ctx_->noteText = std::move(options.noteText);
-  ctx_->newEntryAddress = std::move(options.newEntryAddress);
+  // Each of these goes into a request's header or a one-line field of the submission.
+  ctx_->clientName = RemoveControlCharacters(options.clientName);
+  ctx_->clientVersion = RemoveControlCharacters(options.clientVersion);
+  ctx_->noteText = RemoveControlCharacters(options.noteText);
+  ctx_->newEntryAddress = TrimText(RemoveControlCharacters(options.newEntryAddress));
   ctx_->codePage = std::move(options.codePage);
-  ctx_->submittedVia =
-      ctx_->clientName + " " + ctx_->clientVersion + " " + options.commentText;
+  ctx_->submittedVia = ctx_->clientName + " " + ctx_->clientVersion + " " +
+                       RemoveControlCharacters(options.commentText);
   ResetEntry();
 }
 
@@ -95,7 +97,10 @@ std::string CDinfo::QueryCommand() const {
   return command;
 }
 
-void CDinfo::SetEmail(std::string_view email) { ctx_->email = TrimText(email); }
+// The address goes into the greeting of every request and a submission's header.
+void CDinfo::SetEmail(std::string_view email) {
+  ctx_->email = TrimText(RemoveControlCharacters(email));
+}
 const std::string& CDinfo::Email() const { return ctx_->email; }
 void CDinfo::SetProtocolLevel(int level) { ctx_->protocolLevel = level; }
 int CDinfo::ProtocolLevel() const { return ctx_->protocolLevel; }

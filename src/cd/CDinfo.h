@@ -54,6 +54,7 @@ class CDinfo {
   std::string QueryCommand() const;
 
   // --- What the server conversation gives the entry ---
+  // Trimmed, without control characters (as the category, and the options given at construction).
   void SetEmail(std::string_view email);
   const std::string& Email() const;
   void SetProtocolLevel(int level);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "cd/CDinfo.h"
+#include "cd/CddbRequest.h"
 #include "cd/XmcdText.h"
 #include "platform/TextCodec.h"
 
@@ -132,7 +133,8 @@ std::string CDinfo::TrackArtist(int n, std::string_view fallback) const {
 }
 
 void CDinfo::SetCategory(std::string_view text) {
-  ctx_->category = TrimText(text);
+  // The category names the submission's "Category:" header.
+  ctx_->category = TrimText(RemoveControlCharacters(text));
   ctx_->modified = true;
 }
 
@@ -197,13 +199,13 @@ std::string CDinfo::SelectMatch(int index) {
     return c.discIdText;
   }
   const std::string& line = c.matchLines[static_cast<size_t>(index)];
-  const std::string category = GetWord(line, 1);
+  const std::string category = RemoveControlCharacters(GetWord(line, 1));
   if (text::CodePointCount(category) > 1) {
     const std::string_view first = text::TruncateCodePoints(category, 1);
     const std::string_view rest = std::string_view(category).substr(first.size());
     c.category = text::UpperLocale(first) + std::string(text::TruncateCodePoints(rest, 80));
   }
-  c.discIdText = GetWord(line, 2);
+  c.discIdText = RemoveControlCharacters(GetWord(line, 2));
   const std::string discTitle = GetWord(line, 3, true);
   // Artist and title are parted by " / "; a bare "/" only when there is none, so that
   // "AC/DC / Back in Black" keeps its artist whole.
@@ -405,7 +407,8 @@ void CDinfo::BuildSubmission() {
   c.submissionText = std::move(text);
   c.submissionCategory = c.category;
   // The header names the disc the body describes: a server files the entry under it.
-  c.submissionHeader = "Category: " + AsciiLower(c.category) + "\r\nDiscid: " + discId + "\r\n";
+  c.submissionHeader = "Category: " + AsciiLower(RemoveControlCharacters(c.category)) +
+                       "\r\nDiscid: " + discId + "\r\n";
 }
 
 void CDinfo::MarkServerEntry() {

@@ -18,25 +18,20 @@ namespace {
 
 const text::CodePage kLatin1{"ISO-8859-1"};
 
-// Control characters have no place in a header value: a line break would start a header of its own.
-std::string HeaderValue(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
-  return out;
-}
-
-// The submission header lines of the entry with anything that could break them removed.
-std::string CleanHeaderLines(std::string_view header) {
-  std::string out;
+// The entry's submission header lines ("Name: value") as fields, with control characters
+// removed from each.
+std::vector<HeaderField> EntryHeaderFields(std::string_view header) {
+  std::vector<HeaderField> fields;
   size_t pos = 0;
   while (pos < header.size()) {
     const size_t end = std::min(header.find('\n', pos), header.size());
-    const std::string line = HeaderValue(header.substr(pos, end - pos));
-    if (!line.empty()) out += line + "\r\n";
+    const std::string line = RemoveControlCharacters(header.substr(pos, end - pos));
+    const size_t colon = line.find(": ");
+    if (colon != std::string::npos)
+      fields.push_back({line.substr(0, colon), line.substr(colon + 2)});
     pos = end + 1;
   }
-  return out;
+  return fields;
 }
 
 std::string JoinForMessage(const std::vector<std::string>& characters) {
@@ -50,6 +45,8 @@ std::string JoinForMessage(const std::vector<std::string>& characters) {
 struct CddbClient::Pending {
   std::string label;
   std::string command;
+  std::vector<HeaderField> submitHeaders;  // a submission's, encoded as sent
+  std::string body;
   std::string hostText;  // the server as the user or a site list names it
   ServerAddress server;
   bool viaProxy = false;
@@ -66,6 +63,12 @@ CddbClient::CddbClient(CDinfo& info, CddbTransport& transport, Prompts& prompts,
       options_(std::move(options)),
       environment_(ProcessEnvironment()) {
   if (options_.clientVersion.empty()) options_.clientVersion = build::kVersion;
+  // These reach request lines and headers, or are compared with values that do.
+  for (std::string* value :
+       {&options_.defaultHost, &options_.scriptPath, &options_.submitPath, &options_.clientName,
+        &options_.clientVersion, &options_.placeholderGreeting, &options_.testAddress,
+        &options_.diagnosticAddress, &options_.diagnosticHost})
+    *value = RemoveControlCharacters(*value);
   defaultHost_ = options_.defaultHost;
   path_ = options_.scriptPath;
   info_.SetConversationLog(&log_);
@@ -113,18 +116,17 @@ void CddbClient::SetStatus(std::string_view text) { view_.ShowStatus(text); }
 void CddbClient::SetEmail(std::string_view text) { info_.SetEmail(text); }
 
 bool CddbClient::SetDefaultHost(std::string_view text) {
-  if (text.size() <= 4 || text == defaultHost_) return false;
-  defaultHost_ = std::string(text);
+  std::string host = RemoveControlCharacters(text);
+  if (host.size() <= 4 || host == defaultHost_) return false;
+  defaultHost_ = std::move(host);
   return true;
 }
 
 void CddbClient::SetCurrentHost(std::string_view text) {
-  currentHost_ = text.size() >= 5 ? std::string(text) : defaultHost_;
+  std::string host = RemoveControlCharacters(text);
+  currentHost_ = host.size() >= 5 ? std::move(host) : defaultHost_;
   noCddbSeen_ = false;
-  const bool level4 = !options_.level4DomainSuffix.empty() &&
-                      AsciiLowerText(currentHost_).find(AsciiLowerText(
-                          options_.level4DomainSuffix)) != std::string::npos;
-  info_.SetProtocolLevel(level4 ? 4 : 5);
+  info_.SetProtocolLevel(IsLevel4Host(currentHost_, options_.level4DomainSuffix) ? 4 : 5);
 }
 
 int CddbClient::ProtocolLevel() const { return info_.ProtocolLevel(); }
@@ -236,7 +238,7 @@ bool CddbClient::BuildCommand(RequestKind kind, Pending& pending) {
 }
 
 bool CddbClient::BuildSubmission(Pending& pending) {
-  const std::string email = HeaderValue(info_.Email());
+  const std::string email = RemoveControlCharacters(info_.Email());
   if (email.empty()) {
     prompts_.Fail("Error", "No E-Mail address specified");
     return false;
@@ -251,10 +253,13 @@ bool CddbClient::BuildSubmission(Pending& pending) {
     pos = end + 1;
   }
   const bool test = !options_.testAddress.empty() && email == options_.testAddress;
-  const std::string header = CleanHeaderLines(info_.SubmissionHeader()) + "User-Email: " + email +
-                             "\r\nSubmit-Mode: " + (test ? "test" : "submit") +
-                             "\r\nX-Cddbd-Note: " + HeaderValue(info_.NoteText()) + "\r\n";
-  const std::vector<std::string> unsendable = CharactersOutsideLatin1(header + body);
+  std::vector<HeaderField> fields = EntryHeaderFields(info_.SubmissionHeader());
+  fields.push_back({"User-Email", email});
+  fields.push_back({"Submit-Mode", test ? "test" : "submit"});
+  fields.push_back({"X-Cddbd-Note", RemoveControlCharacters(info_.NoteText())});
+  std::string values;
+  for (const HeaderField& field : fields) values += field.value;
+  const std::vector<std::string> unsendable = CharactersOutsideLatin1(values + body);
   if (!unsendable.empty()) {
     const std::string message =
         "The CD data server accepts Western European (ISO-8859-1) characters only.  These "
@@ -264,12 +269,13 @@ bool CddbClient::BuildSubmission(Pending& pending) {
                       PromptButtons::YesNo) != PromptAnswer::Yes)
       return false;
   }
-  std::string encodedHeader;
-  std::string encodedBody;
-  text::EncodeLegacy(header, encodedHeader, kLatin1);
-  text::EncodeLegacy(body, encodedBody, kLatin1);
-  pending.command = encodedHeader + "Content-Length: " + std::to_string(encodedBody.size()) +
-                    "\r\n\r\n" + encodedBody;
+  for (HeaderField& field : fields) {
+    std::string encoded;
+    text::EncodeLegacy(field.value, encoded, kLatin1);
+    field.value = std::move(encoded);
+  }
+  pending.submitHeaders = std::move(fields);
+  text::EncodeLegacy(body, pending.body, kLatin1);
   return true;
 }
 
@@ -320,6 +326,8 @@ bool CddbClient::OpenConnection(RequestKind kind, bool forceHttp10, const Pendin
   plan.scriptPath = path_;
   plan.submitPath = options_.submitPath;
   plan.command = pending.command;
+  plan.submitHeaders = pending.submitHeaders;
+  plan.body = pending.body;
   plan.greeting = GreetingUser(info_.Email(), options_.placeholderGreeting);
   plan.clientName = options_.clientName;
   plan.clientVersion = options_.clientVersion;

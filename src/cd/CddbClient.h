@@ -39,7 +39,7 @@ struct CddbClientOptions {
   std::string diagnosticAddress;  // requests with this e-mail go to the diagnostic host
   std::string diagnosticHost;
   // Hosts of the commercial CD database whose names contain this speak protocol level 4.
-  std::string level4DomainSuffix = "cddb.com";
+  std::string level4DomainSuffix{kLevel4DomainSuffix};
   // Named in messages that ask the user to contact us.
   std::string supportAddress = "see the About box";
   // The conversation log; empty: "sites.log" in the state folder.
@@ -90,6 +90,7 @@ class CddbClient final : public CddbConnectionEvents {
                            ProxyCredentials credentials);
 
   void SetStatus(std::string_view text);
+  // These setters take values from edit boxes and settings: control characters are removed first.
   void SetEmail(std::string_view text);
   // Makes text (longer than 4 characters) the default host; true when it changed.
   bool SetDefaultHost(std::string_view text);

@@ -80,10 +80,35 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
+std::string LineSafeBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+  return out;
+}
+
+namespace {
+
+// A part of the request target: line-safe, and a blank would end the target early.
+std::string TargetPart(std::string_view bytes) {
+  std::string out;
+  for (char c : LineSafeBytes(bytes)) {
+    if (c == ' ')
+      out += "%20";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 HttpRequest BuildHttpRequest(const HttpRequestPlan& plan) {
+  const std::string host = LineSafeBytes(HostAndPort(plan.server));
   std::string headers;
   if (plan.http11) {
-    headers = " HTTP/1.1\r\nHost: " + HostAndPort(plan.server) + "\r\nAccept: text/*\r\n";
+    headers = " HTTP/1.1\r\nHost: " + host + "\r\nAccept: text/*\r\n";
   } else {
     headers = " HTTP/1.0\r\n";
   }
@@ -94,15 +119,20 @@ HttpRequest BuildHttpRequest(const HttpRequestPlan& plan) {
   HttpRequest request;
   if (plan.kind == RequestKind::Submit) {
     request.method = "POST ";
-    request.tail = plan.submitPath + headers + plan.command + "\r\n";
+    request.tail = TargetPart(plan.submitPath) + headers;
+    for (const HeaderField& field : plan.submitHeaders)
+      request.tail += LineSafeBytes(field.name) + ": " + LineSafeBytes(field.value) + "\r\n";
+    request.tail += "Content-Length: " + std::to_string(plan.body.size()) + "\r\n\r\n" +
+                    plan.body + "\r\n";
   } else {
     request.method = "GET ";
-    request.tail = plan.scriptPath + "?cmd=" + plan.command + "&hello=" + plan.greeting + "+" +
-                   PercentEncode(plan.clientName) + "+" + PercentEncode(plan.clientVersion) +
+    request.tail = TargetPart(plan.scriptPath) + "?cmd=" + TargetPart(plan.command) +
+                   "&hello=" + TargetPart(plan.greeting) + "+" + PercentEncode(plan.clientName) +
+                   "+" + PercentEncode(plan.clientVersion) +
                    "&proto=" + std::to_string(plan.protocolLevel) + headers + "\r\n";
   }
   // Through a proxy the request names the server in the absolute form.
-  if (plan.viaProxy) request.method += "http://" + HostAndPort(plan.server);
+  if (plan.viaProxy) request.method += "http://" + TargetPart(host);
   request.full = request.method + request.tail;
   return request;
 }

@@ -34,14 +34,26 @@ std::string GreetingUser(std::string_view email, std::string_view placeholder);
 // Standard Base64 (RFC 4648) with '=' padding and no line breaks.
 std::string Base64Encode(std::string_view bytes);
 
+// Bytes as a request line or a header line may hold them: every byte below 0x20 and 0x7F
+// removed, in any encoding, so that no value can end its line and start a header of its own.
+std::string LineSafeBytes(std::string_view bytes);
+
+// A header line of a submission, its value as sent.
+struct HeaderField {
+  std::string name;
+  std::string value;
+};
+
 struct HttpRequestPlan {
   RequestKind kind = RequestKind::Sites;
   ServerAddress server;        // the CDDB server
   std::string scriptPath;      // of CDDB commands
   std::string submitPath;      // of submissions
-  // The CDDB command with '+' between words and every word percent-encoded; for a submission,
-  // its header lines, a blank line and the body.
+  // The CDDB command with '+' between words and every word percent-encoded.
   std::string command;
+  // A submission's header fields (Content-Length follows them) and its body.
+  std::vector<HeaderField> submitHeaders;
+  std::string body;
   std::string greeting;        // GreetingUser
   std::string clientName;
   std::string clientVersion;
@@ -59,6 +71,9 @@ struct HttpRequest {
   std::string full;    // method + tail, as sent
 };
 
+// Every value is put into its line through LineSafeBytes, and a blank in the target is sent as
+// %20: whatever a caller passes, the request holds no line the plan did not ask for, and its
+// request line keeps its three parts.
 HttpRequest BuildHttpRequest(const HttpRequestPlan& plan);
 
 // The request with the value of its Proxy-Authorization header left out, for the conversation
@@ -69,8 +84,9 @@ std::string RedactCredentials(std::string_view request);
 
 namespace sonarium {
 
-// Submission text as the server may take it: every character below U+0020 and from U+007F to
-// U+009F removed. Works on characters, so the bytes of other characters are never touched.
+// Submission text as the server may take it, and any value meant for a request line or a header:
+// every character below U+0020 and from U+007F to U+009F removed. Works on characters, so the
+// bytes of other characters are never touched.
 std::string RemoveControlCharacters(std::string_view utf8);
 
 // The distinct characters of a UTF-8 text that ISO-8859-1 cannot hold, in order of appearance.

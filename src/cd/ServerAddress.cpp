@@ -116,4 +116,8 @@ std::string AsciiLowerText(std::string_view text) {
   return out;
 }
 
+bool IsLevel4Host(std::string_view address, std::string_view suffix) {
+  return !suffix.empty() && AsciiLowerText(address).find(AsciiLowerText(suffix)) != std::string::npos;
+}
+
 }  // namespace sonarium

@@ -35,4 +35,11 @@ bool IsSafeScriptPath(std::string_view path);
 // Lower-case ASCII.
 std::string AsciiLowerText(std::string_view text);
 
+// The hosts of one commercial CD database speak CDDB protocol level 4, not 5; their names hold
+// this text.
+inline constexpr std::string_view kLevel4DomainSuffix = "cddb.com";
+
+// Whether a server address holds the suffix, in any case; never for an empty suffix.
+bool IsLevel4Host(std::string_view address, std::string_view suffix = kLevel4DomainSuffix);
+
 }  // namespace sonarium

@@ -82,6 +82,7 @@ class LDBhelper {
   uint32_t insertionCounter = 0;
 
   std::vector<DTrec*> tracks;  // the track table
+  uint32_t lastTrackSerial = 0;  // of the newest track; kept across Reset (DTrec::serial)
 
   std::array<LibraryView, LibraryDB::kViewCount + 1> views;
 

@@ -90,6 +90,7 @@ void LibraryDB::Reset() {
   h.insertionCounter = 0;
   h.volumesSorted = true;
   h.modified = false;
+  ++h.changeCount;  // every record is gone: whoever kept one must look again
   h.sort.tracksDescending = false;
   h.sort.volumesDescending = false;
   Collation::SetMode(CollationMode::Multinational);

@@ -92,6 +92,7 @@ struct DTrec {
   uint16_t playlistCount = 0;        // times the track is in the playlist; locks the track
   TextRef folder;
   uint16_t groupTime = kGroupTimeNotComputed;
+  uint8_t altSourceOnCd = 0;         // altSource lies on a volume with disc and media ids
   TextRef artist;
   TextRef composer;
   uint16_t year = 0;
@@ -99,8 +100,12 @@ struct DTrec {
   uint16_t time = 0;                 // seconds
   uint16_t leadIn = 0;               // intro seconds plus one; 0 = none
   TextRef category;
-  uint8_t altSourceOnCd = 0;         // altSource lies on a volume with disc and media ids
+  // Given when the library takes the record in, never reused: a record that later occupies the
+  // same memory has another, so a kept address can be told from its successor.
+  uint32_t serial = 0;
 };
+// A million of them are held at once: the fields fill the padding rather than add to it.
+static_assert(sizeof(void*) != 8 || sizeof(DTrec) == 88, "DTrec grew");
 
 // Widths of the index columns of a list (MeasureTrackIndex, MeasureVolumeIndex).
 struct IndexWidths {

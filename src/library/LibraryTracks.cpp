@@ -72,6 +72,7 @@ TextRef LDBhelper::PathCodeFor(const DTrec& t) {
 }
 
 void LDBhelper::AdoptTrack(DVrec& v, DTrec* t) {
+  t->serial = ++lastTrackSerial;
   t->pathCode = PathCodeFor(*t);
   tracks.push_back(t);
   HoldTrackTexts(*t);

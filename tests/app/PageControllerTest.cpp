@@ -36,6 +36,24 @@ TEST_F(PageControllerTest, ACurrentTrackDeletedElsewhereIsNeverReadAndRowOneTake
   EXPECT_EQ(pages_.Refresh(MainPage::VolumeContents, 1), 0u);  // Queen has no tracks left
 }
 
+TEST_F(PageControllerTest, ANewTrackInTheDeletedCurrentTracksMemoryDoesNotBecomeCurrent) {
+  pages_.SelectTrack(bicycle_);
+  DTrec* const deleted = bicycle_;
+  ASSERT_TRUE(db_.DeleteTrack(bicycle_, false));
+  DTrec* const successor = AddTrackTo(abba_, {.title = "Fernando", .index = Number(3)}, "ABBA");
+  ASSERT_EQ(successor, deleted);  // the library reused the memory: only the identity differs
+  EXPECT_FALSE(pages_.IsCurrentTrack(successor));
+  EXPECT_EQ(pages_.CurrentTrack(), nullptr);
+  ShowEverything();
+  ASSERT_NE(TrackRow(successor), 1u);
+  EXPECT_EQ(pages_.Refresh(MainPage::Tracks, TrackRow(successor)), 1u);
+  EXPECT_EQ(pages_.CurrentTrack(), db_.GetTrack(1, 1));
+  // Chosen again, the new track is current like any other.
+  pages_.SelectTrack(successor);
+  EXPECT_TRUE(pages_.IsCurrentTrack(successor));
+  EXPECT_EQ(pages_.CurrentTrack(), successor);
+}
+
 TEST_F(PageControllerTest, AVolumeRowKeepsTheCurrentTrackOnlyWhenItBelongsToIt) {
   pages_.SelectTrack(mustapha_);
   pages_.SelectVolume(queen_);

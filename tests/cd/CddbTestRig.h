@@ -72,11 +72,13 @@ struct CddbRig {
   CddbClient client;
   std::map<std::string, std::string> environment;
 
-  // tweak changes the test options (time-outs, caps) before the client is made.
+  // tweak changes the test options (time-outs, caps) before the client is made, infoTweak those
+  // of the disc entry.
   explicit CddbRig(const std::string& server, const char* toc = kFranskeToc,
-                   const std::function<void(CddbClientOptions&)>& tweak = {})
+                   const std::function<void(CddbClientOptions&)>& tweak = {},
+                   const std::function<void(CDinfoOptions&)>& infoTweak = {})
       : drive(MakeToc(toc)),
-        info(drive.device, CDinfoOptions{"Sonarium", "0.1.0", "test", "For problems, write us", {}, {}}),
+        info(drive.device, InfoOptions(infoTweak)),
         client(info, transport, prompts, view, clock, Options(tweak)) {
     info.ReadDisc();
     client.SetEnvironment([this](const char* name) -> std::optional<std::string> {
@@ -88,6 +90,11 @@ struct CddbRig {
     client.InternetOptions().http11 = true;
     client.SetEmail("jane doe@example.org");
     client.SetCurrentHost(server);
+  }
+  static CDinfoOptions InfoOptions(const std::function<void(CDinfoOptions&)>& tweak) {
+    CDinfoOptions options{"Sonarium", "0.1.0", "test", "For problems, write us", {}, {}};
+    if (tweak) tweak(options);
+    return options;
   }
   CddbClientOptions Options(const std::function<void(CddbClientOptions&)>& tweak) const {
     CddbClientOptions options = TestClientOptions(dir);

@@ -246,7 +246,8 @@ TEST(CddbRequestText, ThroughAProxyTheAbsoluteFormAndCredentials) {
 TEST(CddbRequestText, SubmissionIsAPost) {
   HttpRequestPlan plan = QueryPlan();
   plan.kind = RequestKind::Submit;
-  plan.command = "Category: rock\r\nDiscid: 1e02f303\r\nContent-Length: 3\r\n\r\nx\r\n";
+  plan.submitHeaders = {{"Category", "rock"}, {"Discid", "1e02f303"}};
+  plan.body = "x\r\n";
   EXPECT_EQ(BuildHttpRequest(plan).full,
             "POST /~cddb/submit.cgi HTTP/1.0\r\nUser-Agent: Mozilla/4.0 (compatible)\r\n"
             "Connection: Keep-Alive\r\nCategory: rock\r\nDiscid: 1e02f303\r\nContent-Length: 3\r\n"

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
 #include "library/LibraryFileSupport.h"
 #include "platform/Collation.h"
+#include "platform/Progress.h"
 #include "platform/TickClock.h"
 #include "support/LibraryFileBuilder.h"
 #include "support/SampleLibrary.h"
@@ -242,6 +246,78 @@ TEST_F(NativeFileTest, NumbersWithoutLinesAreRepairedAndUnusedLinesReported) {
   EXPECT_EQ(r.artist, "Queen");  // the last artist stands in
   EXPECT_EQ(db_.TrackTitles().Count(), 1u);
   EXPECT_TRUE(db_.IsModified());  // the repair is saved only by the next save
+}
+
+// Records the progress window's title and status lines.
+class RecordingProgress final : public ProgressSink {
+ public:
+  void Begin(std::string_view title) override { calls.push_back("begin " + std::string(title)); }
+  void Status(std::string_view text) override { calls.push_back(std::string(text)); }
+  bool Percent(int) override { return true; }
+  void End() override { calls.push_back("end"); }
+  std::vector<std::string> calls;
+};
+
+std::string OrphanMessage(const char* count, const char* pool, const char* first) {
+  return std::string(count) + " found in the list of " + pool + "\r\n\r\n    \"" + first +
+         "\"\r\n\r\nThe orphaned data will be removed now, but this will not become permanent "
+         "until the next time you save changes.";
+}
+
+TEST_F(NativeFileTest, OrphansOfSeveralPoolsAreReportedInPoolOrderThenRemoved) {
+  NativeSpec spec;
+  spec.categories = {"Jazz", "Rock"};
+  spec.performanceTypes = {"Ballad"};  // never used by any record
+  spec.artists = {"Abba", "Yes", "Queen"};
+  spec.composers = {"Bach"};
+  spec.trackTitles = {"Waterloo", "SOS"};
+  spec.volumeNotes = {"Signed"};
+  spec.subtitles = {"Live", "Demo"};
+  spec.reservedA = {"kept for later"};  // a pool without a name is repaired without a word
+  spec.tracks[0].category = 2;
+  RecordingProgress progress;
+  ASSERT_EQ(LoadNativeBytes(db_, test::BuildNativeFile(spec), &progress, nullptr), std::nullopt);
+
+  // The first orphan named is the one with the lowest line number, not the first in order.
+  const std::pair<std::string, std::string> expected[] = {
+      {"Warning", OrphanMessage("1 orphaned text string was", "Categories", "Jazz")},
+      {"Warning", OrphanMessage("1 orphaned text string was", "Performance Types", "Ballad")},
+      {"Warning",
+       OrphanMessage("2 orphaned text strings were", "Artists, beginning with:", "Yes")},
+      {"Warning", OrphanMessage("1 orphaned text string was", "Composers", "Bach")},
+      {"Warning", OrphanMessage("1 orphaned text string was", "Track Titles", "SOS")},
+      {"Warning", OrphanMessage("1 orphaned text string was", "Volume Notes", "Signed")},
+      {"Warning",
+       OrphanMessage("2 orphaned text strings were", "Subtitles, beginning with:", "Live")},
+  };
+  ASSERT_EQ(prompts_.Shown().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(prompts_.Shown()[i].title, expected[i].first) << i;
+    EXPECT_EQ(prompts_.Shown()[i].text, expected[i].second) << i;
+    EXPECT_EQ(prompts_.Shown()[i].icon, PromptIcon::Warning) << i;
+  }
+
+  const std::vector<std::string> repair = {
+      "begin Repair Status",
+      "Removing orphans from list of Artists...",
+      "Removing orphans from list of Composers...",
+      "Removing orphans from list of Volume Titles...",
+      "Removing orphans from list of Volume Notes...",
+      "Removing orphans from list of Folder Names...",
+      "Removing orphans from list of File Names...",
+      "Removing orphans from list of Path Codes...",
+      "Removing orphans from list of Subtitles...",
+      "Removing orphans from list of Track Notes...",
+      "Removing orphans from list of Categories...",
+      "Removing orphans from list of Media Formats...",
+      "Removing orphans from list of Track Titles...",
+      "end"};
+  EXPECT_EQ(progress.calls, repair);
+  EXPECT_EQ(db_.Artists().Count(), 1u);
+  EXPECT_EQ(db_.Categories().Count(), 1u);
+  EXPECT_EQ(db_.Composers().Count(), 0u);
+  EXPECT_EQ(db_.TrackTitles().Count(), 1u);
+  EXPECT_TRUE(db_.IsModified());
 }
 
 TEST_F(NativeFileTest, ATrackWhoseRequiredTextCannotBeRepairedIsDropped) {

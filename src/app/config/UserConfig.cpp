@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "BuildInfo.h"
+#include "cd/ServerAddress.h"
 #include "platform/SettingsStore.h"
 #include "platform/TraceLogger.h"
 
@@ -151,7 +152,12 @@ void UserConfig::ReadTexts() {
   // complete.
   versionChanged_ = installedVersion_.empty() || installedVersion_ != texts_.setupVersion;
   saveAllowed_ = !versionChanged_;
-  if (versionChanged_) texts_.setupVersion = installedVersion_;
+  if (!versionChanged_) return;
+  texts_.setupVersion = installedVersion_;
+  // A server of the commercial database chosen under another version is not kept: where the
+  // default goes, the built-in default server applies again.
+  for (std::string* server : {&texts_.cdsCurrentUrl, &texts_.cdsDefaultUrl})
+    if (IsLevel4Host(*server)) server->clear();
 }
 
 bool UserConfig::ReadRecord() {

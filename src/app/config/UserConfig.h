@@ -105,7 +105,9 @@ class UserConfig {
   // current ones. The placement is not part of it (NotePlacement).
   void SaveUserConfig(const UserSettings& current);
   // Reads the text values. A stored setup version that differs from the installed one means a new
-  // version runs for the first time: its configuration is not written back until AllowSaving.
+  // version runs for the first time: its configuration is not written back until AllowSaving, and
+  // the stored current and default CD data servers are cleared where they name a server of the
+  // protocol level 4 database.
   void ReadTexts();
   // Reads the record; true when a version 4 record was taken (and its settings apply).
   bool ReadRecord();

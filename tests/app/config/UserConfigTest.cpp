@@ -145,6 +145,51 @@ TEST(UserConfigTest, AFirstStartShowsTheDefaultsAndWritesOnlyOnceAllowed) {
   EXPECT_EQ(newer.Texts().setupVersion, "1.1");
 }
 
+TEST(UserConfigTest, ANewVersionClearsTheStoredServersOfTheLevel4DatabaseAndNothingElse) {
+  struct Case {
+    const char* installed;
+    const char* current;
+    const char* defaultServer;
+    const char* currentAfter;
+    const char* defaultAfter;
+  } cases[] = {
+      {"1.1", "us.cddb.com", "freedb.freedb.org", "", "freedb.freedb.org"},
+      {"1.1", "gnudb.gnudb.org:8880", "US.CDDB.Com", "gnudb.gnudb.org:8880", ""},
+      {"1.1", "gnudb.gnudb.org", "", "gnudb.gnudb.org", ""},
+      {"", "us.cddb.com:80", "us.cddb.com", "", ""},  // no installed version counts as a change
+      {"1.0", "us.cddb.com", "us.cddb.com", "us.cddb.com", "us.cddb.com"},  // the same version
+  };
+  const std::vector<std::string> sites = {"us.cddb.com 80 /~cddb/cddb.cgi",
+                                          "gnudb.gnudb.org 80 /~cddb/cddb.cgi"};
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.installed) + " " + c.current + " " + c.defaultServer;
+    // What a run of version 1.0 left, with the other server values naming the database too.
+    MemorySettings store = StoreOfVersion("1.0");
+    store.WriteText("CDsCurrentURL", c.current);
+    store.WriteText("CDsDefaultURL", c.defaultServer);
+    store.WriteList("CDdServers", sites);
+    store.WriteText("SiteVersion", "us.cddb.com 1.0");
+    store.WriteText("EMailAddress", "me@cddb.com");
+    store.WriteText("ProxyHost", "proxy.cddb.com");
+
+    UserConfig config(store, c.installed);
+    config.LoadAtStartup(BuiltInSettings(), kWorkArea);
+    EXPECT_EQ(config.Texts().cdsCurrentUrl, c.currentAfter) << what;
+    EXPECT_EQ(config.Texts().cdsDefaultUrl, c.defaultAfter) << what;
+    EXPECT_EQ(config.Texts().cdServers, sites) << what;
+    EXPECT_EQ(config.Texts().siteVersion, "us.cddb.com 1.0") << what;
+    EXPECT_EQ(config.Texts().emailAddress, "me@cddb.com") << what;
+    EXPECT_EQ(config.Texts().proxyHost, "proxy.cddb.com") << what;
+
+    // Written back once the new version's first start is complete.
+    config.AllowSaving();
+    ASSERT_TRUE(config.FlushUserConfig(BuiltInSettings())) << what;
+    EXPECT_EQ(store.ReadText("CDsCurrentURL"), c.currentAfter) << what;
+    EXPECT_EQ(store.ReadText("CDsDefaultURL"), c.defaultAfter) << what;
+    EXPECT_EQ(store.ReadList("CDdServers"), sites) << what;
+  }
+}
+
 TEST(UserConfigTest, ARecordOfAnotherVersionIsNotAppliedButItsReservedFieldsAreCarried) {
   // A record with every setting away from the defaults and marks in all reserved fields.
   const auto marked = [](uint32_t version, size_t length) {
