@@ -6,6 +6,14 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
@@ -45,6 +53,49 @@ TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighl
   window->RunPendingWork();
   EXPECT_EQ(window->ActivePage(), MainPage::Volumes);
   EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
+  Stop(window);
+}
+
+enum class Rerun { NotNeeded, Passed, Failed, Impossible };
+
+// The tests may run as root, whom no file permission stops: this test then runs again, in a
+// fresh copy of the test program, as an unprivileged user. (A forked copy of this process would
+// lack the threads that its windows started, and could wait for them forever.)
+Rerun RerunAsUnprivilegedUser() {
+  if (::geteuid() != 0) return Rerun::NotNeeded;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  char program[] = "app_tests";
+  char* const arguments[] = {program, filter.data(), nullptr};
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+      ::execv("/proc/self/exe", arguments);
+    ::_exit(77);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return Rerun::Failed;
+  if (WEXITSTATUS(status) == 77) return Rerun::Impossible;
+  return WEXITSTATUS(status) == 0 ? Rerun::Passed : Rerun::Failed;
+}
+
+TEST_F(MainWindowPagesTest, AWriteProtectedLibraryOpensWithReadOnlyInTheCaption) {
+  switch (RerunAsUnprivilegedUser()) {
+    case Rerun::NotNeeded: break;
+    case Rerun::Passed: return;
+    case Rerun::Failed: FAIL() << "failed as an unprivileged user (output above)";
+    case Rerun::Impossible: GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
+  }
+  const std::string path = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}});
+  auto window = Start(path);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path);
+  Stop(window);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_NE(::access(path.c_str(), W_OK), 0);
+  window = Start(path);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path + " (READ-ONLY)");
   Stop(window);
 }
 
