@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <QWindow>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
+#include "playlist/PlaylistDB.h"
 #include "views/ui/ListGrid.h"
 #include "views/ui/ListModel.h"
 
@@ -53,6 +55,56 @@ TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighl
   window->RunPendingWork();
   EXPECT_EQ(window->ActivePage(), MainPage::Volumes);
   EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
+  Stop(window);
+}
+
+// A left-button drag along a row of a page's list, from x to x + dx, sent through the window.
+void DragAlongRow(TMainForm& w, MainPage page, uint32_t row, int x, int dx) {
+  ListGrid& grid = w.Grid(page);
+  QWidget* viewport = grid.viewport();
+  const int y = grid.rowViewportPosition(static_cast<int>(row) - 1) + grid.rowHeight(static_cast<int>(row) - 1) / 2;
+  QWindow* window = w.windowHandle();
+  QTest::mousePress(window, Qt::LeftButton, {}, viewport->mapTo(&w, QPoint(x, y)));
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(window, viewport->mapTo(&w, QPoint(x + dx * step / 4, y)));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, viewport->mapTo(&w, QPoint(x + dx, y)));
+  QApplication::processEvents();
+  w.RunPendingWork();
+}
+
+TEST_F(MainWindowPagesTest, ADragAlongARowAddsItsTrackToThePlaylistOrTakesItOff) {
+  auto window = Start(MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"ABBA", "Dancing Queen", 230},
+                                                 {"Queen", "Mustapha", 180}}));
+  LibraryDB& library = window->Library();
+  PlaylistDB& playlist = window->Playlist();
+  const DTrec* second = library.GetTrack(2, 1);
+  const DTrec* third = library.GetTrack(3, 1);
+
+  DragAlongRow(*window, MainPage::Tracks, 2, 40, 60);  // to the right: added
+  ASSERT_EQ(playlist.Count(), 1u);
+  EXPECT_EQ(playlist.TrackAt(1), second);
+  DragAlongRow(*window, MainPage::Tracks, 3, 100, 30);
+  ASSERT_EQ(playlist.Count(), 2u);
+  EXPECT_EQ(playlist.TrackAt(2), third);
+  DragAlongRow(*window, MainPage::Tracks, 2, 100, 8);  // too short: a click, nothing added
+  EXPECT_EQ(playlist.Count(), 2u);
+
+  DragAlongRow(*window, MainPage::Tracks, 2, 100, -40);  // to the left: taken off
+  ASSERT_EQ(playlist.Count(), 1u);
+  EXPECT_EQ(playlist.TrackAt(1), third);
+
+  window->ShowPage(MainPage::Playlist);
+  window->RunPendingWork();
+  DragAlongRow(*window, MainPage::Playlist, 1, 150, -50);
+  EXPECT_EQ(playlist.Count(), 0u);
+  EXPECT_EQ(window->ActivePage(), MainPage::Playlist);
+
+  // Along a volume: its contents are shown instead.
+  window->ShowPage(MainPage::Volumes);
+  window->RunPendingWork();
+  DragAlongRow(*window, MainPage::Volumes, 2, 40, 60);
+  EXPECT_EQ(window->ActivePage(), MainPage::VolumeContents);
+  EXPECT_EQ(playlist.Count(), 0u);
   Stop(window);
 }
 
