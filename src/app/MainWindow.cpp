@@ -228,8 +228,9 @@ void TMainForm::ConnectGrid(MainPage page) {
   ListGrid* grid = grids_[static_cast<size_t>(page)];
   grid->SetKeyHandler([this, page](QKeyEvent* event) { return ListKeyPressed(page, event); });
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(grid, &QWidget::customContextMenuRequested, this,
-          [this, grid](const QPoint& at) { ShowListPopup(grid, grid->viewport()->mapToGlobal(at)); });
+  connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+    ShowListPopup(grid, grid->viewport()->mapToGlobal(at));
+  });
   connect(grid, &ListGrid::rowChosen, this, [this, page](uint32_t row) { RowChosen(page, row); });
   connect(grid, &ListGrid::rowDoubleClicked, this, [this, page](uint32_t row) { RowDoubleClicked(page, row); });
   connect(grid, &ListGrid::released, this, [this, page] { ListReleased(page); });

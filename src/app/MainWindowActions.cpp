@@ -372,10 +372,12 @@ void TMainForm::CreateMenus() {
     listPopup_->addAction(Action(name));
 
   // The two headings share the lists' popup: its font and colour commands act on them.
-  for (QWidget* heading : {static_cast<QWidget*>(contentsHeading_), static_cast<QWidget*>(&playlistPage_->Heading())}) {
+  for (QWidget* heading : {static_cast<QWidget*>(contentsHeading_),
+                           static_cast<QWidget*>(&playlistPage_->Heading())}) {
     heading->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(heading, &QWidget::customContextMenuRequested, this,
-            [this, heading](const QPoint& at) { ShowListPopup(heading, heading->mapToGlobal(at)); });
+    connect(heading, &QWidget::customContextMenuRequested, this, [this, heading](const QPoint& at) {
+      ShowListPopup(heading, heading->mapToGlobal(at));
+    });
   }
 
   tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -27,8 +27,8 @@ namespace {
 
 // Two fonts alike in what the configuration keeps of a font.
 bool SameFace(const QFont& a, const QFont& b) {
-  return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() && a.pixelSize() == b.pixelSize() &&
-         a.bold() == b.bold() && a.italic() == b.italic();
+  return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() &&
+         a.pixelSize() == b.pixelSize() && a.bold() == b.bold() && a.italic() == b.italic();
 }
 
 }  // namespace
@@ -95,8 +95,9 @@ void TMainForm::ChooseBackground(QWidget* target) {
   if (target == nullptr) return;
   QWidget* painted = target;
   if (auto* grid = qobject_cast<ListGrid*>(target)) painted = grid->viewport();
-  // A list and the playlist heading paint their base colour, the contents heading its window colour.
-  const QColor colour = QColorDialog::getColor(painted->palette().color(painted->backgroundRole()), this);
+  // The dialog starts at the colour the control paints: base or window colour.
+  const QColor colour =
+      QColorDialog::getColor(painted->palette().color(painted->backgroundRole()), this);
   if (!colour.isValid()) return;
   QPalette palette = target->palette();
   palette.setColor(QPalette::Base, colour);

@@ -34,9 +34,12 @@ class CommandLineTest : public WindowTest {
             const QString& program = QStringLiteral(SONARIUM_PROGRAM)) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(dir_.File("config")));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.File("state")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir_.File("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       QString::fromStdString(dir_.File("config")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       QString::fromStdString(dir_.File("state")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       QString::fromStdString(dir_.File("runtime")));
     fs::create_directories(dir_.File("runtime"));
     fs::permissions(dir_.File("runtime"), fs::perms::owner_all);
     QProcess process;
@@ -69,13 +72,16 @@ TEST_F(CommandLineTest, ARelativeLibraryPathIsTakenFromTheFolderTheProgramStarte
     const char* argument;
   } cases[] = {{"", "music.RLF"}, {"sub", "../music.RLF"}};
   for (const auto& c : cases) {
-    const Run run = Start({QStringLiteral("--screenshot"), QStringLiteral("shot.png"), QString::fromLatin1(c.argument)},
+    const Run run = Start({QStringLiteral("--screenshot"), QStringLiteral("shot.png"),
+                           QString::fromLatin1(c.argument)},
                           dir_.File(c.folder));
     EXPECT_EQ(run.status, 0) << c.argument << ": " << run.errors;
     const std::string trace = Trace();
     // Opened, and kept as the library's path, under its full name.
     EXPECT_NE(trace.find("LoadNative: exit"), std::string::npos) << c.argument;
-    EXPECT_NE(trace.find("SaveLibPath: file = " + library + "\n"), std::string::npos) << c.argument << "\n" << trace;
+    EXPECT_NE(trace.find("SaveLibPath: file = " + library + "\n"), std::string::npos)
+        << c.argument << "\n"
+        << trace;
     // The screenshot's relative name too.
     EXPECT_TRUE(fs::exists(dir_.File(c.folder) + "/shot.png")) << c.argument;
   }
@@ -85,12 +91,12 @@ TEST_F(CommandLineTest, APlusStartsASecondCopyWithTheExampleLibraryAndEndsAtOnce
   // The second copy is the program as this one was called; here a script that notes its arguments.
   const std::string copy = dir_.File("second-copy");
   const std::string noted = dir_.File("second-copy-arguments");
-  WriteFileOrDie(copy, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + noted + ".part\"\nmv \"" + noted + ".part\" \"" +
-                           noted + "\"\n");
+  WriteFileOrDie(copy, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + noted + ".part\"\nmv \"" +
+                           noted + ".part\" \"" + noted + "\"\n");
   fs::permissions(copy, fs::perms::owner_all);
   // bash's exec -a calls the program by the script's name.
-  const Run run = Start({QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\" +"), QString::fromStdString(copy),
-                         QStringLiteral(SONARIUM_PROGRAM)},
+  const Run run = Start({QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$1\" +"),
+                         QString::fromStdString(copy), QStringLiteral(SONARIUM_PROGRAM)},
                         dir_.Path(), QStringLiteral("/bin/bash"));
   EXPECT_EQ(run.status, 0) << run.errors;
   // No window was made by this copy.
@@ -111,12 +117,14 @@ TEST_F(CommandLineTest, APlusStartsASecondCopyWithTheExampleLibraryAndEndsAtOnce
 
 TEST_F(CommandLineTest, AScreenshotShowsTheBuiltInSettingsAndLeavesTheUsersAlone) {
   const std::string library = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}});
-  const QStringList arguments{QStringLiteral("--screenshot"), QStringLiteral("shot.png"), QString::fromStdString(library)};
+  const QStringList arguments{QStringLiteral("--screenshot"), QStringLiteral("shot.png"),
+                              QString::fromStdString(library)};
   const Run first = Start(arguments, dir_.Path());
   ASSERT_EQ(first.status, 0) << first.errors;
   const QImage builtIn(QString::fromStdString(dir_.File("shot.png")), "PNG");
   EXPECT_EQ(builtIn.size(), QSize(1200, 760));
-  EXPECT_TRUE(!fs::exists(dir_.File("config")) || fs::is_empty(dir_.File("config"))) << "settings were written";
+  EXPECT_TRUE(!fs::exists(dir_.File("config")) || fs::is_empty(dir_.File("config")))
+      << "settings were written";
 
   // A user whose settings would show: grid lines, light dialog fonts.
   {
@@ -130,11 +138,12 @@ TEST_F(CommandLineTest, AScreenshotShowsTheBuiltInSettingsAndLeavesTheUsersAlone
   const std::string users = ReadFileOrDie(dir_.File("config/sonarium/sonarium.conf"));
   const Run second = Start(arguments, dir_.Path());
   ASSERT_EQ(second.status, 0) << second.errors;
-  EXPECT_TRUE(QImage(QString::fromStdString(dir_.File("shot.png")), "PNG") == builtIn) << "the user's settings showed";
+  EXPECT_TRUE(QImage(QString::fromStdString(dir_.File("shot.png")), "PNG") == builtIn)
+      << "the user's settings showed";
   EXPECT_EQ(ReadFileOrDie(dir_.File("config/sonarium/sonarium.conf")), users);
 
-  const Run wrong = Start({QStringLiteral("--screenshot"), QStringLiteral("x.png"), QStringLiteral("--page"),
-                           QStringLiteral("cd")},
+  const Run wrong = Start({QStringLiteral("--screenshot"), QStringLiteral("x.png"),
+                           QStringLiteral("--page"), QStringLiteral("cd")},
                           dir_.Path());
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.errors.find("unknown page 'cd'"), std::string::npos) << wrong.errors;

@@ -28,8 +28,12 @@ namespace {
 
 class MainWindowAppearanceTest : public WindowTest {
  protected:
-  static QLabel* ContentsHeading(TMainForm& w) { return w.findChild<QLabel*>(QStringLiteral("ContentsHeading")); }
-  static QTabBar* Tabs(TMainForm& w) { return w.findChild<QTabWidget*>(QStringLiteral("PageControl"))->tabBar(); }
+  static QLabel* ContentsHeading(TMainForm& w) {
+    return w.findChild<QLabel*>(QStringLiteral("ContentsHeading"));
+  }
+  static QTabBar* Tabs(TMainForm& w) {
+    return w.findChild<QTabWidget*>(QStringLiteral("PageControl"))->tabBar();
+  }
 
   // A label of the window with this text.
   static QLabel* Caption(QWidget& parent, const QString& text) {
@@ -62,7 +66,8 @@ class MainWindowAppearanceTest : public WindowTest {
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isVisible()) << "no popup on " << target->objectName().toStdString();
     QAction* action = w.Action(QString::fromLatin1(item));
-    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, popup->actionGeometry(action).center());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {},
+                      popup->actionGeometry(action).center());
     QApplication::processEvents();
   }
 
@@ -74,7 +79,8 @@ class MainWindowAppearanceTest : public WindowTest {
   }
 };
 
-TEST_F(MainWindowAppearanceTest, TheHeadingsTakeFontAndColourFromTheListPopupAndKeepThemAfterARestart) {
+TEST_F(MainWindowAppearanceTest,
+       TheHeadingsTakeFontAndColourFromTheListPopupAndKeepThemAfterARestart) {
   const std::string path = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}});
   auto window = Start(path);
   const struct {
@@ -86,7 +92,8 @@ TEST_F(MainWindowAppearanceTest, TheHeadingsTakeFontAndColourFromTheListPopupAnd
       {MainPage::Playlist, QColor(200, 40, 90), Font("DejaVu Sans Mono", 15)},
   };
   auto heading = [](TMainForm& w, MainPage page) -> QWidget* {
-    return page == MainPage::Playlist ? static_cast<QWidget*>(&w.PlaylistView().Heading()) : ContentsHeading(w);
+    return page == MainPage::Playlist ? static_cast<QWidget*>(&w.PlaylistView().Heading())
+                                      : ContentsHeading(w);
   };
   auto background = [&heading](TMainForm& w, MainPage page) {
     QWidget* h = heading(w, page);
@@ -106,7 +113,8 @@ TEST_F(MainWindowAppearanceTest, TheHeadingsTakeFontAndColourFromTheListPopupAnd
     EXPECT_EQ(background(*window, c.page), c.colour.name().toStdString());
     AnswerNextDialog<QFontDialog>([&c](QFontDialog* d) { d->setCurrentFont(c.font); });
     ChooseFromPopup(*window, heading(*window, c.page), "PopupFont");
-    EXPECT_EQ(heading(*window, c.page)->font().family().toStdString(), c.font.family().toStdString());
+    EXPECT_EQ(heading(*window, c.page)->font().family().toStdString(),
+              c.font.family().toStdString());
     EXPECT_EQ(heading(*window, c.page)->font().pointSize(), c.font.pointSize());
   }
   // The list under the popup is not what changed.
@@ -134,9 +142,9 @@ TEST_F(MainWindowAppearanceTest, LightDialogFontsLightenTheWindowsOwnTextsButNot
   const QFont list = window->Grid(MainPage::Tracks).font();
   const QFont contents = ContentsHeading(*window)->font();
   auto shown = [&] {
-    return std::vector<bool>{artist->font().bold(), index->font().bold(), gap->font().bold(),
-                             artistField->font().bold(), Tabs(*window)->font().bold(),
-                             window->statusBar()->font().bold()};
+    return std::vector<bool>{artist->font().bold(),        index->font().bold(),
+                             gap->font().bold(),           artistField->font().bold(),
+                             Tabs(*window)->font().bold(), window->statusBar()->font().bold()};
   };
   const std::vector<bool> bold(6, true), light(6, false);
   EXPECT_EQ(shown(), bold);  // the built-in setting: bold

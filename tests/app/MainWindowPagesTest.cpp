@@ -29,7 +29,8 @@ using MainWindowPagesTest = WindowTest;
 
 TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighlighted) {
   // Sorted by title the first track is Queen's, while ABBA leads the volume list.
-  const std::string path = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"Queen", "Bicycle Race", 181}});
+  const std::string path =
+      MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"Queen", "Bicycle Race", 181}});
   auto window = Start(path);
   window->Action("StartVolumes")->setChecked(true);
   window->Grid(MainPage::Tracks).horizontalHeader()->moveSection(1, 0);  // Track Title first
@@ -45,7 +46,8 @@ TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighl
   EXPECT_EQ(library.TrackTitles().TextOf(first->title), "Bicycle Race");
   EXPECT_EQ(window->Pages().CurrentTrack(), first);
   EXPECT_EQ(window->Pages().CurrentVolume(), first->volumeId);
-  EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), library.VolumePosition(first->volumeId, 1));
+  EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(),
+            library.VolumePosition(first->volumeId, 1));
   EXPECT_EQ(Cell(*window, MainPage::Volumes, 2, kColVolumeArtist), "Queen");
   EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
 
@@ -62,7 +64,8 @@ TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighl
 void DragAlongRow(TMainForm& w, MainPage page, uint32_t row, int x, int dx) {
   ListGrid& grid = w.Grid(page);
   QWidget* viewport = grid.viewport();
-  const int y = grid.rowViewportPosition(static_cast<int>(row) - 1) + grid.rowHeight(static_cast<int>(row) - 1) / 2;
+  const int y = grid.rowViewportPosition(static_cast<int>(row) - 1) +
+                grid.rowHeight(static_cast<int>(row) - 1) / 2;
   QWindow* window = w.windowHandle();
   QTest::mousePress(window, Qt::LeftButton, {}, viewport->mapTo(&w, QPoint(x, y)));
   for (int step = 1; step <= 4; ++step)
@@ -73,8 +76,9 @@ void DragAlongRow(TMainForm& w, MainPage page, uint32_t row, int x, int dx) {
 }
 
 TEST_F(MainWindowPagesTest, ADragAlongARowAddsItsTrackToThePlaylistOrTakesItOff) {
-  auto window = Start(MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"ABBA", "Dancing Queen", 230},
-                                                 {"Queen", "Mustapha", 180}}));
+  auto window = Start(MakeLibrary(
+      "music.RLF",
+      {{"ABBA", "Waterloo", 170}, {"ABBA", "Dancing Queen", 230}, {"Queen", "Mustapha", 180}}));
   LibraryDB& library = window->Library();
   PlaylistDB& playlist = window->Playlist();
   const DTrec* second = library.GetTrack(2, 1);
@@ -116,7 +120,8 @@ enum class Rerun { NotNeeded, Passed, Failed, Impossible };
 Rerun RerunAsUnprivilegedUser() {
   if (::geteuid() != 0) return Rerun::NotNeeded;
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
   char program[] = "app_tests";
   char* const arguments[] = {program, filter.data(), nullptr};
   std::fflush(nullptr);
@@ -127,17 +132,22 @@ Rerun RerunAsUnprivilegedUser() {
     ::_exit(77);
   }
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return Rerun::Failed;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return Rerun::Failed;
   if (WEXITSTATUS(status) == 77) return Rerun::Impossible;
   return WEXITSTATUS(status) == 0 ? Rerun::Passed : Rerun::Failed;
 }
 
 TEST_F(MainWindowPagesTest, AWriteProtectedLibraryOpensWithReadOnlyInTheCaption) {
   switch (RerunAsUnprivilegedUser()) {
-    case Rerun::NotNeeded: break;
-    case Rerun::Passed: return;
-    case Rerun::Failed: FAIL() << "failed as an unprivileged user (output above)";
-    case Rerun::Impossible: GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
+    case Rerun::NotNeeded:
+      break;
+    case Rerun::Passed:
+      return;
+    case Rerun::Failed:
+      FAIL() << "failed as an unprivileged user (output above)";
+    case Rerun::Impossible:
+      GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
   }
   const std::string path = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}});
   auto window = Start(path);

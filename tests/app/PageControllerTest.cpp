@@ -50,7 +50,8 @@ TEST_F(PageControllerTest, AVolumeRowKeepsTheCurrentTrackOnlyWhenItBelongsToIt) 
 }
 
 TEST_F(PageControllerTest, AfterAnOpenTheFirstSortedTrackAndItsVolumeAreCurrentOnEveryPage) {
-  SortTracks(db_, 3, false, true);  // by title: Bicycle Race (Queen) first, ABBA still leads the volumes
+  SortTracks(db_, 3, false,
+             true);  // by title: Bicycle Race (Queen) first, ABBA still leads the volumes
   ASSERT_EQ(db_.GetTrack(1, 1), bicycle_);
   ASSERT_EQ(VolumeRow(abba_), 1u);
   const struct {

@@ -128,8 +128,8 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
   ShowTexts();
 }
 
-void FilterPanel::AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
-                              int columnSpan) {
+void FilterPanel::AddLabelled(QGridLayout* grid, int row, int column, const QString& caption,
+                              QWidget* field, int columnSpan) {
   auto* label = new QLabel(caption, this);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(label, row, column * 2);

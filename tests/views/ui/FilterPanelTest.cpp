@@ -41,8 +41,12 @@ TEST(FilterPanelTest, TheToleranceArrowsComeAndGoWithTheToleranceField) {
 class VolumeFilterPanelTest : public ViewsTest {};
 
 TEST_F(VolumeFilterPanelTest, TheMediaFormatAndCategoryBoxesFitTheirWidestEntries) {
-  const QString longCategory = QStringLiteral("Contemporary Christian Music Anthologies and Rarities");
-  AddVolume({.artist = "Choir", .title = "Hymns", .format = "CD", .category = longCategory.toStdString()});
+  const QString longCategory =
+      QStringLiteral("Contemporary Christian Music Anthologies and Rarities");
+  AddVolume({.artist = "Choir",
+             .title = "Hymns",
+             .format = "CD",
+             .category = longCategory.toStdString()});
   AddVolume({.artist = "ABBA", .title = "Gold", .format = "CD", .category = "Pop"});
   StringList decades(16, "Decades");
   FilterController filters;
@@ -63,7 +67,8 @@ TEST_F(VolumeFilterPanelTest, TheMediaFormatAndCategoryBoxesFitTheirWidestEntrie
   const int widestCategory = category->WidestPoolText(category->fontMetrics());
   EXPECT_GE(widestCategory, category->fontMetrics().horizontalAdvance(longCategory) + 32);
   EXPECT_EQ(category->width(), widestCategory);
-  EXPECT_EQ(format->width(), std::max(format->WidestPoolText(format->fontMetrics()), format->minimumWidth()));
+  EXPECT_EQ(format->width(),
+            std::max(format->WidestPoolText(format->fontMetrics()), format->minimumWidth()));
   EXPECT_GT(artist->width(), format->width());
 
   // A narrow panel shrinks them again: a long entry never makes the panel, or the window, wider.
