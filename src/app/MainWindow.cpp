@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "app/SplashWindow.h"
 #include "app/ToolIcons.h"
 #include "app/WaitCursor.h"
+#include "app/config/ui/QtConfigValues.h"
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "library/ui/ImportStatusWindow.h"
@@ -100,6 +102,8 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   scheduler_->SetBusyCheck([] { return TWaitCursor::Active(); });
 
   CreatePages();
+  // Until the dialog font is first applied, the window's font is the one the tabs start with.
+  dialogFont_ = FontFromConfig(BuiltInSettings().Font(FontSlot::PageTabs), tabs_->tabBar()->font());
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -225,14 +229,7 @@ void TMainForm::ConnectGrid(MainPage page) {
   grid->SetKeyHandler([this, page](QKeyEvent* event) { return ListKeyPressed(page, event); });
   grid->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
-    popupTarget_ = grid;
-    UpdateCommandStates();
-    listPopup_->popup(grid->viewport()->mapToGlobal(at));
-    for (QAction* action : listPopup_->actions())
-      if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
-        listPopup_->setActiveAction(action);
-        break;
-      }
+    ShowListPopup(grid, grid->viewport()->mapToGlobal(at));
   });
   connect(grid, &ListGrid::rowChosen, this, [this, page](uint32_t row) { RowChosen(page, row); });
   connect(grid, &ListGrid::rowDoubleClicked, this, [this, page](uint32_t row) { RowDoubleClicked(page, row); });

@@ -4,6 +4,7 @@
 // the filter panels, the library file commands and the idle pass that does the deferred work.
 // It owns the library, the playlist, the column layouts and the decades list for the whole run.
 #include <QColor>
+#include <QFont>
 #include <QMainWindow>
 
 #include <array>
@@ -207,7 +208,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void RecallPlaylistCommand();
 
   // Appearance (MainWindowFiles.cpp)
-  void ChooseListFont(ListGrid* grid);
+  // The list popup, its appearance commands acting on target (a list or a heading).
+  void ShowListPopup(QWidget* target, const QPoint& globalPosition);
+  void ChooseFont(QWidget* target);
   void ChooseTabsFont();
   void ChooseBackground(QWidget* target);
   void ToggleGridLines();
@@ -289,6 +292,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   QActionGroup* startingViewGroup_ = nullptr;
   QList<QAction*> recentActions_;
   QWidget* popupTarget_ = nullptr;
+  // The font the dialog font option gave the window last; before that, the tabs' built-in font.
+  QFont dialogFont_;
 };
 
 }  // namespace sonarium

@@ -1,6 +1,8 @@
 // TMainForm: the actions, menus, toolbar and the lists' popup menu.
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -10,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ToolIcons.h"
 #include "dialogs/ui/ControlUtilities.h"
+#include "playlist/ui/PlaylistPage.h"
 #include "views/FilterController.h"
 #include "views/ui/ListGrid.h"
 
@@ -226,7 +229,7 @@ void TMainForm::CreateActions() {
   connect(NewAction("PopupBackground", "&Background Color..."), &QAction::triggered, this,
           [this] { ChooseBackground(popupTarget_); });
   connect(NewAction("PopupFont", "&Font..."), &QAction::triggered, this,
-          [this] { ChooseListFont(qobject_cast<ListGrid*>(popupTarget_)); });
+          [this] { ChooseFont(popupTarget_); });
   connect(NewAction("PopupTabsFont", "&Tabs Font..."), &QAction::triggered, this, &TMainForm::ChooseTabsFont);
   QAction* gridLines = NewAction("PopupGridLines", "Show &Grid Lines");
   gridLines->setCheckable(true);
@@ -367,6 +370,15 @@ void TMainForm::CreateMenus() {
   listPopup_->addSeparator();
   for (const char* name : {"PopupBackground", "PopupFont", "PopupTabsFont", "PopupGridLines"})
     listPopup_->addAction(Action(name));
+
+  // The two headings share the lists' popup: its font and colour commands act on them.
+  for (QWidget* heading : {static_cast<QWidget*>(contentsHeading_),
+                           static_cast<QWidget*>(&playlistPage_->Heading())}) {
+    heading->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(heading, &QWidget::customContextMenuRequested, this, [this, heading](const QPoint& at) {
+      ShowListPopup(heading, heading->mapToGlobal(at));
+    });
+  }
 
   tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tabs_->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

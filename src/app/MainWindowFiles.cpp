@@ -4,8 +4,10 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/IdleScheduler.h"
@@ -21,6 +23,15 @@
 #include "views/ui/ListModel.h"
 
 namespace sonarium {
+namespace {
+
+// Two fonts alike in what the configuration keeps of a font.
+bool SameFace(const QFont& a, const QFont& b) {
+  return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() &&
+         a.pixelSize() == b.pixelSize() && a.bold() == b.bold() && a.italic() == b.italic();
+}
+
+}  // namespace
 
 void TMainForm::OpenRecentEntry(int index) {
   if (activePage_ == MainPage::Playlist) {
@@ -52,13 +63,25 @@ void TMainForm::RecallPlaylistCommand() {
   }
 }
 
-void TMainForm::ChooseListFont(ListGrid* grid) {
-  if (grid == nullptr) return;
+void TMainForm::ShowListPopup(QWidget* target, const QPoint& globalPosition) {
+  popupTarget_ = target;
+  UpdateCommandStates();
+  listPopup_->popup(globalPosition);
+  for (QAction* action : listPopup_->actions())
+    if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+      listPopup_->setActiveAction(action);
+      break;
+    }
+}
+
+void TMainForm::ChooseFont(QWidget* target) {
+  if (target == nullptr) return;
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, grid->font(), this);
+  const QFont font = QFontDialog::getFont(&ok, target->font(), this);
   if (!ok) return;
-  grid->setFont(font);
-  grid->FontChanged();
+  target->setFont(font);
+  // A list lays its columns out anew for the font; a heading's layout follows its size hint.
+  if (auto* grid = qobject_cast<ListGrid*>(target)) grid->FontChanged();
   RequestRefresh();
 }
 
@@ -72,7 +95,9 @@ void TMainForm::ChooseBackground(QWidget* target) {
   if (target == nullptr) return;
   QWidget* painted = target;
   if (auto* grid = qobject_cast<ListGrid*>(target)) painted = grid->viewport();
-  const QColor colour = QColorDialog::getColor(painted->palette().color(QPalette::Base), this);
+  // The dialog starts at the colour the control paints: base or window colour.
+  const QColor colour =
+      QColorDialog::getColor(painted->palette().color(painted->backgroundRole()), this);
   if (!colour.isValid()) return;
   QPalette palette = target->palette();
   palette.setColor(QPalette::Base, colour);
@@ -106,10 +131,18 @@ void TMainForm::ApplyAutoHide() {
 }
 
 void TMainForm::ApplyDialogFont() {
-  // "Light Dialog Fonts": the window's font is regular instead of bold.
+  // "Light Dialog Fonts": the window's own texts (status bar, filter panels, the pages' captions
+  // and buttons) are in the desktop's face, bold unless the option is on. The lists and the two
+  // headings keep the fonts the user gave them.
   QFont font = QApplication::font();
   font.setBold(!Action("ViewLightFonts")->isChecked());
   statusBar()->setFont(font);
+  for (int page = 0; page < kListPageCount; ++page) tabs_->widget(page)->setFont(font);
+  // The tabs follow unless the user gave them a font of their own ("Tabs Font...").
+  if (SameFace(tabs_->tabBar()->font(), dialogFont_)) tabs_->tabBar()->setFont(font);
+  dialogFont_ = font;
+  trackFilters_->ShowTexts();
+  volumeFilters_->ShowTexts();
 }
 
 void TMainForm::ApplyEntryColour() {

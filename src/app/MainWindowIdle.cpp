@@ -67,7 +67,7 @@ void TMainForm::MarkAllFilterFields() { filters_->RequestRemarkAll(); }
 void TMainForm::SetUpOpenedLibrary() {
   filters_->RequestClearAll();
   filters_->RequestFilter();
-  pages_->DropSelection();
+  pages_->LibraryOpened();
   session_->ClearCommand();
   PlaylistChanged();
   trackFilters_->PoolsChanged();

@@ -44,6 +44,11 @@ void PageController::DropSelection() {
   currentTrack_.Drop();
 }
 
+void PageController::LibraryOpened() {
+  DropSelection();
+  firstTrackDue_ = true;
+}
+
 void PageController::RowChosen(MainPage page, uint32_t row) {
   switch (page) {
     case MainPage::Tracks:
@@ -70,6 +75,10 @@ void PageController::EnsureContents() {
 }
 
 uint32_t PageController::Refresh(MainPage page, uint32_t selectedRow) {
+  if (firstTrackDue_) {
+    firstTrackDue_ = false;
+    if (DTrec* first = library_.GetTrack(1, 1)) SelectTrack(first);
+  }
   // A volume deleted elsewhere is no longer current.
   if (currentVolume_ != 0 && library_.VolumeById(currentVolume_) == nullptr) currentVolume_ = 0;
   // A current track deleted elsewhere gives way to the Tracks page's first row, not to the first

@@ -67,6 +67,10 @@ class PageController {
   // A volume becomes current; the track stays only when it belongs to it.
   void SelectVolume(uint32_t volumeNumber);
   void DropSelection();
+  // After a library was opened or started anew: nothing is current until the next refresh (made
+  // once the filters have run), which makes the first track of the sorted track list current
+  // with its volume, whichever page it refreshes.
+  void LibraryOpened();
   // A row of a page's list was clicked or moved to.
   void RowChosen(MainPage page, uint32_t row);
 
@@ -101,6 +105,7 @@ class PageController {
   Beeper& beeper_;
   uint32_t currentVolume_ = 0;
   TrackHandle currentTrack_;
+  bool firstTrackDue_ = false;
 };
 
 }  // namespace sonarium

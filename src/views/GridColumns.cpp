@@ -55,14 +55,17 @@ int GridColumns::PositionOf(int id) const {
 bool GridColumns::MoveColumn(int from, int to) {
   if (count > kMaxIds || from < 0 || from >= count || to < 0 || to >= count) return false;
   const uint8_t id = ids[static_cast<size_t>(from)];
-  if (from < mainCount) mainCount = std::max(mainCount - 1, 1);
   if (from < to)
     std::copy(ids.begin() + from + 1, ids.begin() + to + 1, ids.begin() + from);
   else
     std::copy_backward(ids.begin() + to, ids.begin() + from, ids.begin() + from + 1);
   ids[static_cast<size_t>(to)] = id;
-  if (to < mainCount) ++mainCount;
-  mainCount = std::min(mainCount, count);
+  // Both ends are judged against the main area the user saw when dropping: a main column dropped
+  // on the last main slot stays a main column.
+  int main = mainCount;
+  if (from < mainCount) --main;
+  if (to < mainCount) ++main;
+  mainCount = std::clamp(main, 1, count);
   // The widths belong to positions; a new layout recomputes them all.
   widths.fill(-1);
   ForceLayout();

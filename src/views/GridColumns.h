@@ -40,8 +40,9 @@ struct GridColumns {
   int PositionOf(int id) const;
   bool IsMain(int position) const { return position >= 0 && position < mainCount; }
 
-  // Moves a column; mainCount follows (leaving the main area lowers it, entering raises it) and
-  // a new layout is due. False when either position is outside the page.
+  // Moves a column; mainCount follows (leaving the main area lowers it, entering raises it, both
+  // judged against the main area before the move) and a new layout is due. False when either
+  // position is outside the page.
   bool MoveColumn(int from, int to);
   // A move made by dragging a header. True when the Artist column was dragged from the extra
   // columns into the main area, which releases the Auto-Hide button.

@@ -4,6 +4,7 @@
 
 #include "AppFixture.h"
 #include "library/LibraryDB.h"
+#include "views/LibrarySort.h"
 
 namespace sonarium::test {
 namespace {
@@ -64,6 +65,32 @@ TEST_F(PageControllerTest, AVolumeRowKeepsTheCurrentTrackOnlyWhenItBelongsToIt) 
   pages_.DropSelection();
   EXPECT_EQ(pages_.Refresh(MainPage::Volumes, 0), 1u);
   EXPECT_EQ(pages_.CurrentVolume(), db_.VolumeAt(1, 1)->volumeId);
+}
+
+TEST_F(PageControllerTest, AfterAnOpenTheFirstSortedTrackAndItsVolumeAreCurrentOnEveryPage) {
+  SortTracks(db_, 3, false,
+             true);  // by title: Bicycle Race (Queen) first, ABBA still leads the volumes
+  ASSERT_EQ(db_.GetTrack(1, 1), bicycle_);
+  ASSERT_EQ(VolumeRow(abba_), 1u);
+  const struct {
+    MainPage page;
+    uint32_t row;
+  } cases[] = {
+      {MainPage::Volumes, VolumeRow(queen_)},
+      {MainPage::Tracks, 1},
+      {MainPage::VolumeContents, 2},  // Bicycle Race is Queen's number 2
+  };
+  for (const auto& c : cases) {
+    pages_.SelectTrack(waterloo_);
+    pages_.LibraryOpened();
+    EXPECT_EQ(pages_.CurrentTrack(), nullptr);
+    EXPECT_EQ(pages_.Refresh(c.page, 1), c.row) << static_cast<int>(c.page);
+    EXPECT_EQ(pages_.CurrentTrack(), bicycle_) << static_cast<int>(c.page);
+    EXPECT_EQ(pages_.CurrentVolume(), queen_) << static_cast<int>(c.page);
+  }
+  // Only once: the user's choice holds at the next refresh.
+  pages_.RowChosen(MainPage::Volumes, VolumeRow(abba_));
+  EXPECT_EQ(pages_.Refresh(MainPage::Volumes, VolumeRow(abba_)), VolumeRow(abba_));
 }
 
 TEST_F(PageControllerTest, ContentsRefreshMakesTheVolumesFirstTrackCurrent) {

@@ -82,6 +82,34 @@ TEST(GridColumnsTest, MovesKeepTheMainCountFollowingTheColumns) {
   EXPECT_EQ(g.mainCount, 1);
 }
 
+TEST(GridColumnsTest, MovesAtTheEdgesOfTheMainColumns) {
+  // Tracks: Artist, Track Title, Time, Year, Location are main (positions 0 to 4), Category
+  // (position 5) is the first of the others, File Name (position 24) the last.
+  const struct {
+    const char* what;
+    int from, to;
+    int mainCount;
+    int movedId;
+  } cases[] = {
+      {"a main column dropped on the last main slot", 1, 4, 5, kColTrackTitle},
+      {"the first main column dropped on the last main slot", 0, 4, 5, kColArtist},
+      {"the last main column dropped on the first slot", 4, 0, 5, kColLocation},
+      {"the last main column dropped on the first other slot", 4, 5, 4, kColLocation},
+      {"the first other column dropped on the last main slot", 5, 4, 6, kColCategory},
+      {"the first other column dropped on the first slot", 5, 0, 6, kColCategory},
+      {"a main column dropped on the last slot", 1, 24, 4, kColTrackTitle},
+      {"the last column dropped on the first other slot", 24, 5, 5, kColFileName},
+  };
+  for (const auto& c : cases) {
+    GridColumns g = GridColumns::ForPage(ListPage::Tracks);
+    ASSERT_TRUE(g.MoveColumn(c.from, c.to)) << c.what;
+    EXPECT_EQ(g.mainCount, c.mainCount) << c.what;
+    EXPECT_EQ(g.IdAt(c.to), c.movedId) << c.what;
+    // The moved column is main exactly when it was dropped inside the main area.
+    EXPECT_EQ(g.IsMain(c.to), c.to < 5) << c.what;
+  }
+}
+
 TEST(GridColumnsTest, DraggingTheArtistIntoTheMainColumnsReleasesAutoHide) {
   GridColumns g = GridColumns::ForPage(ListPage::VolumeContents);
   EXPECT_FALSE(g.DragColumn(2, 20));  // Artist out: nothing to release
@@ -108,8 +136,8 @@ TEST(GridColumnsTest, AutoHideMovesTheArtistOutAndBack) {
 
   // The last main column comes back as a main column too.
   g.MoveColumn(2, 7);
-  g.mainCount = 8;
   ASSERT_EQ(g.IdAt(7), kColArtist);
+  ASSERT_EQ(g.mainCount, 8);
   ApplyAutoHide(g, true, true);
   EXPECT_EQ(g.artistHome, 7);
   ApplyAutoHide(g, false, false);

@@ -261,18 +261,31 @@ void VirtualComboBox::LayoutEdit() {
       style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
 }
 
+void VirtualComboBox::setPreferredWidth(int width) {
+  width = std::max(width, 0);
+  if (width == preferredWidth_) return;
+  preferredWidth_ = width;
+  updateGeometry();
+}
+
 QSize VirtualComboBox::sizeHint() const {
+  QSize size = StyleSize();
+  if (preferredWidth_ > 0) size.setWidth(preferredWidth_);
+  return size;
+}
+
+QSize VirtualComboBox::minimumSizeHint() const {
+  QSize size = StyleSize();
+  size.setWidth(size.width() / 2);
+  return size;
+}
+
+QSize VirtualComboBox::StyleSize() const {
   QStyleOptionComboBox option;
   initStyleOption(&option);
   const QFontMetrics metrics = fontMetrics();
   const QSize content(metrics.horizontalAdvance(QLatin1Char('x')) * 12, metrics.height() + 2);
   return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this);
-}
-
-QSize VirtualComboBox::minimumSizeHint() const {
-  QSize size = sizeHint();
-  size.setWidth(size.width() / 2);
-  return size;
 }
 
 void VirtualComboBox::paintEvent(QPaintEvent*) {

@@ -63,6 +63,8 @@ class VirtualComboBox : public QWidget {
   long findExact(const QString& text) const;
   // The width of the widest pool text plus 32 pixels; 0 without a pool or texts.
   int WidestPoolText(const QFontMetrics& metrics) const;
+  // The width the box asks its layout for (0: the style's usual width). The minimum stays.
+  void setPreferredWidth(int width);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -97,6 +99,8 @@ class VirtualComboBox : public QWidget {
   friend class VirtualComboPopup;
 
   void initStyleOption(QStyleOptionComboBox* option) const;
+  // The size of an editable combo box of the style showing about twelve characters.
+  QSize StyleSize() const;
   bool ArrowAt(const QPoint& position) const;
   void LayoutEdit();
   void UpdateTextColour();
@@ -122,6 +126,7 @@ class VirtualComboBox : public QWidget {
   Typing typing_ = Typing::Plain;
   bool matchSpellingOnLeave_ = false;
   int itemHeight_ = 0;
+  int preferredWidth_ = 0;
   QString dropText_;
 };
 

@@ -107,7 +107,9 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     AddLabelled(grid, 0, 1, QStringLiteral("Category:"), AddCombo(FilterField::VolumeCategory, true));
     AddLabelled(grid, 0, 2, QStringLiteral("Artist:"), AddCombo(FilterField::VolumeArtist, true));
     AddLabelled(grid, 0, 3, QStringLiteral("Title:"), AddCombo(FilterField::VolumeTitle, true));
-    AddLabelled(grid, 1, 0, QStringLiteral("Notes:"), AddCombo(FilterField::VolumeNotes, true));
+    // The notes box reaches across the category column: the media format and category columns
+    // are as wide as their widest entries (FitPoolBoxes), which suits no notes.
+    AddLabelled(grid, 1, 0, QStringLiteral("Notes:"), AddCombo(FilterField::VolumeNotes, true), 3);
     VirtualComboBox* year = AddCombo(FilterField::VolumeYear, false);
     year->setMinimumWidth(TextWidth(this, "8888-8888") + 16);
     QLineEdit* index = AddEdit(FilterField::VolumeIndex, 9);
@@ -121,17 +123,23 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     rest->addWidget(index);
     rest->addStretch(1);
     rest->addWidget(showAll_);
-    grid->addLayout(rest, 1, 2, 1, 6);
+    grid->addLayout(rest, 1, 4, 1, 4);
   }
   for (int column = 1; column < 8; column += 2) grid->setColumnStretch(column, 1);
+  if (!tracks) {
+    // The media format and category boxes take the width they ask for; the others the rest.
+    grid->setColumnStretch(1, 0);
+    grid->setColumnStretch(3, 0);
+  }
   ShowTexts();
 }
 
-void FilterPanel::AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
+void FilterPanel::AddLabelled(QGridLayout* grid, int row, int column, const QString& caption,
+                              QWidget* field, int columnSpan) {
   auto* label = new QLabel(caption, this);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(label, row, column * 2);
-  grid->addWidget(field, row, column * 2 + 1);
+  grid->addWidget(field, row, column * 2 + 1, 1, columnSpan);
 }
 
 VirtualComboBox* FilterPanel::AddCombo(FilterField field, bool poolPattern) {
@@ -277,6 +285,28 @@ void FilterPanel::SetPools(const LibraryDB& library, const StringList& decades) 
 void FilterPanel::PoolsChanged() {
   for (Binding& b : bindings_)
     if (b.combo != nullptr) b.combo->PoolChanged();
+  FitPoolBoxes();
+}
+
+void FilterPanel::FitPoolBoxes() {
+  if (page_ != ListPage::Volumes) return;
+  // Wide enough for the widest entry where the panel has room; a narrow panel still shrinks
+  // them to their minimum, so a long entry never makes the window wider.
+  for (FilterField field : {FilterField::VolumeFormat, FilterField::VolumeCategory}) {
+    Binding* b = Find(field);
+    if (b != nullptr && b->combo != nullptr)
+      b->combo->setPreferredWidth(b->combo->WidestPoolText(b->combo->fontMetrics()));
+  }
+}
+
+void FilterPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitPoolBoxes();
+}
+
+void FilterPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitPoolBoxes();
 }
 
 void FilterPanel::ApplyClosedLists() {

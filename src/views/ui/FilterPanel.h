@@ -55,6 +55,8 @@ class FilterPanel final : public QWidget {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Binding {
@@ -68,7 +70,10 @@ class FilterPanel final : public QWidget {
   VirtualComboBox* AddCombo(FilterField field, bool poolPattern);
   QLineEdit* AddEdit(FilterField field, int digits);
   UpDownButtons* AddArrows(FilterField field, QLineEdit* edit);
-  void AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field);
+  void AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+                   int columnSpan = 1);
+  // The Volumes page's media format and category boxes ask for the width of their widest entry.
+  void FitPoolBoxes();
   Binding* Find(FilterField field);
   Binding* Find(const QObject* widget);
   QString TextOf(const Binding& binding) const;

@@ -1,0 +1,165 @@
+// The main window's pages after an open and what the user does on them with the mouse, and the
+// window caption; through the window, as a user would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QWindow>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/support/WindowFixture.h"
+#include "library/LibraryDB.h"
+#include "playlist/PlaylistDB.h"
+#include "views/ui/ListGrid.h"
+#include "views/ui/ListModel.h"
+
+namespace sonarium::test {
+namespace {
+
+using MainWindowPagesTest = WindowTest;
+
+TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighlighted) {
+  // Sorted by title the first track is Queen's, while ABBA leads the volume list.
+  const std::string path =
+      MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"Queen", "Bicycle Race", 181}});
+  auto window = Start(path);
+  window->Action("StartVolumes")->setChecked(true);
+  window->Grid(MainPage::Tracks).horizontalHeader()->moveSection(1, 0);  // Track Title first
+  QApplication::processEvents();
+  window->RunPendingWork();
+  Stop(window);
+
+  window = Start("");
+  ASSERT_EQ(window->ActivePage(), MainPage::Volumes);
+  LibraryDB& library = window->Library();
+  const DTrec* first = library.GetTrack(1, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(library.TrackTitles().TextOf(first->title), "Bicycle Race");
+  EXPECT_EQ(window->Pages().CurrentTrack(), first);
+  EXPECT_EQ(window->Pages().CurrentVolume(), first->volumeId);
+  EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(),
+            library.VolumePosition(first->volumeId, 1));
+  EXPECT_EQ(Cell(*window, MainPage::Volumes, 2, kColVolumeArtist), "Queen");
+  EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
+
+  // And again after File Open.
+  dialogs_.answers = {path};
+  window->Action("FileOpen")->trigger();
+  window->RunPendingWork();
+  EXPECT_EQ(window->ActivePage(), MainPage::Volumes);
+  EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
+  Stop(window);
+}
+
+// A left-button drag along a row of a page's list, from x to x + dx, sent through the window.
+void DragAlongRow(TMainForm& w, MainPage page, uint32_t row, int x, int dx) {
+  ListGrid& grid = w.Grid(page);
+  QWidget* viewport = grid.viewport();
+  const int y = grid.rowViewportPosition(static_cast<int>(row) - 1) +
+                grid.rowHeight(static_cast<int>(row) - 1) / 2;
+  QWindow* window = w.windowHandle();
+  QTest::mousePress(window, Qt::LeftButton, {}, viewport->mapTo(&w, QPoint(x, y)));
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(window, viewport->mapTo(&w, QPoint(x + dx * step / 4, y)));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, viewport->mapTo(&w, QPoint(x + dx, y)));
+  QApplication::processEvents();
+  w.RunPendingWork();
+}
+
+TEST_F(MainWindowPagesTest, ADragAlongARowAddsItsTrackToThePlaylistOrTakesItOff) {
+  auto window = Start(MakeLibrary(
+      "music.RLF",
+      {{"ABBA", "Waterloo", 170}, {"ABBA", "Dancing Queen", 230}, {"Queen", "Mustapha", 180}}));
+  LibraryDB& library = window->Library();
+  PlaylistDB& playlist = window->Playlist();
+  const DTrec* second = library.GetTrack(2, 1);
+  const DTrec* third = library.GetTrack(3, 1);
+
+  DragAlongRow(*window, MainPage::Tracks, 2, 40, 60);  // to the right: added
+  ASSERT_EQ(playlist.Count(), 1u);
+  EXPECT_EQ(playlist.TrackAt(1), second);
+  DragAlongRow(*window, MainPage::Tracks, 3, 100, 30);
+  ASSERT_EQ(playlist.Count(), 2u);
+  EXPECT_EQ(playlist.TrackAt(2), third);
+  DragAlongRow(*window, MainPage::Tracks, 2, 100, 8);  // too short: a click, nothing added
+  EXPECT_EQ(playlist.Count(), 2u);
+
+  DragAlongRow(*window, MainPage::Tracks, 2, 100, -40);  // to the left: taken off
+  ASSERT_EQ(playlist.Count(), 1u);
+  EXPECT_EQ(playlist.TrackAt(1), third);
+
+  window->ShowPage(MainPage::Playlist);
+  window->RunPendingWork();
+  DragAlongRow(*window, MainPage::Playlist, 1, 150, -50);
+  EXPECT_EQ(playlist.Count(), 0u);
+  EXPECT_EQ(window->ActivePage(), MainPage::Playlist);
+
+  // Along a volume: its contents are shown instead.
+  window->ShowPage(MainPage::Volumes);
+  window->RunPendingWork();
+  DragAlongRow(*window, MainPage::Volumes, 2, 40, 60);
+  EXPECT_EQ(window->ActivePage(), MainPage::VolumeContents);
+  EXPECT_EQ(playlist.Count(), 0u);
+  Stop(window);
+}
+
+enum class Rerun { NotNeeded, Passed, Failed, Impossible };
+
+// The tests may run as root, whom no file permission stops: this test then runs again, in a
+// fresh copy of the test program, as an unprivileged user. (A forked copy of this process would
+// lack the threads that its windows started, and could wait for them forever.)
+Rerun RerunAsUnprivilegedUser() {
+  if (::geteuid() != 0) return Rerun::NotNeeded;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  char program[] = "app_tests";
+  char* const arguments[] = {program, filter.data(), nullptr};
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+      ::execv("/proc/self/exe", arguments);
+    ::_exit(77);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return Rerun::Failed;
+  if (WEXITSTATUS(status) == 77) return Rerun::Impossible;
+  return WEXITSTATUS(status) == 0 ? Rerun::Passed : Rerun::Failed;
+}
+
+TEST_F(MainWindowPagesTest, AWriteProtectedLibraryOpensWithReadOnlyInTheCaption) {
+  switch (RerunAsUnprivilegedUser()) {
+    case Rerun::NotNeeded:
+      break;
+    case Rerun::Passed:
+      return;
+    case Rerun::Failed:
+      FAIL() << "failed as an unprivileged user (output above)";
+    case Rerun::Impossible:
+      GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
+  }
+  const std::string path = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}});
+  auto window = Start(path);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path);
+  Stop(window);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_NE(::access(path.c_str(), W_OK), 0);
+  window = Start(path);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path + " (READ-ONLY)");
+  Stop(window);
+}
+
+}  // namespace
+}  // namespace sonarium::test
