@@ -26,7 +26,7 @@
 
 #include "BuildInfo.h"
 #include "app/MainWindow.h"
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/VirtualComboBox.h"
 #include "library/LibraryDB.h"
 #include "library/LibraryGenerator.h"
 #include "platform/Collation.h"

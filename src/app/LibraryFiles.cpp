@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "dialogs/ControlRules.h"
 #include "library/LibraryDB.h"
 #include "platform/Beeper.h"
 #include "platform/Collation.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/TraceLogger.h"
 #include "playlist/PlaylistDB.h"

@@ -11,7 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ToolIcons.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "playlist/ui/PlaylistPage.h"
 #include "views/FilterController.h"
 #include "views/ui/ListGrid.h"

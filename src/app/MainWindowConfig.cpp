@@ -11,7 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/config/ui/QtConfigValues.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
 #include "platform/Prompts.h"
 #include "platform/TextCodec.h"

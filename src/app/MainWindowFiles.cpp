@@ -12,7 +12,7 @@
 
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"

@@ -3,7 +3,7 @@
 
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "platform/Prompts.h"
 #include "views/FilterController.h"
 #include "views/ui/FilterPanel.h"

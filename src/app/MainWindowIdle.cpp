@@ -14,7 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
 #include "app/WaitCursor.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
 #include "library/ui/ImportStatusWindow.h"
 #include "platform/Prompts.h"

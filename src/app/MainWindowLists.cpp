@@ -13,7 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/PlaylistCommands.h"
 #include "app/WaitCursor.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
 #include "platform/Beeper.h"
 #include "platform/Prompts.h"

@@ -13,7 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/PlaylistCommands.h"
 #include "app/SplashWindow.h"
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "library/FieldFormats.h"
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"

@@ -9,8 +9,7 @@
 #include <exception>
 #include <vector>
 
-#include "dialogs/ui/ControlUtilities.h"
-#include "library/ui/ImportStatusWindow.h"
+#include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium {
 namespace {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/ComboPool.h"
+
 namespace sonarium {
 
 class Prompts;
@@ -29,12 +31,12 @@ enum class MatchMode { Replace = 0, Or = 1, And = 2 };
 
 class SLhelper;
 
-class StringList {
+class StringList : public ComboPool {
  public:
   static constexpr uint32_t kSetCount = 8;
 
   StringList(uint32_t growBy, std::string name);
-  virtual ~StringList();
+  ~StringList() override;
   StringList(const StringList&) = delete;
   StringList& operator=(const StringList&) = delete;
 
@@ -56,6 +58,14 @@ class StringList {
   std::string_view SelectedText(uint32_t position, uint32_t set) const;
   // Entries whose text begins with the text; outFirst and outLast may be null.
   uint32_t FindPrefix(std::string_view text, uint32_t* outFirst, uint32_t* outLast) const;
+
+  // What a list-backed combo box reads.
+  uint32_t PoolCount() const override { return Count(); }
+  std::string_view PoolText(uint32_t position) const override { return Text(position); }
+  uint32_t PoolFind(std::string_view text) const override { return Find(text); }
+  uint32_t PoolFindPrefix(std::string_view text, uint32_t* first, uint32_t* last) const override {
+    return FindPrefix(text, first, last);
+  }
 
   // --- Selection sets ---
   void MatchPattern(std::string_view pattern, uint32_t set, bool negate, MatchMode mode);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace sonarium::paths {
@@ -75,3 +77,19 @@ bool MakeDirs(const std::string& dir) {
 }
 
 }  // namespace sonarium::paths
+
+namespace sonarium {
+
+std::string LongPathName(std::string_view path) {
+  if (path.empty()) return {};
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path full = fs::absolute(fs::path(path), error);
+  if (error) full = fs::path(path);
+  std::string cleaned = full.lexically_normal().string();
+  // "dir/" and "dir" name the same folder; keep the root's own slash.
+  while (cleaned.size() > 1 && cleaned.back() == '/') cleaned.pop_back();
+  return cleaned;
+}
+
+}  // namespace sonarium

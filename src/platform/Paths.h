@@ -1,6 +1,8 @@
 #pragma once
-// Where the program keeps its files on Linux (XDG folders) and where its executable lives.
+// Where the program keeps its files on Linux (XDG folders), where its executable lives, and the
+// full form of a path the user chose.
 #include <string>
+#include <string_view>
 
 namespace sonarium::paths {
 
@@ -14,3 +16,12 @@ std::string ConfigDir();
 bool MakeDirs(const std::string& dir);
 
 }  // namespace sonarium::paths
+
+namespace sonarium {
+
+// The path made absolute against the current folder and cleaned of "." and ".." components and
+// doubled or trailing slashes. Linux names are case-sensitive, so nothing is re-spelled. An empty
+// path stays empty.
+std::string LongPathName(std::string_view path);
+
+}  // namespace sonarium

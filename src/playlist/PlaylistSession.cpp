@@ -5,9 +5,9 @@
 #include <optional>
 #include <system_error>
 
-#include "dialogs/ControlRules.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFile.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/TraceLogger.h"
 

@@ -14,10 +14,6 @@ int32_t TimeValue(std::string_view text) { return std::max(ParseTime(FieldValue(
 
 }  // namespace
 
-std::string_view FieldValue(std::string_view shown) {
-  return shown == kFilterPlaceholder ? std::string_view() : shown;
-}
-
 std::string KeepRangeShape(std::string_view text, size_t digits, bool toleranceMode) {
   if (text == kFilterPlaceholder) return std::string(text);
   std::string out;
@@ -76,22 +72,6 @@ std::string StepNumber(std::string_view text, int delta, int maximum) {
   if (value < 0) value = maximum;
   if (value > maximum) value = 0;
   return value == 0 ? std::string() : std::to_string(value);
-}
-
-TypedText TypeIntoPoolField(std::string_view text, size_t selectionStart, size_t selectionEnd,
-                            std::string_view character) {
-  const size_t length = text::CodePointCount(text);
-  selectionEnd = std::min(selectionEnd, length);
-  selectionStart = std::min(selectionStart, selectionEnd);
-  const std::string_view before = text::TruncateCodePoints(text, selectionStart);
-  const std::string_view after = text.substr(text::TruncateCodePoints(text, selectionEnd).size());
-  const size_t caret = selectionStart + text::CodePointCount(character);
-  TypedText typed{std::string(before) + std::string(character), caret};
-  if (selectionEnd == length && character != "=")
-    typed.text += '=';
-  else
-    typed.text += after;
-  return typed;
 }
 
 }  // namespace sonarium

@@ -7,13 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "widgets/ComboCompletion.h"
+
 namespace sonarium {
-
-// The text an empty filter field shows: middle dot, "any", middle dot. It is never a filter value.
-inline constexpr std::string_view kFilterPlaceholder = "\xC2\xB7" "any" "\xC2\xB7";
-
-// The field's value: the placeholder reads as the empty text.
-std::string_view FieldValue(std::string_view shown);
 
 // A year, index or BPM range as the field keeps it: digits and one "-", at most `digits` digits on
 // each side. In tolerance mode (a BPM value with a tolerance beside it) there is no "-" part.
@@ -36,15 +32,5 @@ std::string SpreadOnLeave(std::string_view text);
 std::string StepTime(std::string_view text, int delta, bool isSpread);
 // BPM (maximum 511) and tolerance (maximum 99) step by one and wrap; 0 shows as empty.
 std::string StepNumber(std::string_view text, int delta, int maximum);
-
-// A character typed into a pool field with the selection [selectionStart, selectionEnd): when the
-// selection reaches the end of the text, anything but "=" is followed by "=" with the caret
-// before it, so the typed text selects the entries that begin with it.
-struct TypedText {
-  std::string text;
-  size_t caret = 0;
-};
-TypedText TypeIntoPoolField(std::string_view text, size_t selectionStart, size_t selectionEnd,
-                            std::string_view character);
 
 }  // namespace sonarium

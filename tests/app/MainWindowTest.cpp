@@ -24,8 +24,8 @@
 
 #include "app/SonariumApplication.h"
 #include "app/WaitCursor.h"
-#include "dialogs/ui/ControlUtilities.h"
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/ControlUtilities.h"
+#include "widgets/ui/VirtualComboBox.h"
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"

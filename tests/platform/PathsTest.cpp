@@ -91,5 +91,22 @@ TEST(Paths, MakeDirsCreatesParentsAndReportsFailure) {
   EXPECT_FALSE(MakeDirs(""));
 }
 
+TEST(PathsTest, LongPathNameIsAbsoluteAndCleanedButNotRespelled) {
+  const std::string cwd = std::filesystem::current_path().string();
+  struct Case {
+    std::string path;
+    std::string full;
+  } cases[] = {
+      {"", ""},
+      {"/Music//Library.RLF", "/Music/Library.RLF"},
+      {"/Music/./old/../Library.rlf", "/Music/Library.rlf"},
+      {"/Music/Folder/", "/Music/Folder"},
+      {"/", "/"},
+      {"MyMusic.RLF", cwd + "/MyMusic.RLF"},
+      {"./sub/../Mine.rlf", cwd + "/Mine.rlf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LongPathName(c.path), c.full) << c.path;
+}
+
 }  // namespace
 }  // namespace sonarium::paths

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium {
 namespace {

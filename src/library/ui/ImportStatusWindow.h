@@ -12,10 +12,6 @@ class QPushButton;
 
 namespace sonarium {
 
-// Windows carrying this property with a true value still take input while the main window shows
-// its wait cursor.
-inline constexpr char kInputWhileBusyProperty[] = "sonariumInputWhileBusy";
-
 class ImportStatusWindow final : public QDialog, public ProgressSink {
   Q_OBJECT
 

@@ -11,8 +11,7 @@
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFields.h"
 #include "playlist/PlaylistSession.h"
-#include "views/ui/ListGrid.h"
-#include "views/ui/UpDownButtons.h"
+#include "widgets/ui/UpDownButtons.h"
 
 namespace sonarium {
 namespace {
@@ -27,8 +26,8 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-PlaylistPage::PlaylistPage(PlaylistSession& session, ListGrid* grid, QWidget* parent)
-    : QWidget(parent), session_(session), grid_(grid), bar_(new QWidget(this)), heading_(new QLineEdit(this)),
+PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* parent)
+    : QWidget(parent), session_(session), list_(list), bar_(new QWidget(this)), heading_(new QLineEdit(this)),
       gapTime_(new QLineEdit(QStringLiteral("0"), bar_)), gapArrows_(new UpDownButtons(bar_)),
       duration_(new QLineEdit(QStringLiteral("0000:00"), bar_)),
       remove_(new QPushButton(QStringLiteral("Remove"), bar_)),
@@ -79,7 +78,7 @@ PlaylistPage::PlaylistPage(PlaylistSession& session, ListGrid* grid, QWidget* pa
   layout->setContentsMargins(0, 0, 0, 4);
   layout->setSpacing(2);
   layout->addWidget(heading_);
-  layout->addWidget(grid_, 1);
+  layout->addWidget(list_, 1);
   layout->addWidget(bar_);
 
   connect(gapTime_, &QLineEdit::textEdited, this, &PlaylistPage::GapEdited);

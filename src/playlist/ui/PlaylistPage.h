@@ -10,7 +10,6 @@ class QPushButton;
 
 namespace sonarium {
 
-class ListGrid;
 class PlaylistSession;
 class UpDownButtons;
 
@@ -18,9 +17,8 @@ class PlaylistPage final : public QWidget {
   Q_OBJECT
 
  public:
-  PlaylistPage(PlaylistSession& session, ListGrid* grid, QWidget* parent = nullptr);
+  PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* parent = nullptr);
 
-  ListGrid& Grid() const { return *grid_; }
   QLineEdit& Heading() const { return *heading_; }
   QLineEdit& GapTime() const { return *gapTime_; }
   QLineEdit& Duration() const { return *duration_; }
@@ -56,7 +54,7 @@ class PlaylistPage final : public QWidget {
   void HeadingLeft();
 
   PlaylistSession& session_;
-  ListGrid* grid_;
+  QWidget* list_;
   QWidget* bar_;
   QLineEdit* heading_;
   QLineEdit* gapTime_;

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
-#include "dialogs/ui/ControlUtilities.h"
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/ControlUtilities.h"
+#include "widgets/ui/VirtualComboBox.h"
 #include "library/LibraryDB.h"
-#include "views/ui/UpDownButtons.h"
+#include "widgets/ui/UpDownButtons.h"
 
 namespace sonarium {
 namespace {

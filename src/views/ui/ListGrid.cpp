@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 #include "views/ui/ListDelegate.h"
 #include "views/ui/ListHeader.h"
 #include "views/ui/ListModel.h"

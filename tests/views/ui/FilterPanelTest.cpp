@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/VirtualComboBox.h"
 #include "views/ViewsFixture.h"
-#include "views/ui/UpDownButtons.h"
+#include "widgets/ui/UpDownButtons.h"
 
 namespace sonarium {
 namespace {

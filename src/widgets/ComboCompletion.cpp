@@ -1,10 +1,9 @@
-#include "dialogs/ComboCompletion.h"
+#include "widgets/ComboCompletion.h"
 
 #include <algorithm>
 
-#include "library/StringList.h"
 #include "platform/TextCodec.h"
-#include "views/FilterFieldRules.h"
+#include "widgets/ComboPool.h"
 
 namespace sonarium {
 namespace {
@@ -58,8 +57,8 @@ char32_t UpperKey(char32_t key) {
 }  // namespace
 
 std::string_view ComboCompletion::RowText(long row) const {
-  if (pool_ == nullptr || row < 0 || row >= static_cast<long>(pool_->Count())) return {};
-  return pool_->Text(static_cast<uint32_t>(row + 1));
+  if (pool_ == nullptr || row < 0 || row >= static_cast<long>(pool_->PoolCount())) return {};
+  return pool_->PoolText(static_cast<uint32_t>(row + 1));
 }
 
 std::string ComboCompletion::ListItemText(long row) const {
@@ -73,7 +72,7 @@ std::string ComboCompletion::ListItemText(long row) const {
 long ComboCompletion::FirstPrefixRow(std::string_view text) const {
   if (pool_ == nullptr) return -1;
   uint32_t first = 0;
-  if (pool_->FindPrefix(text, &first, nullptr) == 0) return -1;
+  if (pool_->PoolFindPrefix(text, &first, nullptr) == 0) return -1;
   return static_cast<long>(first) - 1;
 }
 
@@ -81,13 +80,13 @@ long ComboCompletion::FindString(long start, std::string_view text) const {
   if (pool_ == nullptr) return -1;
   uint32_t first = 0;
   uint32_t last = 0;
-  if (pool_->FindPrefix(text, &first, &last) == 0 || start + 1 > static_cast<long>(last)) return -1;
+  if (pool_->PoolFindPrefix(text, &first, &last) == 0 || start + 1 > static_cast<long>(last)) return -1;
   return std::max(static_cast<long>(first) - 1, start);
 }
 
 long ComboCompletion::FindStringExact(std::string_view text) const {
   if (pool_ == nullptr) return -1;
-  return static_cast<long>(pool_->Find(text)) - 1;
+  return static_cast<long>(pool_->PoolFind(text)) - 1;
 }
 
 KeyCompletion ComboCompletion::AutoCompleteKey(const EditState& state, char32_t key,
@@ -108,8 +107,8 @@ KeyCompletion ComboCompletion::AutoCompleteKey(const EditState& state, char32_t 
   const std::string keyText = Utf8Of(key);
   const std::string typed = std::string(Head(state.text, start)) + keyText;
   uint32_t first = 0;
-  if (pool_->FindPrefix(typed, &first, nullptr) == 0) return {key, std::nullopt};
-  const std::string_view match = pool_->Text(first);
+  if (pool_->PoolFindPrefix(typed, &first, nullptr) == 0) return {key, std::nullopt};
+  const std::string_view match = pool_->PoolText(first);
   const size_t matchLength = text::CodePointCount(match);
   // The pool matches prefixes by collation, which may pair characters of different counts
   // ("ß" and "ss"); complete only when the entry really begins with the typed characters.
@@ -125,9 +124,9 @@ KeyCompletion ComboCompletion::AutoCompleteKey(const EditState& state, char32_t 
 
 std::optional<std::string> ComboCompletion::MatchPoolSpelling(std::string_view text) const {
   if (pool_ == nullptr || text.empty()) return std::nullopt;
-  const uint32_t position = pool_->Find(text);
+  const uint32_t position = pool_->PoolFind(text);
   if (position == 0) return std::nullopt;
-  const std::string_view spelling = pool_->Text(position);
+  const std::string_view spelling = pool_->PoolText(position);
   if (spelling == text) return std::nullopt;
   return std::string(spelling);
 }
@@ -146,10 +145,30 @@ ListChoice TextAfterListChoice(std::string_view rowText, std::string_view dropTe
   return {std::string(rowText), false};
 }
 
+std::string_view FieldValue(std::string_view shown) {
+  return shown == kFilterPlaceholder ? std::string_view() : shown;
+}
+
 std::string_view FilterPositionText(std::string_view shown) {
   std::string_view value = FieldValue(shown);
   if (!value.empty() && value.back() == '=') value.remove_suffix(1);
   return value;
+}
+
+TypedText TypeIntoPoolField(std::string_view text, size_t selectionStart, size_t selectionEnd,
+                            std::string_view character) {
+  const size_t length = text::CodePointCount(text);
+  selectionEnd = std::min(selectionEnd, length);
+  selectionStart = std::min(selectionStart, selectionEnd);
+  const std::string_view before = text::TruncateCodePoints(text, selectionStart);
+  const std::string_view after = text.substr(text::TruncateCodePoints(text, selectionEnd).size());
+  const size_t caret = selectionStart + text::CodePointCount(character);
+  TypedText typed{std::string(before) + std::string(character), caret};
+  if (selectionEnd == length && character != "=")
+    typed.text += '=';
+  else
+    typed.text += after;
+  return typed;
 }
 
 }  // namespace sonarium

@@ -1,4 +1,4 @@
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/VirtualComboBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,10 +14,9 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogs/ComboCompletion.h"
-#include "dialogs/ui/PoolListModel.h"
-#include "library/StringList.h"
-#include "views/FilterFieldRules.h"
+#include "widgets/ComboCompletion.h"
+#include "widgets/ui/PoolListModel.h"
+#include "widgets/ComboPool.h"
 
 namespace sonarium {
 namespace {
@@ -186,11 +185,11 @@ VirtualComboBox::VirtualComboBox(QWidget* parent)
 
 VirtualComboBox::~VirtualComboBox() = default;
 
-void VirtualComboBox::SetStringList(const StringList* pool) {
+void VirtualComboBox::SetStringList(const ComboPool* pool) {
   if (pool != nullptr && pool != model_->Pool()) model_->SetPool(pool);
 }
 
-const StringList* VirtualComboBox::GetStringList() const { return model_->Pool(); }
+const ComboPool* VirtualComboBox::GetStringList() const { return model_->Pool(); }
 
 void VirtualComboBox::setTyping(Typing typing) {
   typing_ = typing;
@@ -225,12 +224,12 @@ long VirtualComboBox::findExact(const QString& text) const {
 }
 
 int VirtualComboBox::WidestPoolText(const QFontMetrics& metrics) const {
-  const StringList* pool = GetStringList();
+  const ComboPool* pool = GetStringList();
   if (pool == nullptr) return 0;
   int widest = 0;
-  const uint32_t count = pool->Count();
+  const uint32_t count = pool->PoolCount();
   for (uint32_t p = 1; p <= count; ++p)
-    widest = std::max(widest, metrics.horizontalAdvance(FromUtf8(pool->Text(p))));
+    widest = std::max(widest, metrics.horizontalAdvance(FromUtf8(pool->PoolText(p))));
   return widest > 0 ? widest + 32 : 0;
 }
 

@@ -1,4 +1,4 @@
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/ControlRules.h"
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ControlRules.h"
+#include "widgets/ui/VirtualComboBox.h"
 
 namespace sonarium {
 namespace {

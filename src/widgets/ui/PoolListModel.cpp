@@ -1,25 +1,25 @@
-#include "dialogs/ui/PoolListModel.h"
+#include "widgets/ui/PoolListModel.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "dialogs/ComboCompletion.h"
-#include "library/StringList.h"
+#include "widgets/ComboCompletion.h"
+#include "widgets/ComboPool.h"
 
 namespace sonarium {
 namespace {
 
-int PoolRows(const StringList* pool) {
+int PoolRows(const ComboPool* pool) {
   if (pool == nullptr) return 0;
   return static_cast<int>(
-      std::min<uint32_t>(pool->Count(), static_cast<uint32_t>(std::numeric_limits<int>::max())));
+      std::min<uint32_t>(pool->PoolCount(), static_cast<uint32_t>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
 
 PoolListModel::PoolListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void PoolListModel::SetPool(const StringList* pool) {
+void PoolListModel::SetPool(const ComboPool* pool) {
   beginResetModel();
   pool_ = pool;
   rows_ = PoolRows(pool);

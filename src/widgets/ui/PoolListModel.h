@@ -5,7 +5,7 @@
 
 namespace sonarium {
 
-class StringList;
+class ComboPool;
 
 class PoolListModel final : public QAbstractListModel {
   Q_OBJECT
@@ -13,8 +13,8 @@ class PoolListModel final : public QAbstractListModel {
  public:
   explicit PoolListModel(QObject* parent = nullptr);
 
-  void SetPool(const StringList* pool);
-  const StringList* Pool() const { return pool_; }
+  void SetPool(const ComboPool* pool);
+  const ComboPool* Pool() const { return pool_; }
 
   // The row count follows the pool only when told: rows are appended or removed at the end, and
   // every row reads its text again (positions shift when the pool changes).
@@ -24,7 +24,7 @@ class PoolListModel final : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  const StringList* pool_ = nullptr;
+  const ComboPool* pool_ = nullptr;
   int rows_ = 0;
 };
 

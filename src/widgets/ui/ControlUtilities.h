@@ -12,6 +12,10 @@ class QWidget;
 
 namespace sonarium {
 
+// Windows carrying this property with a true value still take input while the main window shows
+// its wait cursor (the progress windows of long commands, with their cancel buttons).
+inline constexpr char kInputWhileBusyProperty[] = "sonariumInputWhileBusy";
+
 // A grid (item view) carrying this property with a true value keeps its own colours and font:
 // ApplyEntryColours neither colours it nor looks inside it.
 inline constexpr char kKeepOwnColoursProperty[] = "sonariumKeepOwnColours";

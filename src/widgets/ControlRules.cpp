@@ -1,7 +1,5 @@
-#include "dialogs/ControlRules.h"
+#include "widgets/ControlRules.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace sonarium {
 
@@ -35,18 +33,6 @@ std::string TrimLeadingBlanks(std::string_view text) {
   auto isBlank = [](unsigned char c) { return c <= 0x20 || c == 0x7F; };
   while (start < text.size() && isBlank(static_cast<unsigned char>(text[start]))) ++start;
   return std::string(text.substr(start));
-}
-
-std::string LongPathName(std::string_view path) {
-  if (path.empty()) return {};
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path full = fs::absolute(fs::path(path), error);
-  if (error) full = fs::path(path);
-  std::string cleaned = full.lexically_normal().string();
-  // "dir/" and "dir" name the same folder; keep the root's own slash.
-  while (cleaned.size() > 1 && cleaned.back() == '/') cleaned.pop_back();
-  return cleaned;
 }
 
 }  // namespace sonarium

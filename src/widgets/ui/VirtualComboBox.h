@@ -17,7 +17,7 @@ class QStyleOptionComboBox;
 
 namespace sonarium {
 
-class StringList;
+class ComboPool;
 class PoolListModel;
 class VirtualComboPopup;
 
@@ -36,8 +36,8 @@ class VirtualComboBox : public QWidget {
 
   // The pool shown; a null pool keeps the current one. The pool is not owned and must outlive the
   // box (or be replaced first). Without a pool the box is a plain line edit with no list.
-  void SetStringList(const StringList* pool);
-  const StringList* GetStringList() const;
+  void SetStringList(const ComboPool* pool);
+  const ComboPool* GetStringList() const;
 
   void setTyping(Typing typing);
   Typing typing() const { return typing_; }

@@ -1,4 +1,4 @@
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/VirtualComboBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "dialogs/ui/PoolListModel.h"
+#include "widgets/ui/PoolListModel.h"
 #include "library/StringList.h"
 #include "platform/Collation.h"
 #include "views/FilterFieldRules.h"

@@ -11,7 +11,12 @@
 
 namespace sonarium {
 
-class StringList;
+class ComboPool;
+
+// The text an empty filter field shows: middle dot, "any", middle dot. It is never a filter value.
+inline constexpr std::string_view kFilterPlaceholder = "\xC2\xB7" "any" "\xC2\xB7";
+// A filter field's value: the placeholder reads as the empty text.
+std::string_view FieldValue(std::string_view shown);
 
 // The edit part of a combo box: its text and its selection, which runs from anchor to caret
 // (equal when nothing is selected).
@@ -40,7 +45,7 @@ inline constexpr size_t kMaxListItemChars = 4090;
 class ComboCompletion {
  public:
   // Without a pool every answer is "nothing": no rows, no matches, keys left as typed.
-  explicit ComboCompletion(const StringList* pool) : pool_(pool) {}
+  explicit ComboCompletion(const ComboPool* pool) : pool_(pool) {}
 
   // The text of a row; the empty text for rows beyond the pool.
   std::string_view RowText(long row) const;
@@ -66,7 +71,7 @@ class ComboCompletion {
   std::optional<std::string> MatchPoolSpelling(std::string_view text) const;
 
  private:
-  const StringList* pool_;
+  const ComboPool* pool_;
 };
 
 // How many rows of the list fit on the screen and on which side of the box it opens: below when
@@ -89,5 +94,15 @@ ListChoice TextAfterListChoice(std::string_view rowText, std::string_view dropTe
 // The text a filter field's list positions itself by: the placeholder reads as empty, and the "="
 // that typing put after the typed prefix is left out.
 std::string_view FilterPositionText(std::string_view shown);
+
+// A character typed into a filter field's box with the selection [selectionStart, selectionEnd):
+// when the selection reaches the end of the text, anything but "=" is followed by "=" with the
+// caret before it, so the typed text selects the entries that begin with it.
+struct TypedText {
+  std::string text;
+  size_t caret = 0;
+};
+TypedText TypeIntoPoolField(std::string_view text, size_t selectionStart, size_t selectionEnd,
+                            std::string_view character);
 
 }  // namespace sonarium

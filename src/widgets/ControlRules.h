@@ -1,8 +1,7 @@
 #pragma once
 // The GUI-free rules behind the control utilities that all windows share: the text colour of
 // data-entry boxes, their sizes at a given resolution, the readiness of confirm buttons, tool
-// switches that remember their pressed state while disabled, blanks at the start of a box, and
-// the full form of a path.
+// switches that remember their pressed state while disabled, and blanks at the start of a box.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,10 +49,5 @@ class ToolSwitchState {
 
 // The text with its leading blanks and control characters removed.
 std::string TrimLeadingBlanks(std::string_view text);
-
-// The path made absolute against the current folder and cleaned of "." and ".." components and
-// doubled or trailing slashes. Linux names are case-sensitive, so nothing is re-spelled. An empty
-// path stays empty.
-std::string LongPathName(std::string_view path);
 
 }  // namespace sonarium

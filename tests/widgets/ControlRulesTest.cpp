@@ -1,8 +1,7 @@
-#include "dialogs/ControlRules.h"
+#include "widgets/ControlRules.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace sonarium {
 namespace {
@@ -62,23 +61,6 @@ TEST(ControlRulesTest, LeadingBlanksAndControlsAreTrimmed) {
   EXPECT_EQ(TrimLeadingBlanks("Abba"), "Abba");
   EXPECT_EQ(TrimLeadingBlanks("\xC2\xA0" "Abba"), "\xC2\xA0" "Abba");  // not a blank byte
   EXPECT_EQ(TrimLeadingBlanks("   "), "");
-}
-
-TEST(ControlRulesTest, LongPathNameIsAbsoluteAndCleanedButNotRespelled) {
-  const std::string cwd = std::filesystem::current_path().string();
-  struct Case {
-    std::string path;
-    std::string full;
-  } cases[] = {
-      {"", ""},
-      {"/Music//Library.RLF", "/Music/Library.RLF"},
-      {"/Music/./old/../Library.rlf", "/Music/Library.rlf"},
-      {"/Music/Folder/", "/Music/Folder"},
-      {"/", "/"},
-      {"MyMusic.RLF", cwd + "/MyMusic.RLF"},
-      {"./sub/../Mine.rlf", cwd + "/Mine.rlf"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LongPathName(c.path), c.full) << c.path;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "views/ui/UpDownButtons.h"
+#include "widgets/ui/UpDownButtons.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

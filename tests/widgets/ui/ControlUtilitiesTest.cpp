@@ -1,4 +1,4 @@
-#include "dialogs/ui/ControlUtilities.h"
+#include "widgets/ui/ControlUtilities.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/ui/VirtualComboBox.h"
+#include "widgets/ui/VirtualComboBox.h"
 
 namespace sonarium {
 namespace {

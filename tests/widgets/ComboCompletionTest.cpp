@@ -1,4 +1,4 @@
-#include "dialogs/ComboCompletion.h"
+#include "widgets/ComboCompletion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,119 @@
+// Every #include of src/ against the layer order of src/Layers.txt: nothing includes upward or
+// sideways, and the GUI-free core includes nothing of Qt. A failure names the file, the line
+// and the rule broken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = SONARIUM_SOURCE_DIR;
+
+// Folder name -> layer, 0 the lowest.
+std::map<std::string, int> ReadLayers() {
+  std::map<std::string, int> layers;
+  std::ifstream in(kSource / "Layers.txt");
+  std::string line;
+  int level = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream folders(line);
+    std::string folder;
+    while (folders >> folder) layers[folder] = level;
+    ++level;
+  }
+  return layers;
+}
+
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  for (const auto& part : fs::path(path)) parts.push_back(part.string());
+  return parts;
+}
+
+// Qt code: ui/ folders and the files directly in app/.
+bool IsQtPlace(const std::string& path) {
+  const std::vector<std::string> parts = Components(path);
+  if (parts.empty()) return false;
+  if (parts[0] == "app" && parts.size() == 2) return true;
+  for (const std::string& part : parts)
+    if (part == "ui") return true;
+  return false;
+}
+
+struct Include {
+  int line;
+  std::string target;  // between the quotes or angle brackets
+  bool angled;
+};
+
+std::vector<Include> IncludesOf(const fs::path& file) {
+  std::vector<Include> includes;
+  std::ifstream in(file);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line.compare(hash, 8, "#include") != 0) continue;
+    const size_t open = line.find_first_of("\"<", hash + 8);
+    if (open == std::string::npos) continue;
+    const size_t close = line.find(line[open] == '"' ? '"' : '>', open + 1);
+    if (close == std::string::npos) continue;
+    includes.push_back({number, line.substr(open + 1, close - open - 1), line[open] == '<'});
+  }
+  return includes;
+}
+
+// The rule an include breaks, or "".
+std::string Broken(const std::map<std::string, int>& layers, const std::string& file,
+                   const Include& include) {
+  const std::string folder = Components(file).front();
+  const bool core = !IsQtPlace(file);
+  if (include.angled) {
+    if (core && !include.target.empty() && (include.target[0] == 'Q' || include.target.rfind("qt", 0) == 0))
+      return "the GUI-free core includes no Qt header";
+    return "";
+  }
+  const std::vector<std::string> parts = Components(include.target);
+  if (parts.size() < 2) return "";  // generated headers of the build folder (BuildInfo.h)
+  const auto target = layers.find(parts[0]);
+  if (target == layers.end()) return parts[0] + "/ is in no layer of Layers.txt";
+  if (core && IsQtPlace(include.target))
+    return "the GUI-free core includes nothing of ui/ folders or app/'s Qt files";
+  if (parts[0] == folder) return "";
+  const int own = layers.at(folder);
+  if (target->second > own) return folder + "/ may not include " + parts[0] + "/, a layer above it";
+  if (target->second == own) return folder + "/ may not include " + parts[0] + "/, a layer beside it";
+  return "";
+}
+
+TEST(LayerTest, EveryIncludeFollowsTheLayerOrder) {
+  const std::map<std::string, int> layers = ReadLayers();
+  ASSERT_FALSE(layers.empty()) << "no layers in " << (kSource / "Layers.txt");
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    const std::string file = fs::relative(entry.path(), kSource).string();
+    if (Components(file).size() < 2) continue;  // files of src/ itself
+    ++files;
+    if (layers.count(Components(file).front()) == 0) {
+      ADD_FAILURE() << "src/" << file << ": its folder is in no layer of Layers.txt";
+      continue;
+    }
+    for (const Include& include : IncludesOf(entry.path())) {
+      const std::string rule = Broken(layers, file, include);
+      EXPECT_EQ(rule, "") << "src/" << file << ":" << include.line << ": includes "
+                          << include.target << ": " << rule;
+    }
+  }
+  EXPECT_GT(files, 100);  // the walk found the tree
+}
+
+}  // namespace
