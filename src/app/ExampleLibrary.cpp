@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/LibraryFiles.h"
+#include "app/core/LibraryFiles.h"
 #include "platform/Paths.h"
 
 namespace sonarium {

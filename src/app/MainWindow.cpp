@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/IdleScheduler.h"
-#include "app/ListKeys.h"
-#include "app/PlaylistCommands.h"
+#include "views/ListKeys.h"
+#include "views/PlaylistCommands.h"
 #include "app/QtFileCommandPorts.h"
 #include "app/SplashWindow.h"
 #include "app/ToolIcons.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/IdlePass.h"
-#include "app/LibraryFiles.h"
-#include "app/PageController.h"
+#include "app/core/IdlePass.h"
+#include "app/core/LibraryFiles.h"
+#include "views/PageController.h"
 #include "app/config/UserConfig.h"
 #include "platform/SettingsStore.h"
 

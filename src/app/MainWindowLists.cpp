@@ -9,9 +9,9 @@
 #include <QTabWidget>
 
 #include "app/IdleScheduler.h"
-#include "app/ListKeys.h"
+#include "views/ListKeys.h"
 #include "app/MainWindow.h"
-#include "app/PlaylistCommands.h"
+#include "views/PlaylistCommands.h"
 #include "app/WaitCursor.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"

@@ -11,7 +11,7 @@
 
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
-#include "app/PlaylistCommands.h"
+#include "views/PlaylistCommands.h"
 #include "app/SplashWindow.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "library/FieldFormats.h"

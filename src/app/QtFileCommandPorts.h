@@ -1,6 +1,6 @@
 #pragma once
 // The Qt side of the library file commands: the open and save dialogs and a beep.
-#include "app/LibraryFiles.h"
+#include "app/core/LibraryFiles.h"
 #include "platform/Beeper.h"
 
 class QWidget;

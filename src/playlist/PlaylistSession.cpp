@@ -59,19 +59,6 @@ std::string PlaylistSession::StatusText() const {
   return PlaylistStatusText(playlist_.TotalTime(), nominalMinutes_);
 }
 
-void PlaylistSession::SetRecentPlaylists(std::vector<std::string> names) {
-  recent_ = std::move(names);
-  if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
-}
-
-void PlaylistSession::PushRecent(const std::string& path) {
-  RemoveRecent(path);
-  if (recent_.size() >= kRecentKept) recent_.resize(kRecentKept - 1);
-  recent_.insert(recent_.begin(), path);
-}
-
-void PlaylistSession::RemoveRecent(const std::string& path) { std::erase(recent_, path); }
-
 std::string PlaylistSession::StartFolder(const std::string& proposed) const {
   const std::string& base = proposed.empty() ? libraryPath_ : proposed;
   return base.empty() ? std::string() : fs::path(base).parent_path().string();
@@ -100,7 +87,7 @@ bool PlaylistSession::ClearCommand() {
 
 bool PlaylistSession::SaveCommand() {
   if (playlist_.Count() == 0) return false;
-  const std::string proposed = recent_.empty() ? saveProposal_ : recent_.front();
+  const std::string proposed = recent_.Items().empty() ? saveProposal_ : recent_.Front();
   std::string path = dialogs_.AskSavePath(proposed, StartFolder(proposed));
   if (path.empty()) return false;
   path = WithDefaultExtension(LongPathName(path));
@@ -114,7 +101,7 @@ bool PlaylistSession::SaveCommand() {
     return false;
   }
   recalledTitle_ = title;
-  PushRecent(path);
+  recent_.Push(path);
   recallProposal_ = path;
   playlist_.ClearModified();
   dialogs_.ShowPlaylist();
@@ -131,13 +118,13 @@ bool PlaylistSession::RecallFile(const std::string& path) {
   std::string bytes;
   if (auto error = ReadWholeFile(path, bytes)) {
     SONARIUM_TRACE("RecallPlaylist: " + *error);
-    RemoveRecent(path);
+    recent_.Remove(path);
     prompts_.Warn("File Read Problem", "Playlist file not found");
     dialogs_.ShowPlaylist();
     return false;
   }
   std::optional<WaitScope> wait(std::in_place, dialogs_);
-  PushRecent(path);
+  recent_.Push(path);
   const RecallSummary summary = RecallPlaylistText(bytes, playlist_, codePage_);
   if (summary.hasTitle) {
     if (summary.title == kDefaultPlaylistTitle) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/RecentFiles.h"
 #include "platform/TextCodec.h"
 #include "platform/WaitScope.h"
 
@@ -34,8 +35,6 @@ class PlaylistFileDialogs : public WaitIndicator {
 
 class PlaylistSession {
  public:
-  static constexpr size_t kRecentKept = 13;  // the File menu shows the first 9
-
   PlaylistSession(PlaylistDB& playlist, Prompts& prompts, PlaylistFileDialogs& dialogs);
 
   PlaylistDB& Playlist() const { return playlist_; }
@@ -56,8 +55,8 @@ class PlaylistSession {
   std::string StatusText() const;
 
   // --- Recent playlist files (most recent first) and the folder of the open library ---
-  const std::vector<std::string>& RecentPlaylists() const { return recent_; }
-  void SetRecentPlaylists(std::vector<std::string> names);
+  const std::vector<std::string>& RecentPlaylists() const { return recent_.Items(); }
+  void SetRecentPlaylists(const std::vector<std::string>& names) { recent_.Assign(names); }
   void SetLibraryPath(std::string path) { libraryPath_ = std::move(path); }
   // The legacy code page for titles and locations not written as UTF-8.
   void SetCodePage(text::CodePage page) { codePage_ = std::move(page); }
@@ -82,8 +81,6 @@ class PlaylistSession {
   void SetFileOps(FileOps& ops) { fileOps_ = &ops; }
 
  private:
-  void PushRecent(const std::string& path);
-  void RemoveRecent(const std::string& path);
   std::string StartFolder(const std::string& proposed) const;
 
   PlaylistDB& playlist_;
@@ -94,7 +91,7 @@ class PlaylistSession {
   std::string heading_;
   std::string recalledTitle_;
   uint32_t nominalMinutes_ = 0;
-  std::vector<std::string> recent_;
+  RecentFiles recent_;
   std::string libraryPath_;
   std::string saveProposal_;    // the recalled file, proposed when the recent list is empty
   std::string recallProposal_;  // the last file saved or recalled

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/LibraryFiles.h"
+#include "app/core/LibraryFiles.h"
 #include "app/support/WindowFixture.h"
 #include "views/ui/ListGrid.h"
 

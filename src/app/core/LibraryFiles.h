@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/RecentFiles.h"
+#include "platform/RecentFiles.h"
 #include "platform/WaitScope.h"
 
 namespace sonarium {

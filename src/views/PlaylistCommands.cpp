@@ -1,4 +1,4 @@
-#include "app/PlaylistCommands.h"
+#include "views/PlaylistCommands.h"
 
 #include <algorithm>
 #include <vector>

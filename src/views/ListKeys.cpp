@@ -1,4 +1,4 @@
-#include "app/ListKeys.h"
+#include "views/ListKeys.h"
 
 #include <vector>
 

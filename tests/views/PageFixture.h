@@ -1,7 +1,7 @@
 #pragma once
-// A small library for the main window's controllers: three volumes (one of them empty), four
+// A small library for the page controllers: three volumes (one of them empty), four
 // tracks, the playlist beside it, and the filter run of an opened library.
-#include "app/PageController.h"
+#include "views/PageController.h"
 #include "playlist/PlaylistDB.h"
 #include "views/ViewsFixture.h"
 
@@ -9,7 +9,7 @@ namespace sonarium::test {
 
 inline uint32_t Number(uint32_t n) { return n << 2; }
 
-class AppTest : public ViewsTest {
+class PageTest : public ViewsTest {
  protected:
   void SetUp() override {
     ViewsTest::SetUp();

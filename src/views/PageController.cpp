@@ -1,4 +1,4 @@
-#include "app/PageController.h"
+#include "views/PageController.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/IdlePass.h"
+#include "app/core/IdlePass.h"
 
 namespace sonarium {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/PageController.h"
+#include "views/PageController.h"
 
 namespace sonarium {
 

@@ -1,15 +1,15 @@
-#include "app/PageController.h"
+#include "views/PageController.h"
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
+#include "views/PageFixture.h"
 #include "library/LibraryDB.h"
 #include "views/LibrarySort.h"
 
 namespace sonarium::test {
 namespace {
 
-using PageControllerTest = AppTest;
+using PageControllerTest = PageTest;
 
 TEST_F(PageControllerTest, TracksRefreshTakesRowOneWhenTheCurrentTrackIsNotListed) {
   EXPECT_EQ(pages_.Refresh(MainPage::Tracks, 0), 1u);

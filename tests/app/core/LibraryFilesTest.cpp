@@ -1,4 +1,4 @@
-#include "app/LibraryFiles.h"
+#include "app/core/LibraryFiles.h"
 
 #include <gtest/gtest.h>
 

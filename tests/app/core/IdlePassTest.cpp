@@ -1,4 +1,4 @@
-#include "app/IdlePass.h"
+#include "app/core/IdlePass.h"
 
 #include <gtest/gtest.h>
 

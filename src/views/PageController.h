@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/TrackHandle.h"
+#include "library/TrackHandle.h"
 #include "views/GridColumns.h"
 
 namespace sonarium {

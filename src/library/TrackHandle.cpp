@@ -1,4 +1,4 @@
-#include "app/TrackHandle.h"
+#include "library/TrackHandle.h"
 
 #include "library/LibraryDB.h"
 

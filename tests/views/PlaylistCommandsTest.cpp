@@ -1,15 +1,15 @@
-#include "app/PlaylistCommands.h"
+#include "views/PlaylistCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "AppFixture.h"
+#include "views/PageFixture.h"
 
 namespace sonarium::test {
 namespace {
 
-class PlaylistCommandsTest : public AppTest {
+class PlaylistCommandsTest : public PageTest {
  protected:
   void TearDown() override { playlist_.Clear(); }
   std::vector<DTrec*> Entries() const {

@@ -1,8 +1,8 @@
-#include "app/ListKeys.h"
+#include "views/ListKeys.h"
 
 #include <gtest/gtest.h>
 
-#include "AppFixture.h"
+#include "views/PageFixture.h"
 #include "views/SortCommands.h"
 
 namespace sonarium::test {
@@ -41,10 +41,10 @@ TEST(ListKeysTest, CommandKeysOfEachPage) {
         << static_cast<int>(c.page) << " '" << c.key << "'";
 }
 
-class TypeAheadTest : public AppTest {
+class TypeAheadTest : public PageTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
+    PageTest::SetUp();
     AddTrackTo(queen_, {.title = "bend the rules", .artist = "Queen", .index = Number(3)});
     AddTrackTo(queen_, {.title = "Best Friend", .artist = "Queen", .index = Number(4)});
     ShowEverything();
