@@ -12,7 +12,7 @@ program=$1 cli=$2 example=$3 version=$4 scenario=$5
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"
+    echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
   fi
 done
@@ -27,10 +27,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# To standard error: a failure inside $(...) must still be seen.
 fail() {
-  echo "FAIL: $*"
-  echo "--- program output"; cat "$work/program.log" 2>/dev/null || true
-  echo "--- end of the trace"; tail -n 30 "$work/state/sonarium/trace.log" 2>/dev/null || true
+  {
+    echo "FAIL: $*"
+    echo "--- program output"; cat "$work/program.log" 2>/dev/null || true
+    echo "--- end of the trace"; tail -n 30 "$work/state/sonarium/trace.log" 2>/dev/null || true
+  } >&2
   exit 1
 }
 
@@ -43,6 +46,10 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
+
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup a buffer that is not terminated within
+# the length it gives, which the strict string checks report at the start of every X program.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
 
 # A user's own settings of this version, so no first-start note comes in between.
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb
