@@ -51,10 +51,12 @@ DiscEntry DiscEntry::FromXmcd(const std::vector<std::string>& lines, size_t trac
     if (!discId.empty()) entry.discIdText = std::move(discId);
   }
   const std::string discTitle = ReadXmcdField(lines, start, "DTITLE");
-  // A lone "/" is " / " trimmed: what an entry with neither artist nor title writes.
+  // A lone "/" is " / " trimmed: what an entry with neither artist nor title writes. The title is
+  // cut as the player cuts it, also when it is the whole disc title, and trimmed after the cut,
+  // as writing would trim it.
   if (discTitle != "/") {
     SplitDiscTitle(discTitle, entry.artist, entry.title);
-    entry.title = std::string(text::TruncateCodePoints(entry.title, kTitleLength));
+    entry.title = TrimText(text::TruncateCodePoints(entry.title, kTitleLength));
   }
   entry.year = ReadXmcdField(lines, start, "DYEAR");
   entry.genre = ReadXmcdField(lines, start, "DGENRE");

@@ -41,7 +41,8 @@ struct DiscEntry {
   // Reads the entry that starts at line 'first' (the line after a server's status line, or 0 for
   // an xmcd file) for a disc of trackCount tracks. The comments up to the first other line give
   // the revision; that line is the DISCID line, and the fields are read from the line after it.
-  // DTITLE gives artist and title as SplitDiscTitle parts them. The category is not in the text.
+  // DTITLE gives artist and title as SplitDiscTitle parts them, the title cut to 1000 characters
+  // and trimmed; a lone "/" gives neither. The category is not in the text.
   // Track artists stay empty: FindTrackArtists finds them.
   static DiscEntry FromXmcd(const std::vector<std::string>& lines, size_t trackCount,
                             size_t first = 0);

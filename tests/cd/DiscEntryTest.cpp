@@ -196,10 +196,18 @@ TEST(DiscEntry, ReadsDiscTitleIdAndRevisionAsThePlayerDoes) {
   }
   // A long title is cut to 1000 characters as the player cuts it, also when the artist is the
   // whole disc title: the text written then reads back as the same entry.
+  // A blank left at the end of the cut goes too.
   const std::string longTitle(1200, 't');
-  for (const std::string& discTitle : {"A / " + longTitle, longTitle}) {
+  std::string blankAt1000 = longTitle;
+  blankAt1000[999] = ' ';
+  const std::pair<std::string, std::string> titles[] = {
+      {"A / " + longTitle, longTitle.substr(0, 1000)},
+      {longTitle, longTitle.substr(0, 1000)},
+      {"A / " + blankAt1000, longTitle.substr(0, 999)},
+  };
+  for (const auto& [discTitle, title] : titles) {
     const DiscEntry cut = DiscEntry::FromXmcd({"DISCID=1", "DTITLE=" + discTitle}, 0);
-    EXPECT_EQ(cut.title, longTitle.substr(0, 1000));
+    EXPECT_EQ(cut.title, title);
     EXPECT_EQ(WrittenAndReadBack(cut), cut);
   }
 }
