@@ -90,14 +90,14 @@ const std::string& CDinfo::SubmissionHeader() const { return ctx_->entry.submiss
 
 const std::string& CDinfo::TrackTitle(int n) const {
   const auto& tracks = ctx_->entry.value.tracks;
-  return n >= 1 && static_cast<size_t>(n) <= tracks.size() ? tracks[static_cast<size_t>(n - 1)].title
-                                                           : kEmpty;
+  if (n < 1 || static_cast<size_t>(n) > tracks.size()) return kEmpty;
+  return tracks[static_cast<size_t>(n - 1)].title;
 }
 
 const std::string& CDinfo::TrackExtra(int n) const {
   const auto& tracks = ctx_->entry.value.tracks;
-  return n >= 1 && static_cast<size_t>(n) <= tracks.size() ? tracks[static_cast<size_t>(n - 1)].extra
-                                                           : kEmpty;
+  if (n < 1 || static_cast<size_t>(n) > tracks.size()) return kEmpty;
+  return tracks[static_cast<size_t>(n - 1)].extra;
 }
 
 std::string CDinfo::TrackArtist(int n, std::string_view fallback) const {
@@ -263,7 +263,8 @@ void CDinfo::BuildSubmission() {
   submitted.revision = s.newRevision;
   submitted.tracks.resize(static_cast<size_t>(disc.trackCount));
   for (size_t t = 0; t < submitted.tracks.size(); ++t)
-    if (submitted.tracks[t].title.empty()) submitted.tracks[t].title = "Track " + std::to_string(t + 1);
+    if (submitted.tracks[t].title.empty())
+      submitted.tracks[t].title = "Track " + std::to_string(t + 1);
   s.submissionText = submitted.ToXmcd(disc.numbers, server.submittedVia, server.protocolLevel);
   s.submissionCategory = s.value.category;
   // The header names the disc the body describes: a server files the entry under it.

@@ -171,7 +171,8 @@ std::optional<std::string> CDinfo::SaveEntry(bool force) {
     if (extra.empty() && !artistStored) continue;
     std::vector<std::string> pieces;
     if (!artistStored) pieces = XmcdPieces(extra);
-    for (size_t j = 0; j < pieces.size(); ++j) SetSectionValue(prefix + std::to_string(j), pieces[j]);
+    for (size_t j = 0; j < pieces.size(); ++j)
+      SetSectionValue(prefix + std::to_string(j), pieces[j]);
     SetSectionValue(prefix + std::to_string(pieces.size()), "");
   }
   fileLines.emplace_back();
