@@ -1,22 +1,25 @@
-// Fuzz target: a CDDB server's answer to "cddb read" (an xmcd entry), read into the disc entry as
-// the CD player reads it, then built into a submission. The first byte chooses the number of
-// tracks on the disc. Traps when a field does not read back from the submission as it was.
+// Fuzz target: an xmcd entry (a CDDB server's answer to "cddb read", or an xmcd file on its own)
+// read into a DiscEntry, written as xmcd text and read again; then its track artists are found and
+// the entry is written as a various-artists disc. The first byte chooses the number of tracks (its
+// low 7 bits) and, with its high bit, a file with no status line. Traps when the entry read back
+// is not the entry written, as the text form gives it back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "cd/CDdevice.h"
-#include "cd/CDinfo.h"
-#include "cd/SimulatedCdBackend.h"
+#include "cd/CdToc.h"
+#include "cd/DiscEntry.h"
 #include "cd/XmcdText.h"
-#include "platform/TickClock.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
 using namespace sonarium;
 using fuzz::Check;
+
+constexpr const char* kSubmittedVia = "Sonarium fuzz";
 
 // A value as it reads back: trimmed, every line break as CR LF.
 std::string ReadBackForm(const std::string& value) {
@@ -33,7 +36,22 @@ std::string ReadBackForm(const std::string& value) {
   return out;
 }
 
-std::vector<std::string> SubmissionLines(const std::string& text) {
+// The entry as the text form gives it back: every text in its read-back form, and the disc title,
+// which may have grown by a line break, cut to its 1000 characters again.
+DiscEntry AsWritten(const DiscEntry& entry) {
+  DiscEntry out = entry;
+  for (std::string* text : {&out.artist, &out.title, &out.genre, &out.year, &out.extendedData,
+                            &out.discIdText})
+    *text = ReadBackForm(*text);
+  out.title = TrimText(text::TruncateCodePoints(out.title, 1000));
+  for (DiscTrack& track : out.tracks) {
+    track.title = ReadBackForm(track.title);
+    track.extra = ReadBackForm(track.extra);
+  }
+  return out;
+}
+
+std::vector<std::string> TextLines(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -50,49 +68,30 @@ std::vector<std::string> SubmissionLines(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const int tracks = data[0] % kCdMaxTracks + 1;
+  const size_t tracks = static_cast<size_t>((data[0] & 0x7F) % kCdMaxTracks + 1);
+  const size_t first = (data[0] & 0x80) != 0 ? 0 : 1;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // The escape rules alone: any bytes written as a field read back as written.
   std::string field;
   AppendXmcdField(field, "EXTD", bytes);
-  Check(ReadXmcdField(SubmissionLines(field), 0, "EXTD") == ReadBackForm(std::string(bytes)));
+  Check(ReadXmcdField(TextLines(field), 0, "EXTD") == ReadBackForm(std::string(bytes)));
 
-  CdToc toc;
-  toc.firstTrack = 1;
-  toc.lastTrack = tracks;
-  for (int n = 1; n <= tracks; ++n)
-    toc.tracks.push_back({n, 150u + 3000u * static_cast<uint32_t>(n - 1), false});
-  toc.leadOutFrame = 150u + 3000u * static_cast<uint32_t>(tracks);
-  ManualClock clock;
-  SimulatedCdBackend drive(clock);
-  drive.InsertDisc(toc);
-  CDdevice device(drive, clock);
-  device.Open(std::string());
-  CDinfo info(device);
-  info.ReadDisc();
-  info.SetProtocolLevel(5);
+  DiscNumbers disc;
+  for (size_t n = 0; n < tracks; ++n)
+    disc.frameOffsets.push_back(150u + 3000u * static_cast<uint32_t>(n));
+  disc.discSeconds = static_cast<uint32_t>(2 + 40 * tracks);
 
-  const std::vector<std::string> lines = SplitTextLines(bytes);
-  if (lines.empty()) return 0;
-  const std::string match = GetWord(lines[0], 2) + " " + GetWord(lines[0], 3) + " " +
-                            ReadXmcdField(lines, 0, "DTITLE");
-  info.SetMatches({match}, {match});
-  info.SelectMatch(0);
-  info.ParseEntry(lines);
-  info.MarkServerEntry();
+  const DiscEntry read = DiscEntry::FromXmcd(SplitTextLines(bytes), tracks, first);
+  const DiscEntry again =
+      DiscEntry::FromXmcd(TextLines(read.ToXmcd(disc, kSubmittedVia, 5)), tracks);
+  Check(again == AsWritten(read));
 
-  const std::vector<std::string> submission = SubmissionLines(info.SubmissionText());
-  Check(ReadXmcdField(submission, 0, "EXTD") == ReadBackForm(info.ExtendedData()));
-  for (int n = 1; n <= info.TrackCount(); ++n)
-    Check(ReadXmcdField(submission, 0, "EXTT" + std::to_string(n - 1)) ==
-          ReadBackForm(info.TrackExtra(n)));
-
-  info.SetTrackTitle(1, "changed");
-  info.WhyNotSubmittable();
-  info.SetListArtists(false);
-  info.SetListArtists(true);
-  info.SwapArtistsAndTitles();
-  info.ValidateEntry(true, true);
+  DiscEntry found = read;
+  std::string separator;
+  found.FindTrackArtists(separator);
+  found.LooksTransposed(separator);
+  DiscEntry::FromXmcd(TextLines(found.ToXmcd(disc, kSubmittedVia, 4)), tracks);
+  found.SwapArtistsAndTitles();
   return 0;
 }

@@ -1,29 +1,28 @@
 #pragma once
-// CDDBcontext: the record behind CDinfo. The disc's numbers, the disc entry with its submission
-// state, the settings-file section, and the few values of the server conversation that the entry
-// depends on (the client keeps the rest of its state here as it grows).
+// CDDBcontext: the record behind CDinfo, in four parts: the disc in the drive, the server
+// conversation, the disc entry with its submission state, and the CD player settings file.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cd/CdPlayerIni.h"
+#include "cd/DiscEntry.h"
+#include "cd/DiscNumbers.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 
 class ConversationLog;
 
-struct CDDBcontext {
-  // The disc in the drive.
+// The disc in the drive: its ids and its table of contents as a server sees it.
+struct DriveDisc {
   uint32_t mediaId = 0;  // 0: no disc
-  uint32_t discId = 0;   // 0: no disc or no audio track
-  int trackCount = 0;
-  std::vector<uint32_t> trackSeconds;
-  std::vector<uint32_t> frameOffsets;
-  uint32_t discSeconds = 0;
-  uint32_t playingSeconds = 0;
+  int trackCount = 0;    // audio tracks
+  DiscNumbers numbers;   // disc id 0: no disc or no audio track
+};
 
-  // The server conversation.
+// What the server conversation gives the entry: who asks, and the matches of the last query.
+struct CddbConversation {
   std::string clientName;
   std::string clientVersion;
   std::string noteText;
@@ -31,23 +30,15 @@ struct CDDBcontext {
   std::string newEntryAddress;  // submitting with this e-mail forces revision 0
   std::string email;
   int protocolLevel = 4;
-  std::vector<std::string> matchLines;   // category, disc id, disc title
+  std::vector<std::string> matchLines;  // category, disc id, disc title
   std::vector<std::string> matchTitles;
   int selectedMatch = -1;
   ConversationLog* log = nullptr;
+};
 
-  // The disc entry.
-  std::string category;
-  std::string artist;
-  std::string title;
-  std::string genre;
-  std::string year;
-  std::string extendedData;
-  std::vector<std::string> trackTitles;
-  std::vector<std::string> trackArtists;
-  std::vector<std::string> trackExtras;
-  std::string discIdText = "0";
-  int serverRevision = -1;
+// The entry being shown and edited, and what deciding on its submission needs.
+struct EntryState {
+  DiscEntry value;  // value.revision: the server's; one track per audio track of the disc
   int newRevision = 0;
   std::string submissionText;
   std::string submissionHeader;
@@ -66,12 +57,21 @@ struct CDDBcontext {
   bool modified = false;
   bool changedAgainstServer = false;
   bool transposed = false;
+};
 
-  // The CD player settings file.
-  std::string settingsPath;  // empty: the default file in the config folder
-  SettingsFileEncoding settingsEncoding = SettingsFileEncoding::Utf8;
+// The CD player settings file and the disc's section of it.
+struct SettingsFileState {
+  std::string path;  // empty: the default file in the config folder
+  SettingsFileEncoding encoding = SettingsFileEncoding::Utf8;
   text::CodePage codePage;
   std::vector<std::string> sectionLines;
+};
+
+struct CDDBcontext {
+  DriveDisc disc;
+  CddbConversation server;
+  EntryState entry;
+  SettingsFileState settingsFile;
 };
 
 }  // namespace sonarium

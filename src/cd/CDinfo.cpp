@@ -11,34 +11,33 @@ namespace sonarium {
 
 CDinfo::CDinfo(CDdevice& device, CDinfoOptions options)
     : device_(device), ctx_(std::make_unique<CDDBcontext>()) {
+  CddbConversation& server = ctx_->server;
   // Each of these goes into a request's header or a one-line field of the submission.
-  ctx_->clientName = RemoveControlCharacters(options.clientName);
-  ctx_->clientVersion = RemoveControlCharacters(options.clientVersion);
-  ctx_->noteText = RemoveControlCharacters(options.noteText);
-  ctx_->newEntryAddress = TrimText(RemoveControlCharacters(options.newEntryAddress));
-  ctx_->codePage = std::move(options.codePage);
-  ctx_->submittedVia = ctx_->clientName + " " + ctx_->clientVersion + " " +
-                       RemoveControlCharacters(options.commentText);
+  server.clientName = RemoveControlCharacters(options.clientName);
+  server.clientVersion = RemoveControlCharacters(options.clientVersion);
+  server.noteText = RemoveControlCharacters(options.noteText);
+  server.newEntryAddress = TrimText(RemoveControlCharacters(options.newEntryAddress));
+  ctx_->settingsFile.codePage = std::move(options.codePage);
+  server.submittedVia = server.clientName + " " + server.clientVersion + " " +
+                        RemoveControlCharacters(options.commentText);
   ResetEntry();
 }
 
 CDinfo::~CDinfo() = default;
 
-void CDinfo::SetConversationLog(ConversationLog* log) { ctx_->log = log; }
+void CDinfo::SetConversationLog(ConversationLog* log) { ctx_->server.log = log; }
 
 void CDinfo::WriteLog(std::string_view text) {
-  if (ctx_->log != nullptr) ctx_->log->Write(text);
+  if (ctx_->server.log != nullptr) ctx_->server.log->Write(text);
 }
 
 uint32_t CDinfo::ReadDisc() {
-  CDDBcontext& c = *ctx_;
-  const uint32_t oldDiscId = c.discId;
-  c.trackSeconds.clear();
-  c.frameOffsets.clear();
-  c.discId = c.discSeconds = c.playingSeconds = 0;
-  c.trackCount = 0;
-  c.mediaId = device_.GetMediaId(true);
-  const int n = c.mediaId != 0 ? device_.Tracks() : 0;
+  DriveDisc& disc = ctx_->disc;
+  const uint32_t oldDiscId = disc.numbers.discId;
+  disc.numbers = {};
+  disc.trackCount = 0;
+  disc.mediaId = device_.GetMediaId(true);
+  const int n = disc.mediaId != 0 ? device_.Tracks() : 0;
   if (n > 0) {
     std::vector<uint32_t> starts;
     std::vector<uint32_t> lengths;
@@ -46,86 +45,83 @@ uint32_t CDinfo::ReadDisc() {
       starts.push_back(device_.TrackStart(i));
       lengths.push_back(device_.TrackLength(i));
     }
-    DiscNumbers numbers = ComputeDiscNumbers(starts, lengths);
-    c.trackCount = n;
-    c.discId = numbers.discId;
-    c.frameOffsets = std::move(numbers.frameOffsets);
-    c.trackSeconds = std::move(numbers.trackSeconds);
-    c.discSeconds = numbers.discSeconds;
-    c.playingSeconds = numbers.playingSeconds;
+    disc.trackCount = n;
+    disc.numbers = ComputeDiscNumbers(starts, lengths);
   }
-  if (c.discId != oldDiscId) {
+  if (disc.numbers.discId != oldDiscId) {
     ClearQueryResults();
     ClearEntry();
   }
-  WriteLog("*** MEDIA ID = " + Hex8(c.mediaId) + "; DISC ID = " + Hex8(c.discId) + "\n");
-  return c.discId;
+  WriteLog("*** MEDIA ID = " + Hex8(disc.mediaId) + "; DISC ID = " + Hex8(disc.numbers.discId) +
+           "\n");
+  return disc.numbers.discId;
 }
 
 void CDinfo::ResetMedia() {
-  CDDBcontext& c = *ctx_;
-  if (c.mediaId != 0) WriteLog("*** MEDIA ID RESET\n");
-  c.discId = c.mediaId = 0;
-  c.trackCount = 0;
-  c.trackSeconds.clear();
-  c.frameOffsets.clear();
-  c.discSeconds = c.playingSeconds = 0;
+  DriveDisc& disc = ctx_->disc;
+  if (disc.mediaId != 0) WriteLog("*** MEDIA ID RESET\n");
+  disc = {};
   ClearQueryResults();
   ClearEntry();
 }
 
-uint32_t CDinfo::MediaId() const { return ctx_->mediaId; }
-uint32_t CDinfo::DiscId() const { return ctx_->discId; }
-int CDinfo::TrackCount() const { return ctx_->trackCount; }
-uint32_t CDinfo::PlayingSeconds() const { return ctx_->playingSeconds; }
-uint32_t CDinfo::DiscSeconds() const { return ctx_->discSeconds; }
+uint32_t CDinfo::MediaId() const { return ctx_->disc.mediaId; }
+uint32_t CDinfo::DiscId() const { return ctx_->disc.numbers.discId; }
+int CDinfo::TrackCount() const { return ctx_->disc.trackCount; }
+uint32_t CDinfo::PlayingSeconds() const { return ctx_->disc.numbers.playingSeconds; }
+uint32_t CDinfo::DiscSeconds() const { return ctx_->disc.numbers.discSeconds; }
 
 uint32_t CDinfo::TrackSeconds(int n) const {
-  return n >= 1 && n <= ctx_->trackCount ? ctx_->trackSeconds[static_cast<size_t>(n - 1)] : 0;
+  const DriveDisc& disc = ctx_->disc;
+  return n >= 1 && n <= disc.trackCount ? disc.numbers.trackSeconds[static_cast<size_t>(n - 1)]
+                                        : 0;
 }
 
 uint32_t CDinfo::FrameOffset(int n) const {
-  return n >= 1 && n <= ctx_->trackCount ? ctx_->frameOffsets[static_cast<size_t>(n - 1)] : 0;
+  const DriveDisc& disc = ctx_->disc;
+  return n >= 1 && n <= disc.trackCount ? disc.numbers.frameOffsets[static_cast<size_t>(n - 1)]
+                                        : 0;
 }
 
 std::string CDinfo::QueryCommand() const {
-  const CDDBcontext& c = *ctx_;
-  if (c.discId == 0) return {};
-  std::string command = "cddb query " + DiscIdText(c.discId) + " " + std::to_string(c.trackCount);
-  for (uint32_t offset : c.frameOffsets) command += " " + std::to_string(offset);
-  command += " " + std::to_string(c.discSeconds);
+  const DriveDisc& disc = ctx_->disc;
+  if (disc.numbers.discId == 0) return {};
+  std::string command =
+      "cddb query " + DiscIdText(disc.numbers.discId) + " " + std::to_string(disc.trackCount);
+  for (uint32_t offset : disc.numbers.frameOffsets) command += " " + std::to_string(offset);
+  command += " " + std::to_string(disc.numbers.discSeconds);
   return command;
 }
 
 // The address goes into the greeting of every request and a submission's header.
 void CDinfo::SetEmail(std::string_view email) {
-  ctx_->email = TrimText(RemoveControlCharacters(email));
+  ctx_->server.email = TrimText(RemoveControlCharacters(email));
 }
-const std::string& CDinfo::Email() const { return ctx_->email; }
-void CDinfo::SetProtocolLevel(int level) { ctx_->protocolLevel = level; }
-int CDinfo::ProtocolLevel() const { return ctx_->protocolLevel; }
-const std::string& CDinfo::SubmittedVia() const { return ctx_->submittedVia; }
-const std::string& CDinfo::NoteText() const { return ctx_->noteText; }
+const std::string& CDinfo::Email() const { return ctx_->server.email; }
+void CDinfo::SetProtocolLevel(int level) { ctx_->server.protocolLevel = level; }
+int CDinfo::ProtocolLevel() const { return ctx_->server.protocolLevel; }
+const std::string& CDinfo::SubmittedVia() const { return ctx_->server.submittedVia; }
+const std::string& CDinfo::NoteText() const { return ctx_->server.noteText; }
 
 void CDinfo::SetMatches(std::vector<std::string> lines, std::vector<std::string> titles) {
-  ctx_->matchLines = std::move(lines);
-  ctx_->matchTitles = std::move(titles);
-  ctx_->selectedMatch = -1;
+  ctx_->server.matchLines = std::move(lines);
+  ctx_->server.matchTitles = std::move(titles);
+  ctx_->server.selectedMatch = -1;
 }
 
-const std::vector<std::string>& CDinfo::MatchLines() const { return ctx_->matchLines; }
-const std::vector<std::string>& CDinfo::MatchTitles() const { return ctx_->matchTitles; }
-int CDinfo::SelectedMatch() const { return ctx_->selectedMatch; }
+const std::vector<std::string>& CDinfo::MatchLines() const { return ctx_->server.matchLines; }
+const std::vector<std::string>& CDinfo::MatchTitles() const { return ctx_->server.matchTitles; }
+int CDinfo::SelectedMatch() const { return ctx_->server.selectedMatch; }
 
 void CDinfo::ClearQueryResults() {
-  ctx_->matchLines.clear();
-  ctx_->matchTitles.clear();
-  ctx_->selectedMatch = -1;
+  ctx_->server.matchLines.clear();
+  ctx_->server.matchTitles.clear();
+  ctx_->server.selectedMatch = -1;
 }
 
 void CDinfo::BeginQuery() {
   ClearQueryResults();
-  ctx_->discIdText = DiscIdText(ctx_->discId);
+  ctx_->entry.value.discIdText = DiscIdText(ctx_->disc.numbers.discId);
 }
 
 }  // namespace sonarium

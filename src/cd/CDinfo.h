@@ -1,8 +1,9 @@
 #pragma once
 // CDinfo: what the program knows about the disc in the drive. It identifies the disc (media id,
-// CDDB disc id, offsets and lengths), holds the disc entry (category, artist, title, genre, year,
-// notes and per-track title, artist and notes) with the xmcd rules for reading a server's entry
-// and building a submission, and keeps the entry in step with the CD player settings file.
+// CDDB disc id, offsets and lengths), holds the disc entry (a DiscEntry: category, artist, title,
+// genre, year, notes and per-track title, artist and notes) with the rules for reading a server's
+// entry and deciding on a submission, and keeps the entry in step with the CD player settings
+// file.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,6 +73,8 @@ class CDinfo {
 
   // --- The disc entry ---
   void ResetEntry();
+  // The whole entry; the accessors below read the same fields.
+  const DiscEntry& Entry() const;
   const std::string& Category() const;
   const std::string& Artist() const;
   const std::string& Title() const;
@@ -146,7 +149,6 @@ class CDinfo {
  private:
   void ClearEntry();
   void InferTrackArtists();
-  void SplitTrackTitle(size_t track, char separator);
   void WriteLog(std::string_view text);
 
   CDdevice& device_;

@@ -38,22 +38,24 @@ void CDinfo::ConfigureSettingsFile(const std::string& configuredPath) {
 }
 
 void CDinfo::SetSettingsFile(std::string path, SettingsFileEncoding encoding) {
-  ctx_->settingsPath = std::move(path);
-  ctx_->settingsEncoding = encoding;
+  ctx_->settingsFile.path = std::move(path);
+  ctx_->settingsFile.encoding = encoding;
 }
 
 std::string CDinfo::SettingsFilePath() const {
-  return ctx_->settingsPath.empty() ? DefaultSettingsFilePath() : ctx_->settingsPath;
+  return ctx_->settingsFile.path.empty() ? DefaultSettingsFilePath() : ctx_->settingsFile.path;
 }
 
-const std::vector<std::string>& CDinfo::SectionLines() const { return ctx_->sectionLines; }
+const std::vector<std::string>& CDinfo::SectionLines() const {
+  return ctx_->settingsFile.sectionLines;
+}
 
 std::optional<std::string> CDinfo::LoadSection(bool remove, std::vector<std::string>* fileLines) {
-  CDDBcontext& c = *ctx_;
+  SettingsFileState& file = ctx_->settingsFile;
   std::vector<std::string> lines;
-  if (auto error = ReadIniFile(SettingsFilePath(), c.codePage, lines)) return error;
-  const std::string header = IniSectionHeader(c.mediaId);
-  c.sectionLines = FindIniSection(lines, header);
+  if (auto error = ReadIniFile(SettingsFilePath(), file.codePage, lines)) return error;
+  const std::string header = IniSectionHeader(ctx_->disc.mediaId);
+  file.sectionLines = FindIniSection(lines, header);
   // Every section of the disc goes, not just the first: a stale copy left in front would be
   // what other players read.
   if (remove) RemoveIniSections(lines, header);
@@ -62,13 +64,13 @@ std::optional<std::string> CDinfo::LoadSection(bool remove, std::vector<std::str
 }
 
 void CDinfo::ReloadSection() {
-  ctx_->sectionLines.clear();
-  if (ctx_->mediaId == 0) return;
+  ctx_->settingsFile.sectionLines.clear();
+  if (ctx_->disc.mediaId == 0) return;
   if (auto error = LoadSection(false, nullptr)) SONARIUM_TRACE("ReloadSection: " + *error);
 }
 
 void CDinfo::SetSectionValue(std::string_view key, std::string_view value) {
-  std::vector<std::string>& lines = ctx_->sectionLines;
+  std::vector<std::string>& lines = ctx_->settingsFile.sectionLines;
   const int index = FindIniKey(lines, key);
   if (value.empty()) {
     if (StartsWithExt(key)) {
@@ -85,26 +87,26 @@ void CDinfo::SetSectionValue(std::string_view key, std::string_view value) {
 }
 
 bool CDinfo::HasEntry(bool strict) const {
-  const CDDBcontext& c = *ctx_;
-  const auto& lines = c.sectionLines;
+  const auto& lines = ctx_->settingsFile.sectionLines;
+  const int count = ctx_->disc.trackCount;
   if (strict) {
     if (IniValue(lines, "ARTIST").empty() || IniValue(lines, "TITLE").empty()) return false;
-    for (int i = 0; i < c.trackCount; ++i)
+    for (int i = 0; i < count; ++i)
       if (IniValue(lines, std::to_string(i)).empty()) return false;
     return true;
   }
-  for (int i = 0; i < c.trackCount; ++i)
+  for (int i = 0; i < count; ++i)
     if (!IniValue(lines, std::to_string(i)).empty()) return true;
   return false;
 }
 
 void CDinfo::LoadEntry() {
-  CDDBcontext& c = *ctx_;
-  if (c.sectionLines.empty()) return;
+  const auto& lines = ctx_->settingsFile.sectionLines;
+  if (lines.empty()) return;
   ResetEntry();
   // After the reset, which clears it: a later save must know the entry came from the file.
-  c.fromSettingsFile = true;
-  const auto& lines = c.sectionLines;
+  ctx_->entry.fromSettingsFile = true;
+  DiscEntry& e = ctx_->entry.value;
   SetArtist(IniValue(lines, "ARTIST"));
   SetTitle(IniValue(lines, "TITLE"));
   SetGenre(IniValue(lines, "GENRE"));
@@ -112,53 +114,56 @@ void CDinfo::LoadEntry() {
   SetExtendedData(IniPiecedValue(lines, "EXTD"));
   const std::string category = IniValue(lines, "CATEGORY");
   SetCategory(category.empty() ? "Misc" : category);
-  if (c.genre.empty()) SetGenre(c.category);
-  c.trackExtras.clear();
-  for (int i = 0; i < c.trackCount; ++i) {
-    SetTrackTitle(i + 1, IniValue(lines, std::to_string(i)));
-    c.trackExtras.push_back(IniPiecedValue(lines, "EXTT" + std::to_string(i)));
+  if (e.genre.empty()) SetGenre(e.category);
+  // One track per audio track, as the reset made them.
+  for (size_t i = 0; i < e.tracks.size(); ++i) {
+    SetTrackTitle(static_cast<int>(i + 1), IniValue(lines, std::to_string(i)));
+    e.tracks[i].extra = IniPiecedValue(lines, "EXTT" + std::to_string(i));
   }
   InferTrackArtists();
 }
 
 std::optional<std::string> CDinfo::SaveEntry(bool force) {
-  CDDBcontext& c = *ctx_;
-  if (!(c.fromSettingsFile || force || !HasEntry(false)) || c.mediaId == 0 || !IsComplete())
+  EntryState& s = ctx_->entry;
+  const DiscEntry& e = s.value;
+  SettingsFileState& file = ctx_->settingsFile;
+  const DriveDisc& disc = ctx_->disc;
+  if (!(s.fromSettingsFile || force || !HasEntry(false)) || disc.mediaId == 0 || !IsComplete())
     return std::nullopt;
-  c.savePending = false;
+  s.savePending = false;
   std::vector<std::string> fileLines;
   if (auto error = LoadSection(true, &fileLines)) {
-    c.savePending = true;
+    s.savePending = true;
     return "The CD player settings file was not saved. " + *error;
   }
-  SetSectionValue("NUMTRACKS", std::to_string(c.trackCount));
-  SetSectionValue("ARTIST", OneLineValue(c.artist));
-  SetSectionValue("TITLE", OneLineValue(c.title));
-  if (!c.year.empty()) SetSectionValue("YEAR", OneLineValue(c.year));
-  if (!c.genre.empty()) SetSectionValue("GENRE", OneLineValue(c.genre));
-  if (!c.category.empty()) SetSectionValue("CATEGORY", OneLineValue(c.category));
+  SetSectionValue("NUMTRACKS", std::to_string(disc.trackCount));
+  SetSectionValue("ARTIST", OneLineValue(e.artist));
+  SetSectionValue("TITLE", OneLineValue(e.title));
+  if (!e.year.empty()) SetSectionValue("YEAR", OneLineValue(e.year));
+  if (!e.genre.empty()) SetSectionValue("GENRE", OneLineValue(e.genre));
+  if (!e.category.empty()) SetSectionValue("CATEGORY", OneLineValue(e.category));
   const bool various = IsVariousArtists();
-  for (int n = 1; n <= c.trackCount; ++n) {
+  for (int n = 1; n <= disc.trackCount; ++n) {
     std::string value = TrackTitle(n);
     if (various)
       value = TrackArtist(n, kUnknownArtist) + " / " +
               (value.empty() ? "Track " + std::to_string(n) : value);
     SetSectionValue(std::to_string(n - 1), OneLineValue(value));
   }
-  if (!c.extendedData.empty()) {
-    const std::vector<std::string> pieces = XmcdPieces(c.extendedData);
+  if (!e.extendedData.empty()) {
+    const std::vector<std::string> pieces = XmcdPieces(e.extendedData);
     for (size_t j = 0; j < pieces.size(); ++j)
       SetSectionValue("EXTD_" + std::to_string(j), pieces[j]);
     SetSectionValue("EXTD_" + std::to_string(pieces.size()), "");
   }
-  for (int i = 0; i < c.trackCount; ++i) {
+  for (int i = 0; i < disc.trackCount; ++i) {
     const std::string extra = TrackExtra(i + 1);
     const std::string prefix = "EXTT" + std::to_string(i) + "_";
     // An artist that an earlier save kept in the track's notes is taken out again; a missing
     // first piece holds no artist.
     bool artistStored = false;
     if (various) {
-      const std::string stored = UnescapeXmcd(IniValue(c.sectionLines, prefix + "0"));
+      const std::string stored = UnescapeXmcd(IniValue(file.sectionLines, prefix + "0"));
       const std::string artist = TrackArtist(i + 1);
       artistStored = !stored.empty() &&
                      (stored == artist || text::UpperLocale(stored) == text::UpperLocale(artist));
@@ -166,14 +171,15 @@ std::optional<std::string> CDinfo::SaveEntry(bool force) {
     if (extra.empty() && !artistStored) continue;
     std::vector<std::string> pieces;
     if (!artistStored) pieces = XmcdPieces(extra);
-    for (size_t j = 0; j < pieces.size(); ++j) SetSectionValue(prefix + std::to_string(j), pieces[j]);
+    for (size_t j = 0; j < pieces.size(); ++j)
+      SetSectionValue(prefix + std::to_string(j), pieces[j]);
     SetSectionValue(prefix + std::to_string(pieces.size()), "");
   }
   fileLines.emplace_back();
-  fileLines.push_back(IniSectionHeader(c.mediaId));
-  fileLines.insert(fileLines.end(), c.sectionLines.begin(), c.sectionLines.end());
-  if (auto error = WriteIniFile(SettingsFilePath(), fileLines, c.settingsEncoding, c.codePage)) {
-    c.savePending = true;
+  fileLines.push_back(IniSectionHeader(disc.mediaId));
+  fileLines.insert(fileLines.end(), file.sectionLines.begin(), file.sectionLines.end());
+  if (auto error = WriteIniFile(SettingsFilePath(), fileLines, file.encoding, file.codePage)) {
+    s.savePending = true;
     return "The CD player settings file was not saved. " + *error;
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "cd/CDinfo.h"
 #include "cd/ConversationLog.h"
+#include "cd/DiscEntry.h"
 #include "cd/XmcdText.h"
 #include "cd/CdTestDrive.h"
 #include "support/TestSupport.h"
@@ -64,22 +65,20 @@ constexpr const char* kFranskeToc = "1 3 221400 150 14717 31910";
 constexpr const char* kNordicToc = "1 4 67650 150 17000 33000 50000";
 
 TEST(CdEntry, ReadsTheFileFormatDocumentsExample) {
+  // The fields of the text itself are DiscEntry's reading (its own tests check them); the
+  // player adds the category of the match and the track artists it finds.
   EntryDisc disc(kFranskeToc);
-  disc.ReadAnswer(SplitTextLines(Fixture("franske-stemninger.xmcd")));
+  const std::vector<std::string> lines = SplitTextLines(Fixture("franske-stemninger.xmcd"));
+  disc.ReadAnswer(lines);
+  DiscEntry expected = DiscEntry::FromXmcd(lines, 3, 1);
+  expected.category = "Classical";
+  for (DiscTrack& track : expected.tracks) track.artist = "Franske Stemninger";
+  EXPECT_EQ(disc.info.Entry(), expected);
   EXPECT_EQ(disc.info.Category(), "Classical");
   EXPECT_EQ(disc.info.EntryDiscId(), "270b8617");
   EXPECT_EQ(disc.info.Artist(), "Franske Stemninger");
   EXPECT_EQ(disc.info.Title(), "Con Spirito");
-  EXPECT_EQ(disc.info.Year(), "1981");
-  EXPECT_EQ(disc.info.Genre(), "Classical");
   EXPECT_EQ(disc.info.ServerRevision(), 1);
-  // Two EXTD lines make one text; the word cut between them is joined again.
-  EXPECT_EQ(disc.info.ExtendedData(),
-            "Copyright (c) 1981 MCA Records Inc.\r\nManufactured for MCA Records Inc.");
-  EXPECT_EQ(disc.Titles(), (std::vector<std::string>{"Mille regretz de vous abandonner",
-                                                     "Tant que vivray", "L'arche de no"}));
-  EXPECT_EQ(disc.info.TrackExtra(1), "Des Prez\r\nYez");
-  EXPECT_EQ(disc.info.TrackExtra(3), "Schmitt: A contre-voix \r\n(excerpt)");
   EXPECT_EQ(disc.Artists(), std::vector<std::string>(3, "Franske Stemninger"));
   EXPECT_FALSE(disc.info.IsVariousArtists());
   EXPECT_EQ(disc.info.SeparatorUsed(), "");
