@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/config/ui/QtConfigValues.h"
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
 #include "platform/Prompts.h"
@@ -87,17 +88,18 @@ void TMainForm::ApplyLegacyCodePage(const std::string& name) {
 }
 
 void TMainForm::ApplySettings(const UserSettings& s) {
+  using enum MainAction;
   const ViewOptions& o = s.options;
-  Action("ViewHints")->setChecked(o.hintPopups);
-  Action("ViewAutoDetect")->setChecked(o.autoDetectCds);
-  Action("ViewLightFonts")->setChecked(o.lightDialogFonts);
-  Action("ViewAutoConnect")->setChecked(o.autoConnect);
-  Action("ViewHidePlaylist")->setChecked(o.hidePlaylistWhenEmpty);
-  Action("ViewConfirmDelete")->setChecked(o.confirmOnDelete);
-  Action("ViewPrintPreview")->setChecked(o.printPreview);
-  Action("ViewSplash")->setChecked(o.splashBanner);
-  Action(o.customEntryColour ? "ViewCustomColour" : "ViewStandardColour")->setChecked(true);
-  SetToolDown(Action("BtnAutoHide"), o.autoHide);
+  Action(ViewHints)->setChecked(o.hintPopups);
+  Action(ViewAutoDetect)->setChecked(o.autoDetectCds);
+  Action(ViewLightFonts)->setChecked(o.lightDialogFonts);
+  Action(ViewAutoConnect)->setChecked(o.autoConnect);
+  Action(ViewHidePlaylist)->setChecked(o.hidePlaylistWhenEmpty);
+  Action(ViewConfirmDelete)->setChecked(o.confirmOnDelete);
+  Action(ViewPrintPreview)->setChecked(o.printPreview);
+  Action(ViewSplash)->setChecked(o.splashBanner);
+  Action(o.customEntryColour ? ViewCustomColour : ViewStandardColour)->setChecked(true);
+  SetToolDown(Action(BtnAutoHide), o.autoHide);
   const QPalette palette = QApplication::palette();
   customEntryColour_ = ColourFromConfig(s.Colour(ColourSlot::CustomEntryBox), palette);
 
@@ -131,11 +133,11 @@ void TMainForm::ApplySettings(const UserSettings& s) {
   columns_->table.RestoreWidths(s.widths);
   for (ListGrid* grid : grids_) grid->ColumnsChanged();
 
-  const char* start = "StartTracks";
+  MainAction start = StartTracks;
   switch (s.startingView) {
-    case StartingView::Volumes: start = "StartVolumes"; break;
-    case StartingView::CdPlayer: start = "StartCdPlayer"; break;
-    case StartingView::MostRecent: start = "StartMostRecent"; break;
+    case StartingView::Volumes: start = StartVolumes; break;
+    case StartingView::CdPlayer: start = StartCdPlayer; break;
+    case StartingView::MostRecent: start = StartMostRecent; break;
     case StartingView::Tracks: break;
   }
   Action(start)->setChecked(true);
@@ -143,19 +145,20 @@ void TMainForm::ApplySettings(const UserSettings& s) {
 }
 
 UserSettings TMainForm::CaptureSettings() const {
+  using enum MainAction;
   UserSettings s = loaded_;
   s.windowState = isMaximized() ? WindowState::Maximised : isMinimized() ? WindowState::Minimised : WindowState::Normal;
   ViewOptions& o = s.options;
-  o.hintPopups = Action("ViewHints")->isChecked();
-  o.autoHide = ToolDown(Action("BtnAutoHide"));
-  o.autoDetectCds = Action("ViewAutoDetect")->isChecked();
-  o.lightDialogFonts = Action("ViewLightFonts")->isChecked();
-  o.autoConnect = Action("ViewAutoConnect")->isChecked();
-  o.hidePlaylistWhenEmpty = Action("ViewHidePlaylist")->isChecked();
-  o.customEntryColour = Action("ViewCustomColour")->isChecked();
-  o.confirmOnDelete = Action("ViewConfirmDelete")->isChecked();
-  o.printPreview = Action("ViewPrintPreview")->isChecked();
-  o.splashBanner = Action("ViewSplash")->isChecked();
+  o.hintPopups = Action(ViewHints)->isChecked();
+  o.autoHide = ToolDown(Action(BtnAutoHide));
+  o.autoDetectCds = Action(ViewAutoDetect)->isChecked();
+  o.lightDialogFonts = Action(ViewLightFonts)->isChecked();
+  o.autoConnect = Action(ViewAutoConnect)->isChecked();
+  o.hidePlaylistWhenEmpty = Action(ViewHidePlaylist)->isChecked();
+  o.customEntryColour = Action(ViewCustomColour)->isChecked();
+  o.confirmOnDelete = Action(ViewConfirmDelete)->isChecked();
+  o.printPreview = Action(ViewPrintPreview)->isChecked();
+  o.splashBanner = Action(ViewSplash)->isChecked();
   const QPalette palette = QApplication::palette();
   for (size_t i = 0; i < grids_.size(); ++i) {
     const ListGrid* grid = grids_[i];
@@ -185,9 +188,9 @@ UserSettings TMainForm::CaptureSettings() const {
   s.gapTime = static_cast<int16_t>(playlist_->GapTime());
   for (size_t page = 0; page < kListPageCount; ++page) s.layouts[page] = columns_->pages[page].Store();
   s.widths = columns_->table.CaptureWidths();
-  s.startingView = Action("StartVolumes")->isChecked()     ? StartingView::Volumes
-                   : Action("StartCdPlayer")->isChecked()  ? StartingView::CdPlayer
-                   : Action("StartMostRecent")->isChecked() ? StartingView::MostRecent
+  s.startingView = Action(StartVolumes)->isChecked()     ? StartingView::Volumes
+                   : Action(StartCdPlayer)->isChecked()  ? StartingView::CdPlayer
+                   : Action(StartMostRecent)->isChecked() ? StartingView::MostRecent
                                                             : StartingView::Tracks;
   s.shownPage = activePage_ == MainPage::Volumes    ? ShownPage::Volumes
                 : activePage_ == MainPage::CdPlayer ? ShownPage::CdPlayer
@@ -203,7 +206,7 @@ void TMainForm::SaveConfiguration() {
   auto& store = static_cast<QtSettingsStore&>(*ownSettings_);
   if (!store.Sync())
     prompts_->Warn("File Write Problem", "The settings (window, lists, recent files) could not be saved to " +
-                                             store.Path().toStdString() + ".");
+                                             ToUtf8(store.Path()) + ".");
 }
 
 void TMainForm::ApplyPlacement() {
@@ -222,9 +225,9 @@ void TMainForm::CapturePlacement() {
 
 uint8_t TMainForm::StartingViewFromOptions() const {
   StartingView view = StartingView::Tracks;
-  if (Action("StartVolumes")->isChecked()) view = StartingView::Volumes;
-  if (Action("StartCdPlayer")->isChecked()) view = StartingView::CdPlayer;
-  if (Action("StartMostRecent")->isChecked()) view = StartingView::MostRecent;
+  if (Action(MainAction::StartVolumes)->isChecked()) view = StartingView::Volumes;
+  if (Action(MainAction::StartCdPlayer)->isChecked()) view = StartingView::CdPlayer;
+  if (Action(MainAction::StartMostRecent)->isChecked()) view = StartingView::MostRecent;
   return InitialPage(view, static_cast<ShownPage>(pageAtExit_), false) == StartPage::Volumes ? 1 : 0;
 }
 

@@ -65,7 +65,7 @@ void TMainForm::FindCommand() {
 void TMainForm::SetFiltersShown(bool shown) {
   trackFilters_->setVisible(shown);
   volumeFilters_->setVisible(shown);
-  SetToolDown(Action("BtnFilters"), shown);
+  SetToolDown(Action(MainAction::BtnFilters), shown);
 }
 
 }  // namespace sonarium

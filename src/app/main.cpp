@@ -20,6 +20,7 @@
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/TraceLogger.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool IsRelaunch(int argc, char** argv) { return argc >= 2 && argv[1][0] == '+'; 
 bool RelaunchWithExample(char** argv) {
   const std::string example = FindExampleLibrary();
   QStringList arguments;
-  if (!example.empty()) arguments << QString::fromStdString(example);
+  if (!example.empty()) arguments << ToQString(example);
   if (QProcess::startDetached(QString::fromLocal8Bit(argv[0]), arguments)) return true;
   SONARIUM_TRACE("The second copy could not be started");
   std::fprintf(stderr, "sonarium: cannot start %s\n", argv[0]);
@@ -73,7 +74,7 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
     std::fprintf(stderr, "sonarium: cannot make the screenshot\n");
     return 1;
   }
-  if (auto error = WriteFileAtomically(file.toStdString(), std::string_view(png.constData(), static_cast<size_t>(png.size())))) {
+  if (auto error = WriteFileAtomically(ToUtf8(file), std::string_view(png.constData(), static_cast<size_t>(png.size())))) {
     std::fprintf(stderr, "sonarium: %s\n", error->c_str());
     return 1;
   }
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     options.examplePath = FindExampleLibrary();
     // Resolved against the folder the program was started in; the working folder never changes.
     if (!parser.positionalArguments().isEmpty())
-      options.commandLineLibrary = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
+      options.commandLineLibrary = ToUtf8(QFileInfo(parser.positionalArguments().front()).absoluteFilePath());
     const bool shooting = parser.isSet(screenshot);
     options.splash = !shooting;
 

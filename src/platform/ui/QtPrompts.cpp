@@ -6,12 +6,10 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "platform/ui/QtText.h"
+
 namespace sonarium {
 namespace {
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QMessageBox::Icon ToQtIcon(PromptIcon icon) {
   switch (icon) {

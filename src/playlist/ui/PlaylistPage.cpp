@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/QtText.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFields.h"
 #include "playlist/PlaylistSession.h"
@@ -93,11 +94,11 @@ PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* par
 }
 
 void PlaylistPage::ShowState() {
-  if (!heading_->hasFocus()) heading_->setText(QString::fromStdString(session_.Heading()));
+  if (!heading_->hasFocus()) heading_->setText(ToQString(session_.Heading()));
   // The field is rewritten only when it reads as another gap ("-" and "00" stay as typed).
   const int32_t gap = session_.Playlist().GapTime();
-  if (ReadGapField(gapTime_->text().toStdString()).seconds != gap) gapTime_->setText(QString::number(gap));
-  if (session_.NominalMinutes() == 0 && !duration_->hasFocus() && ReadDurationField(duration_->text().toStdString()).minutes != 0)
+  if (ReadGapField(ToUtf8(gapTime_->text())).seconds != gap) gapTime_->setText(QString::number(gap));
+  if (session_.NominalMinutes() == 0 && !duration_->hasFocus() && ReadDurationField(ToUtf8(duration_->text())).minutes != 0)
     duration_->clear();
 }
 
@@ -113,9 +114,9 @@ void PlaylistPage::UpdateButtons(bool canRemove, bool canClear, bool canMoveUp, 
 }
 
 void PlaylistPage::GapEdited(const QString& text) {
-  const GapFieldValue value = ReadGapField(text.toStdString());
+  const GapFieldValue value = ReadGapField(ToUtf8(text));
   session_.Playlist().SetGapTime(value.seconds);
-  if (value.rewrite) gapTime_->setText(QString::fromStdString(value.text));
+  if (value.rewrite) gapTime_->setText(ToQString(value.text));
   emit playlistChanged();
 }
 
@@ -131,28 +132,28 @@ void PlaylistPage::GapStepped(int delta) {
 
 void PlaylistPage::DurationEdited(const QString& text) {
   const int caret = duration_->cursorPosition();
-  const DurationFieldValue value = ReadDurationField(text.toStdString());
+  const DurationFieldValue value = ReadDurationField(ToUtf8(text));
   session_.SetNominalMinutes(value.minutes);
   if (value.shortened) {
-    duration_->setText(QString::fromStdString(value.text));
+    duration_->setText(ToQString(value.text));
     duration_->setCursorPosition(std::min<int>(caret, static_cast<int>(duration_->text().size())));
   }
   emit playlistChanged();
 }
 
 void PlaylistPage::DurationLeft() {
-  const std::string text = DurationFieldOnLeave(duration_->text().toStdString(), session_.NominalMinutes());
-  if (!duration_->text().isEmpty()) duration_->setText(QString::fromStdString(text));
+  const std::string text = DurationFieldOnLeave(ToUtf8(duration_->text()), session_.NominalMinutes());
+  if (!duration_->text().isEmpty()) duration_->setText(ToQString(text));
 }
 
 void PlaylistPage::HeadingEdited(const QString& text) {
-  session_.EditHeading(text.toStdString());
+  session_.EditHeading(ToUtf8(text));
   emit playlistChanged();
 }
 
 void PlaylistPage::HeadingLeft() {
   session_.FinishHeadingEdit();
-  heading_->setText(QString::fromStdString(session_.Heading()));
+  heading_->setText(ToQString(session_.Heading()));
   emit playlistChanged();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "widgets/ui/VirtualComboBox.h"
 #include "library/LibraryDB.h"
@@ -18,8 +19,6 @@
 
 namespace sonarium {
 namespace {
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 int TextWidth(const QWidget* widget, const char* sample) {
   return widget->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 14;
@@ -224,7 +223,7 @@ QWidget* FilterPanel::Field(FilterField field) const {
 QString FilterPanel::TextOf(const Binding& b) const { return b.combo != nullptr ? b.combo->text() : b.edit->text(); }
 
 void FilterPanel::Show(Binding& b, const std::string& text) {
-  const QString shown = FromUtf8(text);
+  const QString shown = ToQString(text);
   if (TextOf(b) != shown) {
     showing_ = true;
     if (b.combo != nullptr) {
@@ -243,7 +242,7 @@ void FilterPanel::Colour(Binding& b) {
   if (b.combo != nullptr && b.combo->typing() == VirtualComboBox::Typing::FilterPattern) return;
   QWidget* target = b.combo != nullptr ? static_cast<QWidget*>(b.combo->lineEdit()) : b.edit;
   QPalette palette = target->palette();
-  const bool placeholder = TextOf(b).toStdString() == kFilterPlaceholder;
+  const bool placeholder = ToUtf8(TextOf(b)) == kFilterPlaceholder;
   palette.setColor(QPalette::Text, placeholder ? palette.color(QPalette::Highlight) : EntryTextColour());
   target->setPalette(palette);
 }
@@ -319,7 +318,7 @@ void FilterPanel::ApplyClosedLists() {
 
 void FilterPanel::Edited(Binding& b, const QString& text) {
   if (showing_) return;
-  const std::string typed = text.toStdString();
+  const std::string typed = ToUtf8(text);
   const std::string& kept = filters_.Edit(b.field, typed);
   if (kept != typed) Show(b, kept);
   Colour(b);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "platform/ui/QtText.h"
 #include "views/ui/CellPainter.h"
 #include "views/ui/ListGrid.h"
 #include "views/ui/ListModel.h"
@@ -40,7 +41,7 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   LCellInfo info;
   info.markPlainNumbers = 1;
   CellPaint cell;
-  cell.text = QString::fromStdString(model.Cell(row, position, &info));
+  cell.text = ToQString(model.Cell(row, position, &info));
   cell.alignment = info.alignment;
   cell.marks = model.CheckMarks(row, position, info);
   cell.markStyle = model.Page() == ListPage::Playlist ? 1 : 0;

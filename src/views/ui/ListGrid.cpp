@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "views/ui/ListDelegate.h"
 #include "views/ui/ListHeader.h"
@@ -214,7 +215,7 @@ bool ListGrid::viewportEvent(QEvent* event) {
   const QModelIndex index = indexAt(help->pos());
   QString text;
   if (index.isValid() && static_cast<uint32_t>(index.row() + 1) <= model_.ListRows()) {
-    const QString cell = QString::fromStdString(model_.Cell(index.row() + 1, index.column(), nullptr));
+    const QString cell = ToQString(model_.Cell(index.row() + 1, index.column(), nullptr));
     if (fontMetrics().horizontalAdvance(cell) > columnWidth(index.column()) - 3) text = cell;
   }
   if (text.isEmpty())

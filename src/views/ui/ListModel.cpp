@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/LibraryDB.h"
+#include "platform/ui/QtText.h"
 #include "playlist/PlaylistDB.h"
 
 namespace sonarium {
@@ -49,7 +50,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) {
     auto* self = const_cast<ListModel*>(this);
-    return QString::fromStdString(self->Cell(index.row() + 1, index.column(), nullptr));
+    return ToQString(self->Cell(index.row() + 1, index.column(), nullptr));
   }
   return {};
 }

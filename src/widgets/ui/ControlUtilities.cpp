@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ControlRules.h"
 #include "widgets/ui/VirtualComboBox.h"
 
@@ -270,10 +271,9 @@ void TrimLeadingBlanks(QWidget* control) {
   if (auto* combo = qobject_cast<VirtualComboBox*>(control)) edit = combo->lineEdit();
   if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
   if (edit == nullptr) return;
-  const QByteArray text = edit->text().toUtf8();
-  const std::string trimmed = TrimLeadingBlanks(std::string_view(text.constData(), text.size()));
-  if (trimmed.size() != static_cast<size_t>(text.size()))
-    edit->setText(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())));
+  const std::string text = ToUtf8(edit->text());
+  const std::string trimmed = TrimLeadingBlanks(text);
+  if (trimmed.size() != text.size()) edit->setText(ToQString(trimmed));
 }
 
 void DrainMessages() {

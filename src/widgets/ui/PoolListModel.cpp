@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ComboCompletion.h"
 #include "widgets/ComboPool.h"
 
@@ -48,7 +49,7 @@ QVariant PoolListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   // Rows beyond a pool that shrank since the last SyncRows read as empty.
   const std::string text = ComboCompletion(pool_).ListItemText(index.row());
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return ToQString(text);
 }
 
 }  // namespace sonarium

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/ui/QtText.h"
+
 namespace sonarium {
 
 PaletteColour PaletteColourOfSystemIndex(uint8_t index) {
@@ -63,7 +65,7 @@ uint32_t ConfigFromColour(const QColor& colour) {
 QFont FontFromConfig(const FontRecord& record, const QFont& current) {
   if (!record.IsSet()) return current;
   QFont font = current;
-  font.setFamily(QString::fromUtf8(record.face.data(), static_cast<qsizetype>(record.face.size())));
+  font.setFamily(ToQString(record.face));
   // A damaged record must not ask for glyphs the size of a wall.
   constexpr int64_t kMaxPoints = 400;
   constexpr int64_t kMaxPixels = 540;
@@ -83,8 +85,7 @@ FontRecord ConfigFromFont(const QFont& font, uint32_t colour, uint8_t charset) {
     record.size = static_cast<int32_t>(std::lround(font.pointSizeF()));
   else
     record.size = -font.pixelSize();
-  const QByteArray face = font.family().toUtf8();
-  record.face.assign(face.constData(), static_cast<size_t>(face.size()));
+  record.face = ToUtf8(font.family());
   record.bold = font.bold();
   record.italic = font.italic();
   record.charset = charset;
