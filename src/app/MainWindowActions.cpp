@@ -23,6 +23,8 @@
 namespace sonarium {
 namespace {
 
+constexpr QKeyCombination kNoKey = Qt::Key_unknown;  // no shortcut
+
 // How an action starts out (ActionSpec::flags).
 constexpr unsigned kCheckable = 1u << 0;
 constexpr unsigned kChecked = 1u << 1 | kCheckable;
@@ -48,9 +50,9 @@ struct ToolButton {
   const char* tip;
 };
 
-const char* const kPrinterFonts[] = {"Page &Title Font...",     "Column &Heading Font...",
-                                     "Subheading &1 Font...",   "Subheading &2 Font...",
-                                     "Subheading &3 Font...",   "&Notes Font...",
+const char* const kPrinterFonts[] = {"Page &Title Font...",   "Column &Heading Font...",
+                                     "Subheading &1 Font...", "Subheading &2 Font...",
+                                     "Subheading &3 Font...", "&Notes Font...",
                                      "&List Items Font..."};
 
 }  // namespace
@@ -60,7 +62,7 @@ struct TMainForm::ActionSpec {
   MainAction action;
   const char* name;  // the object name
   const char* caption;
-  QKeyCombination key;  // Qt::Key_unknown: none
+  QKeyCombination key;  // kNoKey: none
   unsigned flags;
   void (*handler)(TMainForm& window, bool checked);  // null: nothing to do
 };
@@ -71,7 +73,7 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
   // In the order of MainAction, which is the order of creation.
   static constexpr ActionSpec kTable[] = {
       // File
-      {FileNew, "FileNew", "&New Library", {}, 0, [](W& w, bool) { w.files_->NewLibrary(); }},
+      {FileNew, "FileNew", "&New Library", kNoKey, 0, [](W& w, bool) { w.files_->NewLibrary(); }},
       {FileOpen, "FileOpen", "&Open...", Qt::CTRL | Qt::Key_O, 0,
        [](W& w, bool) { w.files_->OpenCommand(); }},
       {FileSave, "FileSave", "&Save", Qt::CTRL | Qt::Key_S, 0,
@@ -79,44 +81,48 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
          w.files_->Save();
          w.RequestRefresh();
        }},
-      {FileSaveAs, "FileSaveAs", "Save &As...", {}, 0,
+      {FileSaveAs, "FileSaveAs", "Save &As...", kNoKey, 0,
        [](W& w, bool) {
          w.files_->SaveAs();
          w.RequestRefresh();
        }},
-      {FileRecallPlaylist, "FileRecallPlaylist", "&Recall Playlist...", {}, 0,
+      {FileRecallPlaylist, "FileRecallPlaylist", "&Recall Playlist...", kNoKey, 0,
        [](W& w, bool) { w.RecallPlaylistCommand(); }},
-      {FileSavePlaylist, "FileSavePlaylist", "Sa&ve Playlist As...", {}, 0,
+      {FileSavePlaylist, "FileSavePlaylist", "Sa&ve Playlist As...", kNoKey, 0,
        [](W& w, bool) { w.SavePlaylistCommand(); }},
-      {FileExportVolumes, "FileExportVolumes", "&Export Volume List...", {}, kDisabled, nullptr},
-      {FileExportCsv, "FileExportCsv", "&CSV format (generic)...", {}, kDisabled, nullptr},
-      {FileExportDeckmate, "FileExportDeckmate", "&Deckmate upload format...", {}, kDisabled,
+      {FileExportVolumes, "FileExportVolumes", "&Export Volume List...", kNoKey, kDisabled,
        nullptr},
-      {FileExportSetcrafter, "FileExportSetcrafter", "&Setcrafter upload format...", {}, kDisabled,
+      {FileExportCsv, "FileExportCsv", "&CSV format (generic)...", kNoKey, kDisabled, nullptr},
+      {FileExportDeckmate, "FileExportDeckmate", "&Deckmate upload format...", kNoKey, kDisabled,
        nullptr},
+      {FileExportSetcrafter, "FileExportSetcrafter", "&Setcrafter upload format...", kNoKey,
+       kDisabled, nullptr},
       {FilePrint, "FilePrint", "&Print Listing...", Qt::CTRL | Qt::Key_P, kDisabled, nullptr},
-      {FilePrinterSetup, "FilePrinterSetup", "Printer Set&up...", {}, kDisabled, nullptr},
-      {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", {}, kDisabled, nullptr},
-      {FileExit, "FileExit", "E&xit", {}, 0, [](W& w, bool) { w.close(); }},
+      {FilePrinterSetup, "FilePrinterSetup", "Printer Set&up...", kNoKey, kDisabled, nullptr},
+      {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", kNoKey, kDisabled, nullptr},
+      {FileExit, "FileExit", "E&xit", kNoKey, 0, [](W& w, bool) { w.close(); }},
 
       // Edit
       {EditNewVolume, "EditNewVolume", "&New Volume...", Qt::CTRL | Qt::Key_N, kDisabled, nullptr},
       {EditNewTrack, "EditNewTrack", "New Trac&k...", Qt::CTRL | Qt::Key_T, kDisabled, nullptr},
-      {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", {}, kDisabled, nullptr},
+      {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", kNoKey, kDisabled,
+       nullptr},
       {EditFind, "EditFind", "&Find...", Qt::CTRL | Qt::Key_F, 0,
        [](W& w, bool) { w.FindCommand(); }},
       {EditModify, "EditModify", "&Update Details...", Qt::CTRL | Qt::Key_U, kDisabled, nullptr},
       {EditDelete, "EditDelete", "&Delete", Qt::CTRL | Qt::Key_D, kDisabled, nullptr},
       {EditUndelete, "EditUndelete", "&Undelete", Qt::CTRL | Qt::Key_Z, kDisabled, nullptr},
-      {EditReindex, "EditReindex", "&Re-index Volumes...", {}, kDisabled, nullptr},
-      {EditRenumberTracks, "EditRenumberTracks", "&Number sequentially", {}, kDisabled, nullptr},
-      {EditUnnumberTracks, "EditUnnumberTracks", "&Alphabetize with no numbering", {}, kDisabled,
+      {EditReindex, "EditReindex", "&Re-index Volumes...", kNoKey, kDisabled, nullptr},
+      {EditRenumberTracks, "EditRenumberTracks", "&Number sequentially", kNoKey, kDisabled,
        nullptr},
-      {EditUpdateAFLinks, "EditUpdateAFLinks", "Update &Audio File Links", {}, kDisabled, nullptr},
-      {EditCut, "EditCut", "Cu&t", {}, kHidden | kDisabled, nullptr},
-      {EditCopyMainAsNormalText, "EditCopyMainAsNormalText", "&Normal Text Format", {}, kDisabled,
+      {EditUnnumberTracks, "EditUnnumberTracks", "&Alphabetize with no numbering", kNoKey,
+       kDisabled, nullptr},
+      {EditUpdateAFLinks, "EditUpdateAFLinks", "Update &Audio File Links", kNoKey, kDisabled,
        nullptr},
-      {EditCopyMainAsSpreadsheet, "EditCopyMainAsSpreadsheet", "&Spreadsheet Compatible", {},
+      {EditCut, "EditCut", "Cu&t", kNoKey, kHidden | kDisabled, nullptr},
+      {EditCopyMainAsNormalText, "EditCopyMainAsNormalText", "&Normal Text Format", kNoKey,
+       kDisabled, nullptr},
+      {EditCopyMainAsSpreadsheet, "EditCopyMainAsSpreadsheet", "&Spreadsheet Compatible", kNoKey,
        kDisabled, nullptr},
       {EditCopyAsNormalText, "EditCopyAsNormalText", "&Normal Text Format", Qt::CTRL | Qt::Key_C,
        kDisabled, nullptr},
@@ -127,103 +133,108 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        kHidden | kDisabled, nullptr},
 
       // View: the pages
-      {ViewTracks, "ViewTracks", "&Tracks", {}, kCheckable,
+      {ViewTracks, "ViewTracks", "&Tracks", kNoKey, kCheckable,
        [](W& w, bool) { w.ShowPage(MainPage::Tracks); }},
-      {ViewVolumes, "ViewVolumes", "&Volumes", {}, kCheckable,
+      {ViewVolumes, "ViewVolumes", "&Volumes", kNoKey, kCheckable,
        [](W& w, bool) { w.ShowPage(MainPage::Volumes); }},
-      {ViewContents, "ViewContents", "Volume &Contents", {}, kCheckable,
+      {ViewContents, "ViewContents", "Volume &Contents", kNoKey, kCheckable,
        [](W& w, bool) { w.ShowPage(MainPage::VolumeContents); }},
-      {ViewPlaylist, "ViewPlaylist", "&Playlist", {}, kCheckable,
+      {ViewPlaylist, "ViewPlaylist", "&Playlist", kNoKey, kCheckable,
        [](W& w, bool) { w.ShowPage(MainPage::Playlist); }},
-      {ViewCdPlayer, "ViewCdPlayer", "C&D Player", {}, kCheckable | kHidden,
+      {ViewCdPlayer, "ViewCdPlayer", "C&D Player", kNoKey, kCheckable | kHidden,
        [](W& w, bool) { w.ShowPage(MainPage::CdPlayer); }},
 
       // Toolbar switches and buttons
-      {BtnFilters, "BtnFilters", "Filters", {}, kChecked,
+      {BtnFilters, "BtnFilters", "Filters", kNoKey, kChecked,
        [](W& w, bool on) { w.SetFiltersShown(on); }},
-      {BtnRemoveFilters, "BtnRemoveFilters", "Remove Filters", {}, 0,
+      {BtnRemoveFilters, "BtnRemoveFilters", "Remove Filters", kNoKey, 0,
        [](W& w, bool) { w.ClearAllFilters(); }},
-      {BtnRemoveTrackFilters, "BtnRemoveTrackFilters", "Remove Track Filters", {}, 0,
+      {BtnRemoveTrackFilters, "BtnRemoveTrackFilters", "Remove Track Filters", kNoKey, 0,
        [](W& w, bool) { w.ClearTrackFilters(); }},
-      {BtnPlaylistOnly, "BtnPlaylistOnly", "Playlist Items Only", {}, kCheckable,
+      {BtnPlaylistOnly, "BtnPlaylistOnly", "Playlist Items Only", kNoKey, kCheckable,
        [](W& w, bool) {
          w.filters_->SetPlaylistOnly(ToolDown(w.Action(BtnPlaylistOnly)));
          w.RequestFilter();
        }},
-      {BtnAudFilesOnly, "BtnAudFilesOnly", "Audio File Items Only", {}, kCheckable,
+      {BtnAudFilesOnly, "BtnAudFilesOnly", "Audio File Items Only", kNoKey, kCheckable,
        [](W& w, bool) {
          w.filters_->SetAudioOnly(ToolDown(w.Action(BtnAudFilesOnly)));
          w.RequestFilter();
        }},
-      {BtnSortAcross, "BtnSortAcross", "Sort Across", {}, 0,
+      {BtnSortAcross, "BtnSortAcross", "Sort Across", kNoKey, 0,
        [](W& w, bool) { w.SortAcrossCommand(); }},
-      {BtnAutoHide, "BtnAutoHide", "Auto-Hide Track Artist", {}, kChecked,
+      {BtnAutoHide, "BtnAutoHide", "Auto-Hide Track Artist", kNoKey, kChecked,
        [](W& w, bool) { w.RequestRefresh(); }},
-      {BtnPrevVolume, "BtnPrevVolume", "Previous Volume", {}, 0,
+      {BtnPrevVolume, "BtnPrevVolume", "Previous Volume", kNoKey, 0,
        [](W& w, bool) { w.StepVolume(-1); }},
-      {BtnNextVolume, "BtnNextVolume", "Next Volume", {}, 0, [](W& w, bool) { w.StepVolume(1); }},
-      {BtnPlay, "BtnPlay", "Play Audio File(s)", {}, kDisabled, nullptr},
-      {BtnPlayList, "BtnPlayList", "Play Listed Audio Files", {}, kDisabled, nullptr},
-      {BtnSavePlaylist, "BtnSavePlaylist", "Save Playlist", {}, 0,
+      {BtnNextVolume, "BtnNextVolume", "Next Volume", kNoKey, 0,
+       [](W& w, bool) { w.StepVolume(1); }},
+      {BtnPlay, "BtnPlay", "Play Audio File(s)", kNoKey, kDisabled, nullptr},
+      {BtnPlayList, "BtnPlayList", "Play Listed Audio Files", kNoKey, kDisabled, nullptr},
+      {BtnSavePlaylist, "BtnSavePlaylist", "Save Playlist", kNoKey, 0,
        [](W& w, bool) { w.SavePlaylistCommand(); }},
 
       // View: mirrors of the switches (kSwitchMirrors)
-      {ViewFilters, "ViewFilters", "&Filters", {}, kCheckable,
+      {ViewFilters, "ViewFilters", "&Filters", kNoKey, kCheckable,
        [](W& w, bool) { w.Action(BtnFilters)->trigger(); }},
-      {ViewAutoHide, "ViewAutoHide", "&Auto-Hide Track Artist", {}, kCheckable,
+      {ViewAutoHide, "ViewAutoHide", "&Auto-Hide Track Artist", kNoKey, kCheckable,
        [](W& w, bool) { w.Action(BtnAutoHide)->trigger(); }},
-      {ViewPlaylistOnly, "ViewPlaylistOnly", "Playlist Items O&nly", {}, kCheckable,
+      {ViewPlaylistOnly, "ViewPlaylistOnly", "Playlist Items O&nly", kNoKey, kCheckable,
        [](W& w, bool) { w.Action(BtnPlaylistOnly)->trigger(); }},
-      {ViewAudioOnly, "ViewAudioOnly", "A&udio File Items Only", {}, kCheckable,
+      {ViewAudioOnly, "ViewAudioOnly", "A&udio File Items Only", kNoKey, kCheckable,
        [](W& w, bool) { w.Action(BtnAudFilesOnly)->trigger(); }},
 
       // View: the starting view, read when the configuration is saved
-      {StartTracks, "StartTracks", "&Tracks", {}, kChecked, nullptr},
-      {StartVolumes, "StartVolumes", "&Volumes", {}, kCheckable, nullptr},
-      {StartCdPlayer, "StartCdPlayer", "&CD Player", {}, kCheckable | kHidden, nullptr},
-      {StartMostRecent, "StartMostRecent", "&Most Recent", {}, kCheckable, nullptr},
+      {StartTracks, "StartTracks", "&Tracks", kNoKey, kChecked, nullptr},
+      {StartVolumes, "StartVolumes", "&Volumes", kNoKey, kCheckable, nullptr},
+      {StartCdPlayer, "StartCdPlayer", "&CD Player", kNoKey, kCheckable | kHidden, nullptr},
+      {StartMostRecent, "StartMostRecent", "&Most Recent", kNoKey, kCheckable, nullptr},
 
       // View: options, read where they matter
-      {ViewSplash, "ViewSplash", "Splash &Banner on Startup", {}, kCheckable, nullptr},
-      {ViewHints, "ViewHints", "&Hint Popups", {}, kCheckable, nullptr},
-      {ViewLightFonts, "ViewLightFonts", "&Light Dialog Fonts", {}, kCheckable | kOnToggle,
+      {ViewSplash, "ViewSplash", "Splash &Banner on Startup", kNoKey, kCheckable, nullptr},
+      {ViewHints, "ViewHints", "&Hint Popups", kNoKey, kCheckable, nullptr},
+      {ViewLightFonts, "ViewLightFonts", "&Light Dialog Fonts", kNoKey, kCheckable | kOnToggle,
        [](W& w, bool) { w.ApplyDialogFont(); }},
-      {ViewConfirmDelete, "ViewConfirmDelete", "&Confirm on Delete", {}, kCheckable, nullptr},
-      {ViewHidePlaylist, "ViewHidePlaylist", "Hide Playlist when E&mpty", {}, kCheckable | kHidden,
+      {ViewConfirmDelete, "ViewConfirmDelete", "&Confirm on Delete", kNoKey, kCheckable, nullptr},
+      {ViewHidePlaylist, "ViewHidePlaylist", "Hide Playlist when E&mpty", kNoKey,
+       kCheckable | kHidden, nullptr},
+      {ViewPrintPreview, "ViewPrintPreview", "Enable Print &Preview", kNoKey, kCheckable, nullptr},
+      {ViewAutoDetect, "ViewAutoDetect", "&Auto-detect CDs", kNoKey, kCheckable | kHidden, nullptr},
+      {ViewAutoConnect, "ViewAutoConnect", "Auto-connect to &Server", kNoKey, kCheckable | kHidden,
        nullptr},
-      {ViewPrintPreview, "ViewPrintPreview", "Enable Print &Preview", {}, kCheckable, nullptr},
-      {ViewAutoDetect, "ViewAutoDetect", "&Auto-detect CDs", {}, kCheckable | kHidden, nullptr},
-      {ViewAutoConnect, "ViewAutoConnect", "Auto-connect to &Server", {}, kCheckable | kHidden,
-       nullptr},
-      {ViewCustomColour, "ViewCustomColour", "&Custom...", {}, kCheckable,
+      {ViewCustomColour, "ViewCustomColour", "&Custom...", kNoKey, kCheckable,
        [](W& w, bool) { w.ChooseCustomEntryColour(); }},
-      {ViewStandardColour, "ViewStandardColour", "&Standard", {}, kChecked,
+      {ViewStandardColour, "ViewStandardColour", "&Standard", kNoKey, kChecked,
        [](W& w, bool) { w.ApplyEntryColour(); }},
-      {ViewResetWidths, "ViewResetWidths", "&Reset Column Widths", {}, 0,
+      {ViewResetWidths, "ViewResetWidths", "&Reset Column Widths", kNoKey, 0,
        [](W& w, bool) { w.ResetColumnWidths(); }},
-      {ViewInternet, "ViewInternet", "&Internet Settings...", {}, kDisabled, nullptr},
-      {HelpAbout, "HelpAbout", "&About Sonarium...", {}, 0, [](W& w, bool) { w.ShowAbout(); }},
+      {ViewInternet, "ViewInternet", "&Internet Settings...", kNoKey, kDisabled, nullptr},
+      {HelpAbout, "HelpAbout", "&About Sonarium...", kNoKey, 0, [](W& w, bool) { w.ShowAbout(); }},
 
       // The lists' popup menu
-      {PopupAdd, "PopupAdd", "&Add to Playlist (+)", {}, 0, [](W& w, bool) { w.AddToPlaylist(); }},
-      {PopupRemove, "PopupRemove", "&Remove from Playlist (-)", {}, 0,
+      {PopupAdd, "PopupAdd", "&Add to Playlist (+)", kNoKey, 0,
+       [](W& w, bool) { w.AddToPlaylist(); }},
+      {PopupRemove, "PopupRemove", "&Remove from Playlist (-)", kNoKey, 0,
        [](W& w, bool) { w.RemoveFromPlaylist(w.Grid(MainPage::Playlist).SelectedRow()); }},
-      {PopupClear, "PopupClear", "Clear Playli&st", {}, 0, [](W& w, bool) { w.ClearPlaylist(); }},
-      {PopupMoveUp, "PopupMoveUp", "Move &Up", {}, 0, [](W& w, bool) { w.MovePlaylistEntry(1); }},
-      {PopupMoveDown, "PopupMoveDown", "Move D&own", {}, 0,
+      {PopupClear, "PopupClear", "Clear Playli&st", kNoKey, 0,
+       [](W& w, bool) { w.ClearPlaylist(); }},
+      {PopupMoveUp, "PopupMoveUp", "Move &Up", kNoKey, 0,
+       [](W& w, bool) { w.MovePlaylistEntry(1); }},
+      {PopupMoveDown, "PopupMoveDown", "Move D&own", kNoKey, 0,
        [](W& w, bool) { w.MovePlaylistEntry(2); }},
-      {PopupMoveTop, "PopupMoveTop", "Move to Top (/)", {}, 0,
+      {PopupMoveTop, "PopupMoveTop", "Move to Top (/)", kNoKey, 0,
        [](W& w, bool) { w.MovePlaylistEntry(3); }},
-      {PopupMoveBottom, "PopupMoveBottom", "Move to Bottom (*)", {}, 0,
+      {PopupMoveBottom, "PopupMoveBottom", "Move to Bottom (*)", kNoKey, 0,
        [](W& w, bool) { w.MovePlaylistEntry(4); }},
-      {PopupPlay, "PopupPlay", "Play Selected Track or Volume (.)", {}, kDisabled, nullptr},
-      {PopupPlayList, "PopupPlayList", "Play all Audio Files in List", {}, kDisabled, nullptr},
-      {PopupBackground, "PopupBackground", "&Background Color...", {}, 0,
+      {PopupPlay, "PopupPlay", "Play Selected Track or Volume (.)", kNoKey, kDisabled, nullptr},
+      {PopupPlayList, "PopupPlayList", "Play all Audio Files in List", kNoKey, kDisabled, nullptr},
+      {PopupBackground, "PopupBackground", "&Background Color...", kNoKey, 0,
        [](W& w, bool) { w.ChooseBackground(w.popupTarget_); }},
-      {PopupFont, "PopupFont", "&Font...", {}, 0, [](W& w, bool) { w.ChooseFont(w.popupTarget_); }},
-      {PopupTabsFont, "PopupTabsFont", "&Tabs Font...", {}, 0,
+      {PopupFont, "PopupFont", "&Font...", kNoKey, 0,
+       [](W& w, bool) { w.ChooseFont(w.popupTarget_); }},
+      {PopupTabsFont, "PopupTabsFont", "&Tabs Font...", kNoKey, 0,
        [](W& w, bool) { w.ChooseTabsFont(); }},
-      {PopupGridLines, "PopupGridLines", "Show &Grid Lines", {}, kCheckable,
+      {PopupGridLines, "PopupGridLines", "Show &Grid Lines", kNoKey, kCheckable,
        [](W& w, bool) { w.ToggleGridLines(); }},
 
       // The hidden shortcut menu: each action number is carried out by the idle pass.
@@ -267,7 +278,7 @@ void TMainForm::CreateActions() {
   for (const ActionSpec& spec : ActionTable()) {
     auto* action = new QAction(spec.caption, this);
     action->setObjectName(spec.name);
-    if (spec.key != QKeyCombination()) action->setShortcut(spec.key);
+    if (spec.key != kNoKey) action->setShortcut(spec.key);
     action->setCheckable((spec.flags & kCheckable) != 0);
     action->setChecked((spec.flags & kChecked) == kChecked);
     if ((spec.flags & kHidden) != 0) action->setVisible(false);
@@ -389,8 +400,9 @@ void TMainForm::CreateMenus() {
   for (QWidget* heading : {static_cast<QWidget*>(contentsHeading_),
                            static_cast<QWidget*>(&playlistPage_->Heading())}) {
     heading->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(heading, &QWidget::customContextMenuRequested, this,
-            [this, heading](const QPoint& at) { ShowListPopup(heading, heading->mapToGlobal(at)); });
+    connect(heading, &QWidget::customContextMenuRequested, this, [this, heading](const QPoint& at) {
+      ShowListPopup(heading, heading->mapToGlobal(at));
+    });
   }
 
   tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);

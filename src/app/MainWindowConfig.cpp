@@ -34,8 +34,8 @@ ScreenRect WorkArea() {
 
 const std::array<ColourSlot, 4> kListColours{ColourSlot::TracksList, ColourSlot::VolumesList,
                                              ColourSlot::ContentsList, ColourSlot::PlaylistList};
-const std::array<FontSlot, 4> kListFonts{FontSlot::TracksList, FontSlot::VolumesList, FontSlot::ContentsList,
-                                         FontSlot::PlaylistList};
+const std::array<FontSlot, 4> kListFonts{FontSlot::TracksList, FontSlot::VolumesList,
+                                         FontSlot::ContentsList, FontSlot::PlaylistList};
 
 // The stored colour value, kept as it was (a system colour follows the desktop) while the
 // control still shows it.
@@ -81,7 +81,8 @@ void TMainForm::ApplyLegacyCodePage(const std::string& name) {
     if (std::optional<text::CodePage> found = text::FindCodePage(name))
       page = *found;
     else
-      SONARIUM_TRACE("LegacyCodePage: unknown or not an 8-bit code page, Windows-1252 used: " + name);
+      SONARIUM_TRACE("LegacyCodePage: unknown or not an 8-bit code page, Windows-1252 used: " +
+                     name);
   }
   library_->SetLegacyCodePage(page);
   session_->SetCodePage(page);
@@ -117,15 +118,20 @@ void TMainForm::ApplySettings(const UserSettings& s) {
     grid->FontChanged();
   }
   tabs_->tabBar()->setFont(FontFromConfig(s.Font(FontSlot::PageTabs), tabs_->tabBar()->font()));
-  SetBackground(contentsHeading_, QPalette::Window, ColourFromConfig(s.Colour(ColourSlot::ContentsHeading), palette));
+  SetBackground(contentsHeading_, QPalette::Window,
+                ColourFromConfig(s.Colour(ColourSlot::ContentsHeading), palette));
   const FontRecord& contents = s.Font(FontSlot::ContentsHeading);
   contentsHeading_->setFont(FontFromConfig(contents, contentsHeading_->font()));
-  if (contents.IsSet()) SetBackground(contentsHeading_, QPalette::WindowText, ColourFromConfig(contents.colour, palette));
+  if (contents.IsSet())
+    SetBackground(contentsHeading_, QPalette::WindowText,
+                  ColourFromConfig(contents.colour, palette));
   QLineEdit& heading = playlistPage_->Heading();
-  SetBackground(&heading, QPalette::Base, ColourFromConfig(s.Colour(ColourSlot::PlaylistHeading), palette));
+  SetBackground(&heading, QPalette::Base,
+                ColourFromConfig(s.Colour(ColourSlot::PlaylistHeading), palette));
   const FontRecord& playlistHeading = s.Font(FontSlot::PlaylistHeading);
   heading.setFont(FontFromConfig(playlistHeading, heading.font()));
-  if (playlistHeading.IsSet()) SetBackground(&heading, QPalette::Text, ColourFromConfig(playlistHeading.colour, palette));
+  if (playlistHeading.IsSet())
+    SetBackground(&heading, QPalette::Text, ColourFromConfig(playlistHeading.colour, palette));
 
   playlist_->SetGapTime(s.gapTime);
   playlistPage_->ShowState();
@@ -147,7 +153,9 @@ void TMainForm::ApplySettings(const UserSettings& s) {
 UserSettings TMainForm::CaptureSettings() const {
   using enum MainAction;
   UserSettings s = loaded_;
-  s.windowState = isMaximized() ? WindowState::Maximised : isMinimized() ? WindowState::Minimised : WindowState::Normal;
+  s.windowState = isMaximized()   ? WindowState::Maximised
+                  : isMinimized() ? WindowState::Minimised
+                                  : WindowState::Normal;
   ViewOptions& o = s.options;
   o.hintPopups = Action(ViewHints)->isChecked();
   o.autoHide = ToolDown(Action(BtnAutoHide));
@@ -163,22 +171,25 @@ UserSettings TMainForm::CaptureSettings() const {
   for (size_t i = 0; i < grids_.size(); ++i) {
     const ListGrid* grid = grids_[i];
     o.gridLines[i] = grid->showGrid();
-    s.Colour(kListColours[i]) =
-        KeepOrCapture(loaded_.Colour(kListColours[i]), grid->palette().color(QPalette::Base), palette);
+    s.Colour(kListColours[i]) = KeepOrCapture(loaded_.Colour(kListColours[i]),
+                                              grid->palette().color(QPalette::Base), palette);
     const FontRecord& stored = loaded_.Font(kListFonts[i]);
     s.Font(kListFonts[i]) = CaptureFont(stored, grid->font(), stored.colour);
   }
-  s.Font(FontSlot::PageTabs) = CaptureFont(loaded_.Font(FontSlot::PageTabs), tabs_->tabBar()->font(),
-                                           loaded_.Font(FontSlot::PageTabs).colour);
-  s.Colour(ColourSlot::ContentsHeading) = KeepOrCapture(loaded_.Colour(ColourSlot::ContentsHeading),
-                                                        contentsHeading_->palette().color(QPalette::Window), palette);
+  s.Font(FontSlot::PageTabs) =
+      CaptureFont(loaded_.Font(FontSlot::PageTabs), tabs_->tabBar()->font(),
+                  loaded_.Font(FontSlot::PageTabs).colour);
+  s.Colour(ColourSlot::ContentsHeading) =
+      KeepOrCapture(loaded_.Colour(ColourSlot::ContentsHeading),
+                    contentsHeading_->palette().color(QPalette::Window), palette);
   s.Font(FontSlot::ContentsHeading) =
       CaptureFont(loaded_.Font(FontSlot::ContentsHeading), contentsHeading_->font(),
                   KeepOrCapture(loaded_.Font(FontSlot::ContentsHeading).colour,
                                 contentsHeading_->palette().color(QPalette::WindowText), palette));
   const QLineEdit& heading = playlistPage_->Heading();
   s.Colour(ColourSlot::PlaylistHeading) =
-      KeepOrCapture(loaded_.Colour(ColourSlot::PlaylistHeading), heading.palette().color(QPalette::Base), palette);
+      KeepOrCapture(loaded_.Colour(ColourSlot::PlaylistHeading),
+                    heading.palette().color(QPalette::Base), palette);
   s.Font(FontSlot::PlaylistHeading) =
       CaptureFont(loaded_.Font(FontSlot::PlaylistHeading), heading.font(),
                   KeepOrCapture(loaded_.Font(FontSlot::PlaylistHeading).colour,
@@ -186,12 +197,13 @@ UserSettings TMainForm::CaptureSettings() const {
   s.Colour(ColourSlot::CustomEntryBox) =
       KeepOrCapture(loaded_.Colour(ColourSlot::CustomEntryBox), customEntryColour_, palette);
   s.gapTime = static_cast<int16_t>(playlist_->GapTime());
-  for (size_t page = 0; page < kListPageCount; ++page) s.layouts[page] = columns_->pages[page].Store();
+  for (size_t page = 0; page < kListPageCount; ++page)
+    s.layouts[page] = columns_->pages[page].Store();
   s.widths = columns_->table.CaptureWidths();
-  s.startingView = Action(StartVolumes)->isChecked()     ? StartingView::Volumes
-                   : Action(StartCdPlayer)->isChecked()  ? StartingView::CdPlayer
+  s.startingView = Action(StartVolumes)->isChecked()      ? StartingView::Volumes
+                   : Action(StartCdPlayer)->isChecked()   ? StartingView::CdPlayer
                    : Action(StartMostRecent)->isChecked() ? StartingView::MostRecent
-                                                            : StartingView::Tracks;
+                                                          : StartingView::Tracks;
   s.shownPage = activePage_ == MainPage::Volumes    ? ShownPage::Volumes
                 : activePage_ == MainPage::CdPlayer ? ShownPage::CdPlayer
                                                     : ShownPage::Other;
@@ -205,12 +217,14 @@ void TMainForm::SaveConfiguration() {
   if (ownSettings_ == nullptr) return;
   auto& store = static_cast<QtSettingsStore&>(*ownSettings_);
   if (!store.Sync())
-    prompts_->Warn("File Write Problem", "The settings (window, lists, recent files) could not be saved to " +
-                                             ToUtf8(store.Path()) + ".");
+    prompts_->Warn("File Write Problem",
+                   "The settings (window, lists, recent files) could not be saved to " +
+                       ToUtf8(store.Path()) + ".");
 }
 
 void TMainForm::ApplyPlacement() {
-  setGeometry(startPlacement_.left, startPlacement_.top, startPlacement_.width, startPlacement_.height);
+  setGeometry(startPlacement_.left, startPlacement_.top, startPlacement_.width,
+              startPlacement_.height);
   if (startMaximized_) {
     startMaximized_ = false;
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -228,7 +242,8 @@ uint8_t TMainForm::StartingViewFromOptions() const {
   if (Action(MainAction::StartVolumes)->isChecked()) view = StartingView::Volumes;
   if (Action(MainAction::StartCdPlayer)->isChecked()) view = StartingView::CdPlayer;
   if (Action(MainAction::StartMostRecent)->isChecked()) view = StartingView::MostRecent;
-  return InitialPage(view, static_cast<ShownPage>(pageAtExit_), false) == StartPage::Volumes ? 1 : 0;
+  return InitialPage(view, static_cast<ShownPage>(pageAtExit_), false) == StartPage::Volumes ? 1
+                                                                                             : 0;
 }
 
 }  // namespace sonarium

@@ -126,8 +126,10 @@ void TMainForm::ApplyAutoHide() {
   GridColumns& page = columns_->Page(ListPage::VolumeContents);
   const auto before = page.ids;
   const int mainBefore = page.mainCount;
-  sonarium::ApplyAutoHide(page, ToolDown(Action(MainAction::BtnAutoHide)), library_->SameArtistAsVolume());
-  if (page.ids != before || page.mainCount != mainBefore) Grid(MainPage::VolumeContents).ColumnsChanged();
+  sonarium::ApplyAutoHide(page, ToolDown(Action(MainAction::BtnAutoHide)),
+                          library_->SameArtistAsVolume());
+  if (page.ids != before || page.mainCount != mainBefore)
+    Grid(MainPage::VolumeContents).ColumnsChanged();
 }
 
 void TMainForm::ApplyDialogFont() {
@@ -162,10 +164,11 @@ void TMainForm::ChooseCustomEntryColour() {
 }
 
 void TMainForm::ShowAbout() {
-  QMessageBox::about(this, QStringLiteral("About Sonarium"),
-                     QStringLiteral("<b>Sonarium</b><p>Your music collection: %1 volumes, %2 tracks.</p>")
-                         .arg(library_->VolumeCount())
-                         .arg(library_->TrackCount()));
+  QMessageBox::about(
+      this, QStringLiteral("About Sonarium"),
+      QStringLiteral("<b>Sonarium</b><p>Your music collection: %1 volumes, %2 tracks.</p>")
+          .arg(library_->VolumeCount())
+          .arg(library_->TrackCount()));
 }
 
 }  // namespace sonarium

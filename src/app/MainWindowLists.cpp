@@ -97,9 +97,7 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
         else
           RemoveFromPlaylist(grid.SelectedRow());
         break;
-      default:
-        beeper_->Beep(BeepKind::Exclamation);
-        break;
+      default: beeper_->Beep(BeepKind::Exclamation); break;
     }
     return true;
   }
@@ -115,11 +113,15 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
 void TMainForm::ListCommand(MainPage page, ListKey key, const QString& text) {
   switch (key) {
     case ListKey::AddToPlaylist: AddToPlaylist(); break;
-    case ListKey::RemoveFromPlaylist: RemoveFromPlaylist(Grid(MainPage::Playlist).SelectedRow()); break;
+    case ListKey::RemoveFromPlaylist:
+      RemoveFromPlaylist(Grid(MainPage::Playlist).SelectedRow());
+      break;
     case ListKey::ShowContents:
       if (Model(page).ListRows() > 0) ShowPage(MainPage::VolumeContents);
       break;
-    case ListKey::Play: beeper_->Beep(BeepKind::Exclamation); break;  // the player bridge comes later
+    case ListKey::Play:
+      beeper_->Beep(BeepKind::Exclamation);
+      break;  // the player bridge comes later
     case ListKey::UpdateDetails: UpdateDetails(); break;
     case ListKey::MoveToTop: MovePlaylistEntry(3); break;
     case ListKey::MoveToBottom: MovePlaylistEntry(4); break;
@@ -301,7 +303,8 @@ void TMainForm::ClearPlaylist() {
 void TMainForm::PlaylistChanged() {
   SetRowCount(MainPage::Playlist);
   // The check marks of the other lists follow the playlist.
-  for (MainPage page : {MainPage::Tracks, MainPage::Volumes, MainPage::VolumeContents}) Model(page).Repaint();
+  for (MainPage page : {MainPage::Tracks, MainPage::Volumes, MainPage::VolumeContents})
+    Model(page).Repaint();
   playlistPage_->ShowState();
   statusPanels_[1]->setText(ToQString(session_->StatusText()));
   UpdateCommandStates();

@@ -120,7 +120,8 @@ void TMainForm::UpdateRecentFiles() {
   }
   recentActions_.clear();
   const bool playlist = activePage_ == MainPage::Playlist;
-  const std::vector<std::string>& items = playlist ? session_->RecentPlaylists() : files_->Recent().Items();
+  const std::vector<std::string>& items =
+      playlist ? session_->RecentPlaylists() : files_->Recent().Items();
   const std::vector<std::string> captions = RecentMenuCaptions(items);
   if (!captions.empty()) recentActions_.push_back(fileMenu_->addSeparator());
   for (size_t i = 0; i < captions.size(); ++i) {
@@ -131,7 +132,8 @@ void TMainForm::UpdateRecentFiles() {
     recentActions_.push_back(action);
   }
   Action(MainAction::FileExportVolumes)->setVisible(activePage_ == MainPage::Volumes);
-  exportTracksMenu_->menuAction()->setVisible(activePage_ != MainPage::Volumes && IsListPage(activePage_));
+  exportTracksMenu_->menuAction()->setVisible(activePage_ != MainPage::Volumes &&
+                                              IsListPage(activePage_));
   Action(MainAction::FileSavePlaylist)->setEnabled(playlist_->Count() > 0);
 }
 
@@ -193,7 +195,8 @@ void TMainForm::SetRowCount(MainPage page) {
     }
     const std::string last = FormatDuration(playlist_->StartTime(count), 0, 0);
     const std::string pattern = "77777777:77:77";
-    const std::string start = pattern.substr(pattern.size() - std::min(last.size(), pattern.size()));
+    const std::string start =
+        pattern.substr(pattern.size() - std::min(last.size(), pattern.size()));
     std::string& current = columns_->table[kColStart].widthTemplate;
     if (current != start) {
       current = start;
@@ -224,12 +227,14 @@ void TMainForm::Refresh() {
     tabs_->setUpdatesEnabled(true);
   }
   tabs_->setTabVisible(static_cast<int>(MainPage::Playlist),
-                       !PlaylistTabHidden(Action(MainAction::ViewHidePlaylist)->isChecked(), playlist_->Count(), activePage_));
+                       !PlaylistTabHidden(Action(MainAction::ViewHidePlaylist)->isChecked(),
+                                          playlist_->Count(), activePage_));
   if (!IsListPage(activePage_)) return;
   ListGrid& grid = Grid(activePage_);
   const uint32_t row = pages_->Refresh(activePage_, grid.SelectedRow());
   if (activePage_ == MainPage::VolumeContents) {
-    if (library_->ContentsVolume() != contentsShownFor_ || library_->ChangeCount() != contentsChangeCount_) {
+    if (library_->ContentsVolume() != contentsShownFor_ ||
+        library_->ChangeCount() != contentsChangeCount_) {
       contentsShownFor_ = library_->ContentsVolume();
       contentsChangeCount_ = library_->ChangeCount();
       SetRowCount(MainPage::VolumeContents);

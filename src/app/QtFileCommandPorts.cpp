@@ -39,11 +39,12 @@ std::string QtLibraryFileDialogs::AskOpenPath(const std::string& startFolder) {
   return Run(dialog);
 }
 
-std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder, const std::string& proposedName) {
+std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder,
+                                              const std::string& proposedName) {
   const QString folder = ToQString(startFolder);
   const QString name = ToQString(proposedName);
-  QFileDialog dialog(parent_, QStringLiteral("Save As"), folder.isEmpty() ? name : QDir(folder).filePath(name),
-                     kSaveFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Save As"),
+                     folder.isEmpty() ? name : QDir(folder).filePath(name), kSaveFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The extension decides the kind of file written: a name typed without one gets the

@@ -140,12 +140,9 @@ Rerun RerunAsUnprivilegedUser() {
 
 TEST_F(MainWindowPagesTest, AWriteProtectedLibraryOpensWithReadOnlyInTheCaption) {
   switch (RerunAsUnprivilegedUser()) {
-    case Rerun::NotNeeded:
-      break;
-    case Rerun::Passed:
-      return;
-    case Rerun::Failed:
-      FAIL() << "failed as an unprivileged user (output above)";
+    case Rerun::NotNeeded: break;
+    case Rerun::Passed: return;
+    case Rerun::Failed: FAIL() << "failed as an unprivileged user (output above)";
     case Rerun::Impossible:
       GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
   }

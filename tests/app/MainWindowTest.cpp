@@ -56,8 +56,10 @@ class MainWindowTest : public WindowTest {
                       HeaderCentre(w, page, columnId));
   }
 
-  const std::vector<TrackData> tracks_ = {{"Queen", "Mustapha", 180},     {"ABBA", "Waterloo", 170},
-                                          {"Queen", "Bicycle Race", 181}, {"ABBA", "Dancing Queen", 230},
+  const std::vector<TrackData> tracks_ = {{"Queen", "Mustapha", 180},
+                                          {"ABBA", "Waterloo", 170},
+                                          {"Queen", "Bicycle Race", 181},
+                                          {"ABBA", "Dancing Queen", 230},
                                           {"Björk", "Army of Me", 234}};
 };
 
@@ -81,7 +83,8 @@ TEST_F(MainWindowTest, AnOpenedLibraryShowsItsTitleCountsAndFirstRows) {
 
 TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  auto* artist = qobject_cast<VirtualComboBox*>(window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
+  auto* artist = qobject_cast<VirtualComboBox*>(
+      window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
   ASSERT_NE(artist, nullptr);
   artist->setFocus();
   QApplication::processEvents();
@@ -104,7 +107,8 @@ TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
 TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   LibraryDB& library = window->Library();
-  EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Artist");  // the one format there is
+  EXPECT_EQ(SortCaption(library, ListPage::Tracks),
+            "Compact Disc Tracks Sorted by Artist");  // the one format there is
   ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
   window->RunPendingWork();
   EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Track Title");
@@ -129,7 +133,8 @@ TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
 
 TEST_F(MainWindowTest, AFilterFieldKeepsTypedTextWhileItsPoolChanges) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  auto* artist = qobject_cast<VirtualComboBox*>(window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
+  auto* artist = qobject_cast<VirtualComboBox*>(
+      window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
   artist->setFocus();
   QApplication::processEvents();
   QTest::keyClicks(artist->lineEdit(), "ab");
@@ -165,8 +170,10 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
   tracks.horizontalHeader()->moveSection(1, 3);  // Track Title dragged behind Year
   QApplication::processEvents();
   window->RunPendingWork();
-  const std::vector<uint8_t> order(tracks.Model().Columns().ids.begin(), tracks.Model().Columns().ids.begin() + 5);
-  EXPECT_EQ(order, (std::vector<uint8_t>{kColArtist, kColTime, kColYear, kColTrackTitle, kColLocation}));
+  const std::vector<uint8_t> order(tracks.Model().Columns().ids.begin(),
+                                   tracks.Model().Columns().ids.begin() + 5);
+  EXPECT_EQ(order,
+            (std::vector<uint8_t>{kColArtist, kColTime, kColYear, kColTrackTitle, kColLocation}));
   window->ShowPage(MainPage::Playlist);
   QLineEdit& gap = window->PlaylistView().GapTime();
   gap.selectAll();
@@ -184,7 +191,8 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
   EXPECT_EQ(restored.font().family(), "DejaVu Serif");
   EXPECT_EQ(restored.font().pointSize(), 13);
   EXPECT_TRUE(restored.showGrid());
-  const std::vector<uint8_t> again(restored.Model().Columns().ids.begin(), restored.Model().Columns().ids.begin() + 5);
+  const std::vector<uint8_t> again(restored.Model().Columns().ids.begin(),
+                                   restored.Model().Columns().ids.begin() + 5);
   EXPECT_EQ(again, order);
   EXPECT_EQ(window->Playlist().GapTime(), -5);
   // The library of the last run opens again.
@@ -204,7 +212,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   prompts_.Forget();
 
   prompts_.Answer(PromptAnswer::Yes);  // save the changes: a new library asks for a name
-  dialogs_.answers = {""};         // and the user cancels that
+  dialogs_.answers = {""};             // and the user cancels that
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->Library().IsModified());
@@ -360,16 +368,19 @@ TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {
 TEST_F(MainWindowTest, FunctionKeysFocusTheFieldsOfThePageShown) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   window->ShowPage(MainPage::Playlist);
-  window->Action(MainAction::ShortCutArtist)->trigger();  // F8 from the Playlist page shows Tracks first
+  window->Action(MainAction::ShortCutArtist)
+      ->trigger();  // F8 from the Playlist page shows Tracks first
   window->RunPendingWork();
   EXPECT_EQ(window->ActivePage(), MainPage::Tracks);
   QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
-  EXPECT_TRUE(artist->isAncestorOf(QApplication::focusWidget()) || artist == QApplication::focusWidget());
+  EXPECT_TRUE(artist->isAncestorOf(QApplication::focusWidget()) ||
+              artist == QApplication::focusWidget());
 
   window->ShowPage(MainPage::Volumes);
   window->Action(MainAction::ShortCutComposerIndex)->trigger();  // F7: the index field on Volumes
   window->RunPendingWork();
-  EXPECT_EQ(QApplication::focusWidget(), window->Panel(ListPage::Volumes).Field(FilterField::VolumeIndex));
+  EXPECT_EQ(QApplication::focusWidget(),
+            window->Panel(ListPage::Volumes).Field(FilterField::VolumeIndex));
   window->Action(MainAction::ShortCutShowListbox)->trigger();  // F2
   window->RunPendingWork();
   EXPECT_EQ(QApplication::focusWidget(), &window->Grid(MainPage::Volumes));
@@ -527,7 +538,8 @@ TEST_F(MainWindowTest, AnExceptionInsideALongCommandIsReportedOnceAndTheWindowCo
 }
 
 TEST_F(MainWindowTest, OldFilesAreReadInTheLegacyCodePageOfTheSettings) {
-  const std::string path = MakeLibrary("old.LDB", {{"Кино", "Группа крови", 285}}, text::CodePage{"windows-1251"});
+  const std::string path =
+      MakeLibrary("old.LDB", {{"Кино", "Группа крови", 285}}, text::CodePage{"windows-1251"});
   const struct {
     const char* setting;
     std::string artist;
@@ -554,7 +566,8 @@ TEST_F(MainWindowTest, EnteringAFilterFieldOfAnEmptyLibrarySaysTheFieldsFindData
   } cases[] = {{{}, true}, {tracks_, false}};
   for (const auto& c : cases) {
     auto window = Start(MakeLibrary("music.RLF", c.tracks));
-    window->Action(MainAction::EditNewVolume)->setEnabled(true);  // the command the question leads to
+    window->Action(MainAction::EditNewVolume)
+        ->setEnabled(true);  // the command the question leads to
     prompts_.Forget();
     prompts_.Answer(PromptAnswer::No);
     QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);

@@ -39,7 +39,8 @@ std::optional<std::string> QtSettingsStore::ReadBytes(std::string_view name) con
 }
 
 void QtSettingsStore::WriteBytes(std::string_view name, std::string_view bytes) {
-  settings_->setValue(ToQString(name), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  settings_->setValue(ToQString(name),
+                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::optional<std::vector<std::string>> QtSettingsStore::ReadList(std::string_view name) const {

@@ -28,11 +28,17 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* parent)
-    : QWidget(parent), session_(session), list_(list), bar_(new QWidget(this)), heading_(new QLineEdit(this)),
-      gapTime_(new QLineEdit(QStringLiteral("0"), bar_)), gapArrows_(new UpDownButtons(bar_)),
+    : QWidget(parent),
+      session_(session),
+      list_(list),
+      bar_(new QWidget(this)),
+      heading_(new QLineEdit(this)),
+      gapTime_(new QLineEdit(QStringLiteral("0"), bar_)),
+      gapArrows_(new UpDownButtons(bar_)),
       duration_(new QLineEdit(QStringLiteral("0000:00"), bar_)),
       remove_(new QPushButton(QStringLiteral("Remove"), bar_)),
-      clear_(new QPushButton(QStringLiteral("Clear List"), bar_)), move_(new UpDownButtons(bar_)) {
+      clear_(new QPushButton(QStringLiteral("Clear List"), bar_)),
+      move_(new UpDownButtons(bar_)) {
   heading_->setObjectName(QStringLiteral("PlaylistLabel"));
   heading_->setMaxLength(kHeadingMaxChars);
   heading_->setAlignment(Qt::AlignCenter);
@@ -52,9 +58,10 @@ PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* par
   gapTime_->setToolTip(QStringLiteral("Expected average gap time between tracks, in seconds"));
   gapTime_->setFixedWidth(gapTime_->fontMetrics().horizontalAdvance(QStringLiteral("-999")) + 12);
   duration_->setObjectName(QStringLiteral("pleDuration"));
-  duration_->setToolTip(
-      QStringLiteral("To see remaining playlist time, enter desired nominal duration here (hours and minutes)"));
-  duration_->setFixedWidth(duration_->fontMetrics().horizontalAdvance(QStringLiteral("00000:00")) + 14);
+  duration_->setToolTip(QStringLiteral(
+      "To see remaining playlist time, enter desired nominal duration here (hours and minutes)"));
+  duration_->setFixedWidth(duration_->fontMetrics().horizontalAdvance(QStringLiteral("00000:00")) +
+                           14);
   remove_->setObjectName(QStringLiteral("plbRemove"));
   clear_->setObjectName(QStringLiteral("plbClear"));
   gapArrows_->FitBeside(gapTime_);
@@ -97,8 +104,10 @@ void PlaylistPage::ShowState() {
   if (!heading_->hasFocus()) heading_->setText(ToQString(session_.Heading()));
   // The field is rewritten only when it reads as another gap ("-" and "00" stay as typed).
   const int32_t gap = session_.Playlist().GapTime();
-  if (ReadGapField(ToUtf8(gapTime_->text())).seconds != gap) gapTime_->setText(QString::number(gap));
-  if (session_.NominalMinutes() == 0 && !duration_->hasFocus() && ReadDurationField(ToUtf8(duration_->text())).minutes != 0)
+  if (ReadGapField(ToUtf8(gapTime_->text())).seconds != gap)
+    gapTime_->setText(QString::number(gap));
+  if (session_.NominalMinutes() == 0 && !duration_->hasFocus() &&
+      ReadDurationField(ToUtf8(duration_->text())).minutes != 0)
     duration_->clear();
 }
 
@@ -142,7 +151,8 @@ void PlaylistPage::DurationEdited(const QString& text) {
 }
 
 void PlaylistPage::DurationLeft() {
-  const std::string text = DurationFieldOnLeave(ToUtf8(duration_->text()), session_.NominalMinutes());
+  const std::string text =
+      DurationFieldOnLeave(ToUtf8(duration_->text()), session_.NominalMinutes());
   if (!duration_->text().isEmpty()) duration_->setText(ToQString(text));
 }
 

@@ -28,7 +28,8 @@ std::string Run(QFileDialog& dialog) {
 
 std::string QtPlaylistFileDialogs::AskSavePath(const std::string& proposedName,
                                                const std::string& startFolder) {
-  QFileDialog dialog(parent_, QStringLiteral("Save playlist"), StartPath(proposedName, startFolder), kFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Save playlist"), StartPath(proposedName, startFolder),
+                     kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("snp"));
@@ -37,8 +38,8 @@ std::string QtPlaylistFileDialogs::AskSavePath(const std::string& proposedName,
 
 std::string QtPlaylistFileDialogs::AskRecallPath(const std::string& proposedName,
                                                  const std::string& startFolder) {
-  QFileDialog dialog(parent_, QStringLiteral("Recall existing playlist"), StartPath(proposedName, startFolder),
-                     kFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Recall existing playlist"),
+                     StartPath(proposedName, startFolder), kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("snp"));

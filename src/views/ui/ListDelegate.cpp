@@ -25,15 +25,17 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const bool highlighted = selected && (grid_.hasFocus() || lastCell);
   const bool extra = !columns.IsMain(position);
   QColor background = extra ? palette.color(QPalette::Button) : palette.color(QPalette::Base);
-  QColor text = extra ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(QPalette::Text);
+  QColor text =
+      extra ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(QPalette::Text);
   if (highlighted) {
     background = palette.color(QPalette::Highlight);
     text = palette.color(QPalette::HighlightedText);
   } else if (selected) {
     // Without the focus the row stays marked, in a quieter tint of the highlight.
     const QColor h = palette.color(QPalette::Highlight);
-    background = QColor((background.red() * 3 + h.red()) / 4, (background.green() * 3 + h.green()) / 4,
-                        (background.blue() * 3 + h.blue()) / 4);
+    background =
+        QColor((background.red() * 3 + h.red()) / 4, (background.green() * 3 + h.green()) / 4,
+               (background.blue() * 3 + h.blue()) / 4);
   }
   painter->fillRect(option.rect, background);
   if (row > columns.rowCount) return;

@@ -32,9 +32,9 @@ constexpr char kStoredDownProperty[] = "sonariumStoredDown";
 QColor g_entryTextColour;  // invalid until the first ApplyEntryColours
 
 QColor EntryTextFor(const QColor& box) {
-  const Rgb text = EntryTextColourFor(
-      Rgb{static_cast<uint8_t>(box.red()), static_cast<uint8_t>(box.green()),
-          static_cast<uint8_t>(box.blue())});
+  const Rgb text =
+      EntryTextColourFor(Rgb{static_cast<uint8_t>(box.red()), static_cast<uint8_t>(box.green()),
+                             static_cast<uint8_t>(box.blue())});
   return QColor(text.red, text.green, text.blue);
 }
 
@@ -99,10 +99,8 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::Wheel:
-      return true;
-    default:
-      return false;
+    case QEvent::Wheel: return true;
+    default: return false;
   }
 }
 
@@ -248,10 +246,8 @@ bool OpenListKeys(QWidget* control, const QKeyEvent& key) {
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_F4:
-      break;
-    default:
-      return false;
+    case Qt::Key_F4: break;
+    default: return false;
   }
   if (auto* virtualCombo = qobject_cast<VirtualComboBox*>(control)) {
     if (virtualCombo->isPopupVisible()) return false;

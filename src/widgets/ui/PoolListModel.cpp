@@ -12,8 +12,8 @@ namespace {
 
 int PoolRows(const ComboPool* pool) {
   if (pool == nullptr) return 0;
-  return static_cast<int>(
-      std::min<uint32_t>(pool->PoolCount(), static_cast<uint32_t>(std::numeric_limits<int>::max())));
+  return static_cast<int>(std::min<uint32_t>(
+      pool->PoolCount(), static_cast<uint32_t>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace

@@ -81,12 +81,9 @@ bool OpensList(const QKeyEvent& key) {
     case Qt::Key_Up:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_F4:
-      return mods == Qt::NoModifier;
-    case Qt::Key_Down:
-      return mods == Qt::NoModifier || mods == Qt::AltModifier;
-    default:
-      return false;
+    case Qt::Key_F4: return mods == Qt::NoModifier;
+    case Qt::Key_Down: return mods == Qt::NoModifier || mods == Qt::AltModifier;
+    default: return false;
   }
 }
 
@@ -307,11 +304,8 @@ void VirtualComboBox::changeEvent(QEvent* event) {
       LayoutEdit();
       updateGeometry();
       break;
-    case QEvent::PaletteChange:
-      UpdateTextColour();
-      break;
-    default:
-      break;
+    case QEvent::PaletteChange: UpdateTextColour(); break;
+    default: break;
   }
   QWidget::changeEvent(event);
 }
@@ -330,19 +324,15 @@ void VirtualComboBox::UpdateTextColour() {
 bool VirtualComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {
     switch (event->type()) {
-      case QEvent::KeyPress:
-        return EditKeyPress(static_cast<QKeyEvent*>(event));
+      case QEvent::KeyPress: return EditKeyPress(static_cast<QKeyEvent*>(event));
       case QEvent::FocusIn:
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) FocusEntered();
         break;
       case QEvent::FocusOut:
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) FocusLeft();
         break;
-      case QEvent::MouseButtonDblClick:
-        emit doubleClicked();
-        break;
-      default:
-        break;
+      case QEvent::MouseButtonDblClick: emit doubleClicked(); break;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -355,12 +345,9 @@ bool VirtualComboBox::EditKeyPress(QKeyEvent* key) {
     return true;
   }
   switch (typing_) {
-    case Typing::Completion:
-      return CompleteKey(key);
-    case Typing::FilterPattern:
-      return TypeFilterKey(key);
-    case Typing::Plain:
-      break;
+    case Typing::Completion: return CompleteKey(key);
+    case Typing::FilterPattern: return TypeFilterKey(key);
+    case Typing::Plain: break;
   }
   return false;
 }
@@ -391,8 +378,8 @@ bool VirtualComboBox::TypeFilterKey(QKeyEvent* key) {
     return false;
   EditState state = EditStateOf(*edit_);
   if (state.text == kFilterPlaceholder) state = EditState{};
-  const TypedText typed =
-      TypeIntoPoolField(state.text, state.SelectionStart(), state.SelectionEnd(), ToUtf8(character));
+  const TypedText typed = TypeIntoPoolField(state.text, state.SelectionStart(),
+                                            state.SelectionEnd(), ToUtf8(character));
   Show(*edit_, EditState{typed.text, typed.caret, typed.caret});
   EmitUserEdited();
   return true;
@@ -510,8 +497,8 @@ bool VirtualComboBox::PopupKeyPress(QKeyEvent* key) {
       QCoreApplication::sendEvent(list, key);
       const int after = list->currentIndex().row();
       if (after != before && after >= 0) {
-        const ListChoice choice = TextAfterListChoice(
-            ComboCompletion(GetStringList()).RowText(after), ToUtf8(dropText_));
+        const ListChoice choice =
+            TextAfterListChoice(ComboCompletion(GetStringList()).RowText(after), ToUtf8(dropText_));
         if (ToQString(choice.text) != text()) {
           setText(ToQString(choice.text));
           if (choice.selectAll) edit_->selectAll();
@@ -535,9 +522,7 @@ bool VirtualComboBox::PopupKeyPress(QKeyEvent* key) {
       }
       hidePopup();
       return true;
-    case Qt::Key_F4:
-      hidePopup();
-      return true;
+    case Qt::Key_F4: hidePopup(); return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       hidePopup();

@@ -16,10 +16,10 @@ TEST(QtTextTest, TextSurvivesTheTripThroughQStringWhole) {
   } cases[] = {
       {"", 0},
       {"ABBA", 4},
-      {"Bj\xC3\xB6rk", 5},                 // two bytes, one unit
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 2},     // three bytes, one unit each
-      {"\xF0\x9F\x8E\xB5 Song", 7},        // four bytes, a surrogate pair
-      {"a\0b"s, 3},                         // a NUL inside counts as text
+      {"Bj\xC3\xB6rk", 5},              // two bytes, one unit
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 2},  // three bytes, one unit each
+      {"\xF0\x9F\x8E\xB5 Song", 7},     // four bytes, a surrogate pair
+      {"a\0b"s, 3},                     // a NUL inside counts as text
   };
   for (const auto& c : cases) {
     const QString text = ToQString(c.utf8);

@@ -22,9 +22,9 @@ class PlaylistPageTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     window_ = Start(MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170, 1},
-                                               {"ABBA", "Dancing Queen", 230, 2},
-                                               {"Queen", "Mustapha", 180, 1},
-                                               {"Queen", "Bicycle Race", 181, 2}}));
+                                              {"ABBA", "Dancing Queen", 230, 2},
+                                              {"Queen", "Mustapha", 180, 1},
+                                              {"Queen", "Bicycle Race", 181, 2}}));
   }
   void TearDown() override {
     window_->Playlist().ClearModified();
@@ -174,7 +174,8 @@ TEST_F(PlaylistPageTest, HidePlaylistWhenEmptyHidesTheTabOnlyWhileEmptyAndNotSho
 TEST_F(PlaylistPageTest, ThePlaylistDialogsStartInTheLibrarysFolder) {
   dialogs_.answers = {""};  // cancelled
   window_->Action(MainAction::FileRecallPlaylist)->trigger();
-  EXPECT_EQ(dialogs_.recallFolder, std::filesystem::path(dir_.File("music.RLF")).parent_path().string());
+  EXPECT_EQ(dialogs_.recallFolder,
+            std::filesystem::path(dir_.File("music.RLF")).parent_path().string());
 }
 
 TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
@@ -185,9 +186,7 @@ TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
   QHeaderView* rows = list.verticalHeader();
   std::vector<QString> expected = PlaylistTitles();
   ASSERT_EQ(expected.size(), 3u);
-  const struct {
-    int from, to;
-  } drags[] = {{0, 2}, {2, 1}, {1, 0}};
+  const struct { int from, to; } drags[] = {{0, 2}, {2, 1}, {1, 0}};
   for (const auto& d : drags) {
     rows->moveSection(d.from, d.to);
     QApplication::processEvents();
@@ -198,7 +197,8 @@ TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
     EXPECT_EQ(PlaylistTitles(), expected) << d.from << "->" << d.to;
     std::vector<QString> shown;
     for (int v = 0; v < rows->count(); ++v)
-      shown.push_back(Cell(*window_, MainPage::Playlist, rows->logicalIndex(v) + 1, kColTrackTitle));
+      shown.push_back(
+          Cell(*window_, MainPage::Playlist, rows->logicalIndex(v) + 1, kColTrackTitle));
     EXPECT_EQ(shown, expected) << d.from << "->" << d.to;
     EXPECT_EQ(list.SelectedRow(), static_cast<uint32_t>(d.to + 1));
   }
