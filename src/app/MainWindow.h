@@ -9,9 +9,11 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/MainAction.h"
 #include "app/core/IdlePass.h"
 #include "app/core/LibraryFiles.h"
 #include "views/PageController.h"
@@ -90,7 +92,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   QString StatusPanel(int panel) const;
   QString ContentsHeadingText() const;
   QMenu* SortingMenu() const { return sortingMenu_; }
-  QAction* Action(const QString& objectName) const;
+  QAction* Action(MainAction action) const { return actions_[static_cast<size_t>(action)]; }
   // Runs the idle pass now (as the page show handlers do); false when one is running already.
   bool RunIdlePass();
   // Work is waiting for the idle pass.
@@ -154,7 +156,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void CreateToolBar();
   void CreateStatusBar();
   void ConnectGrid(MainPage page);
-  QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+  // The actions, one row each (MainWindowActions.cpp).
+  struct ActionSpec;
+  static std::span<const ActionSpec> ActionTable();
 
   // Page changes and state (MainWindowPages.cpp)
   void PageShown(int tabIndex);
@@ -282,7 +286,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   QWidget* cdPage_ = nullptr;
   std::array<QLabel*, 3> statusPanels_{};
   QToolBar* toolBar_ = nullptr;
+  std::array<QAction*, kMainActionCount> actions_{};
   QMenu* fileMenu_ = nullptr;
+  QMenu* exportTracksMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QMenu* sortingMenu_ = nullptr;

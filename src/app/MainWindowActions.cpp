@@ -9,6 +9,10 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+
 #include "app/MainWindow.h"
 #include "app/ToolIcons.h"
 #include "widgets/ui/ControlUtilities.h"
@@ -19,328 +23,353 @@
 namespace sonarium {
 namespace {
 
-// Commands of later issues: present in the menus, not yet usable.
-const char* const kLaterCommands[] = {
-    "FileExportVolumes", "FileExportCsv",     "FileExportDeckmate",        "FileExportSetcrafter",
-    "FilePrint",         "FilePrinterSetup",  "FileCdLabeler",             "EditNewVolume",
-    "EditNewTrack",      "EditMakeVolume",    "EditModify",                "EditDelete",
-    "EditUndelete",      "EditReindex",       "EditRenumberTracks",        "EditUnnumberTracks",
-    "EditUpdateAFLinks", "EditCut",           "EditCopyMainAsNormalText",  "EditCopyMainAsSpreadsheet",
-    "EditCopyAsNormalText", "EditCopyAsSpreadsheet", "EditPaste",          "EditCopyCDLabeler",
-    "ViewInternet",      "BtnPlay",           "BtnPlayList",               "PopupPlay",
-    "PopupPlayList",
+constexpr QKeyCombination kNoKey = Qt::Key_unknown;  // no shortcut
+
+// How an action starts out (ActionSpec::flags).
+constexpr unsigned kCheckable = 1u << 0;
+constexpr unsigned kChecked = 1u << 1 | kCheckable;
+constexpr unsigned kHidden = 1u << 2;
+// Not built yet: listed in the menus, never usable.
+constexpr unsigned kDisabled = 1u << 3;
+// The handler follows the checked state however it changes, not only the user's clicks.
+constexpr unsigned kOnToggle = 1u << 4;
+// A shortcut of the window itself, in no visible menu.
+constexpr unsigned kWindowKey = 1u << 5;
+
+// The View menu's mirrors of the toolbar switches: shown only while the switch is enabled.
+constexpr std::pair<MainAction, MainAction> kSwitchMirrors[] = {
+    {MainAction::ViewFilters, MainAction::BtnFilters},
+    {MainAction::ViewAutoHide, MainAction::BtnAutoHide},
+    {MainAction::ViewPlaylistOnly, MainAction::BtnPlaylistOnly},
+    {MainAction::ViewAudioOnly, MainAction::BtnAudFilesOnly},
 };
 
-const char* const kPrinterFonts[] = {"Page &Title Font...",     "Column &Heading Font...",
-                                     "Subheading &1 Font...",   "Subheading &2 Font...",
-                                     "Subheading &3 Font...",   "&Notes Font...",
+struct ToolButton {
+  MainAction action;
+  ToolIcon icon;
+  const char* tip;
+};
+
+const char* const kPrinterFonts[] = {"Page &Title Font...",   "Column &Heading Font...",
+                                     "Subheading &1 Font...", "Subheading &2 Font...",
+                                     "Subheading &3 Font...", "&Notes Font...",
                                      "&List Items Font..."};
 
 }  // namespace
 
-QAction* TMainForm::NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut) {
-  auto* action = new QAction(caption, this);
-  action->setObjectName(name);
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
+// One action: its object name, caption, shortcut, starting state and what it does.
+struct TMainForm::ActionSpec {
+  MainAction action;
+  const char* name;  // the object name
+  const char* caption;
+  QKeyCombination key;  // kNoKey: none
+  unsigned flags;
+  void (*handler)(TMainForm& window, bool checked);  // null: nothing to do
+};
+
+std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
+  using enum MainAction;
+  using W = TMainForm;
+  // In the order of MainAction, which is the order of creation.
+  static constexpr ActionSpec kTable[] = {
+      // File
+      {FileNew, "FileNew", "&New Library", kNoKey, 0, [](W& w, bool) { w.files_->NewLibrary(); }},
+      {FileOpen, "FileOpen", "&Open...", Qt::CTRL | Qt::Key_O, 0,
+       [](W& w, bool) { w.files_->OpenCommand(); }},
+      {FileSave, "FileSave", "&Save", Qt::CTRL | Qt::Key_S, 0,
+       [](W& w, bool) {
+         w.files_->Save();
+         w.RequestRefresh();
+       }},
+      {FileSaveAs, "FileSaveAs", "Save &As...", kNoKey, 0,
+       [](W& w, bool) {
+         w.files_->SaveAs();
+         w.RequestRefresh();
+       }},
+      {FileRecallPlaylist, "FileRecallPlaylist", "&Recall Playlist...", kNoKey, 0,
+       [](W& w, bool) { w.RecallPlaylistCommand(); }},
+      {FileSavePlaylist, "FileSavePlaylist", "Sa&ve Playlist As...", kNoKey, 0,
+       [](W& w, bool) { w.SavePlaylistCommand(); }},
+      {FileExportVolumes, "FileExportVolumes", "&Export Volume List...", kNoKey, kDisabled,
+       nullptr},
+      {FileExportCsv, "FileExportCsv", "&CSV format (generic)...", kNoKey, kDisabled, nullptr},
+      {FileExportDeckmate, "FileExportDeckmate", "&Deckmate upload format...", kNoKey, kDisabled,
+       nullptr},
+      {FileExportSetcrafter, "FileExportSetcrafter", "&Setcrafter upload format...", kNoKey,
+       kDisabled, nullptr},
+      {FilePrint, "FilePrint", "&Print Listing...", Qt::CTRL | Qt::Key_P, kDisabled, nullptr},
+      {FilePrinterSetup, "FilePrinterSetup", "Printer Set&up...", kNoKey, kDisabled, nullptr},
+      {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", kNoKey, kDisabled, nullptr},
+      {FileExit, "FileExit", "E&xit", kNoKey, 0, [](W& w, bool) { w.close(); }},
+
+      // Edit
+      {EditNewVolume, "EditNewVolume", "&New Volume...", Qt::CTRL | Qt::Key_N, kDisabled, nullptr},
+      {EditNewTrack, "EditNewTrack", "New Trac&k...", Qt::CTRL | Qt::Key_T, kDisabled, nullptr},
+      {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", kNoKey, kDisabled,
+       nullptr},
+      {EditFind, "EditFind", "&Find...", Qt::CTRL | Qt::Key_F, 0,
+       [](W& w, bool) { w.FindCommand(); }},
+      {EditModify, "EditModify", "&Update Details...", Qt::CTRL | Qt::Key_U, kDisabled, nullptr},
+      {EditDelete, "EditDelete", "&Delete", Qt::CTRL | Qt::Key_D, kDisabled, nullptr},
+      {EditUndelete, "EditUndelete", "&Undelete", Qt::CTRL | Qt::Key_Z, kDisabled, nullptr},
+      {EditReindex, "EditReindex", "&Re-index Volumes...", kNoKey, kDisabled, nullptr},
+      {EditRenumberTracks, "EditRenumberTracks", "&Number sequentially", kNoKey, kDisabled,
+       nullptr},
+      {EditUnnumberTracks, "EditUnnumberTracks", "&Alphabetize with no numbering", kNoKey,
+       kDisabled, nullptr},
+      {EditUpdateAFLinks, "EditUpdateAFLinks", "Update &Audio File Links", kNoKey, kDisabled,
+       nullptr},
+      {EditCut, "EditCut", "Cu&t", kNoKey, kHidden | kDisabled, nullptr},
+      {EditCopyMainAsNormalText, "EditCopyMainAsNormalText", "&Normal Text Format", kNoKey,
+       kDisabled, nullptr},
+      {EditCopyMainAsSpreadsheet, "EditCopyMainAsSpreadsheet", "&Spreadsheet Compatible", kNoKey,
+       kDisabled, nullptr},
+      {EditCopyAsNormalText, "EditCopyAsNormalText", "&Normal Text Format", Qt::CTRL | Qt::Key_C,
+       kDisabled, nullptr},
+      {EditCopyAsSpreadsheet, "EditCopyAsSpreadsheet", "&Spreadsheet Compatible",
+       Qt::CTRL | Qt::Key_X, kDisabled, nullptr},
+      {EditPaste, "EditPaste", "&Paste from Clipboard", Qt::CTRL | Qt::Key_V, kDisabled, nullptr},
+      {EditCopyCDLabeler, "EditCopyCDLabeler", "Copy as CD &Labeler Playlist", Qt::CTRL | Qt::Key_L,
+       kHidden | kDisabled, nullptr},
+
+      // View: the pages
+      {ViewTracks, "ViewTracks", "&Tracks", kNoKey, kCheckable,
+       [](W& w, bool) { w.ShowPage(MainPage::Tracks); }},
+      {ViewVolumes, "ViewVolumes", "&Volumes", kNoKey, kCheckable,
+       [](W& w, bool) { w.ShowPage(MainPage::Volumes); }},
+      {ViewContents, "ViewContents", "Volume &Contents", kNoKey, kCheckable,
+       [](W& w, bool) { w.ShowPage(MainPage::VolumeContents); }},
+      {ViewPlaylist, "ViewPlaylist", "&Playlist", kNoKey, kCheckable,
+       [](W& w, bool) { w.ShowPage(MainPage::Playlist); }},
+      {ViewCdPlayer, "ViewCdPlayer", "C&D Player", kNoKey, kCheckable | kHidden,
+       [](W& w, bool) { w.ShowPage(MainPage::CdPlayer); }},
+
+      // Toolbar switches and buttons
+      {BtnFilters, "BtnFilters", "Filters", kNoKey, kChecked,
+       [](W& w, bool on) { w.SetFiltersShown(on); }},
+      {BtnRemoveFilters, "BtnRemoveFilters", "Remove Filters", kNoKey, 0,
+       [](W& w, bool) { w.ClearAllFilters(); }},
+      {BtnRemoveTrackFilters, "BtnRemoveTrackFilters", "Remove Track Filters", kNoKey, 0,
+       [](W& w, bool) { w.ClearTrackFilters(); }},
+      {BtnPlaylistOnly, "BtnPlaylistOnly", "Playlist Items Only", kNoKey, kCheckable,
+       [](W& w, bool) {
+         w.filters_->SetPlaylistOnly(ToolDown(w.Action(BtnPlaylistOnly)));
+         w.RequestFilter();
+       }},
+      {BtnAudFilesOnly, "BtnAudFilesOnly", "Audio File Items Only", kNoKey, kCheckable,
+       [](W& w, bool) {
+         w.filters_->SetAudioOnly(ToolDown(w.Action(BtnAudFilesOnly)));
+         w.RequestFilter();
+       }},
+      {BtnSortAcross, "BtnSortAcross", "Sort Across", kNoKey, 0,
+       [](W& w, bool) { w.SortAcrossCommand(); }},
+      {BtnAutoHide, "BtnAutoHide", "Auto-Hide Track Artist", kNoKey, kChecked,
+       [](W& w, bool) { w.RequestRefresh(); }},
+      {BtnPrevVolume, "BtnPrevVolume", "Previous Volume", kNoKey, 0,
+       [](W& w, bool) { w.StepVolume(-1); }},
+      {BtnNextVolume, "BtnNextVolume", "Next Volume", kNoKey, 0,
+       [](W& w, bool) { w.StepVolume(1); }},
+      {BtnPlay, "BtnPlay", "Play Audio File(s)", kNoKey, kDisabled, nullptr},
+      {BtnPlayList, "BtnPlayList", "Play Listed Audio Files", kNoKey, kDisabled, nullptr},
+      {BtnSavePlaylist, "BtnSavePlaylist", "Save Playlist", kNoKey, 0,
+       [](W& w, bool) { w.SavePlaylistCommand(); }},
+
+      // View: mirrors of the switches (kSwitchMirrors)
+      {ViewFilters, "ViewFilters", "&Filters", kNoKey, kCheckable,
+       [](W& w, bool) { w.Action(BtnFilters)->trigger(); }},
+      {ViewAutoHide, "ViewAutoHide", "&Auto-Hide Track Artist", kNoKey, kCheckable,
+       [](W& w, bool) { w.Action(BtnAutoHide)->trigger(); }},
+      {ViewPlaylistOnly, "ViewPlaylistOnly", "Playlist Items O&nly", kNoKey, kCheckable,
+       [](W& w, bool) { w.Action(BtnPlaylistOnly)->trigger(); }},
+      {ViewAudioOnly, "ViewAudioOnly", "A&udio File Items Only", kNoKey, kCheckable,
+       [](W& w, bool) { w.Action(BtnAudFilesOnly)->trigger(); }},
+
+      // View: the starting view, read when the configuration is saved
+      {StartTracks, "StartTracks", "&Tracks", kNoKey, kChecked, nullptr},
+      {StartVolumes, "StartVolumes", "&Volumes", kNoKey, kCheckable, nullptr},
+      {StartCdPlayer, "StartCdPlayer", "&CD Player", kNoKey, kCheckable | kHidden, nullptr},
+      {StartMostRecent, "StartMostRecent", "&Most Recent", kNoKey, kCheckable, nullptr},
+
+      // View: options, read where they matter
+      {ViewSplash, "ViewSplash", "Splash &Banner on Startup", kNoKey, kCheckable, nullptr},
+      {ViewHints, "ViewHints", "&Hint Popups", kNoKey, kCheckable, nullptr},
+      {ViewLightFonts, "ViewLightFonts", "&Light Dialog Fonts", kNoKey, kCheckable | kOnToggle,
+       [](W& w, bool) { w.ApplyDialogFont(); }},
+      {ViewConfirmDelete, "ViewConfirmDelete", "&Confirm on Delete", kNoKey, kCheckable, nullptr},
+      {ViewHidePlaylist, "ViewHidePlaylist", "Hide Playlist when E&mpty", kNoKey,
+       kCheckable | kHidden, nullptr},
+      {ViewPrintPreview, "ViewPrintPreview", "Enable Print &Preview", kNoKey, kCheckable, nullptr},
+      {ViewAutoDetect, "ViewAutoDetect", "&Auto-detect CDs", kNoKey, kCheckable | kHidden, nullptr},
+      {ViewAutoConnect, "ViewAutoConnect", "Auto-connect to &Server", kNoKey, kCheckable | kHidden,
+       nullptr},
+      {ViewCustomColour, "ViewCustomColour", "&Custom...", kNoKey, kCheckable,
+       [](W& w, bool) { w.ChooseCustomEntryColour(); }},
+      {ViewStandardColour, "ViewStandardColour", "&Standard", kNoKey, kChecked,
+       [](W& w, bool) { w.ApplyEntryColour(); }},
+      {ViewResetWidths, "ViewResetWidths", "&Reset Column Widths", kNoKey, 0,
+       [](W& w, bool) { w.ResetColumnWidths(); }},
+      {ViewInternet, "ViewInternet", "&Internet Settings...", kNoKey, kDisabled, nullptr},
+      {HelpAbout, "HelpAbout", "&About Sonarium...", kNoKey, 0, [](W& w, bool) { w.ShowAbout(); }},
+
+      // The lists' popup menu
+      {PopupAdd, "PopupAdd", "&Add to Playlist (+)", kNoKey, 0,
+       [](W& w, bool) { w.AddToPlaylist(); }},
+      {PopupRemove, "PopupRemove", "&Remove from Playlist (-)", kNoKey, 0,
+       [](W& w, bool) { w.RemoveFromPlaylist(w.Grid(MainPage::Playlist).SelectedRow()); }},
+      {PopupClear, "PopupClear", "Clear Playli&st", kNoKey, 0,
+       [](W& w, bool) { w.ClearPlaylist(); }},
+      {PopupMoveUp, "PopupMoveUp", "Move &Up", kNoKey, 0,
+       [](W& w, bool) { w.MovePlaylistEntry(1); }},
+      {PopupMoveDown, "PopupMoveDown", "Move D&own", kNoKey, 0,
+       [](W& w, bool) { w.MovePlaylistEntry(2); }},
+      {PopupMoveTop, "PopupMoveTop", "Move to Top (/)", kNoKey, 0,
+       [](W& w, bool) { w.MovePlaylistEntry(3); }},
+      {PopupMoveBottom, "PopupMoveBottom", "Move to Bottom (*)", kNoKey, 0,
+       [](W& w, bool) { w.MovePlaylistEntry(4); }},
+      {PopupPlay, "PopupPlay", "Play Selected Track or Volume (.)", kNoKey, kDisabled, nullptr},
+      {PopupPlayList, "PopupPlayList", "Play all Audio Files in List", kNoKey, kDisabled, nullptr},
+      {PopupBackground, "PopupBackground", "&Background Color...", kNoKey, 0,
+       [](W& w, bool) { w.ChooseBackground(w.popupTarget_); }},
+      {PopupFont, "PopupFont", "&Font...", kNoKey, 0,
+       [](W& w, bool) { w.ChooseFont(w.popupTarget_); }},
+      {PopupTabsFont, "PopupTabsFont", "&Tabs Font...", kNoKey, 0,
+       [](W& w, bool) { w.ChooseTabsFont(); }},
+      {PopupGridLines, "PopupGridLines", "Show &Grid Lines", kNoKey, kCheckable,
+       [](W& w, bool) { w.ToggleGridLines(); }},
+
+      // The hidden shortcut menu: each action number is carried out by the idle pass.
+      {ShortCutShowListbox, "ShortCutShowListbox", "ShortCutShowListbox", Qt::Key_F2, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(2); }},
+      {ShortCutShowAll, "ShortCutShowAll", "ShortCutShowAll", Qt::Key_F3, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(3); }},
+      {ShortCutMediaFormat, "ShortCutMediaFormat", "ShortCutMediaFormat", Qt::Key_F5, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(5); }},
+      {ShortCutCategory, "ShortCutCategory", "ShortCutCategory", Qt::Key_F6, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(6); }},
+      {ShortCutComposerIndex, "ShortCutComposerIndex", "ShortCutComposerIndex", Qt::Key_F7,
+       kWindowKey, [](W& w, bool) { w.ShortcutAction(7); }},
+      {ShortCutArtist, "ShortCutArtist", "ShortCutArtist", Qt::Key_F8, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(8); }},
+      {ShortCutTitle, "ShortCutTitle", "ShortCutTitle", Qt::Key_F9, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(9); }},
+      {ShortCutNotes, "ShortCutNotes", "ShortCutNotes", Qt::Key_F10, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(10); }},
+      {ShortCutYear, "ShortCutYear", "ShortCutYear", Qt::Key_F11, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(11); }},
+      {ShortCutBPM, "ShortCutBPM", "ShortCutBPM", Qt::SHIFT | Qt::Key_F8, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(12); }},
+      {ShortCutMaxTime, "ShortCutMaxTime", "ShortCutMaxTime", Qt::SHIFT | Qt::Key_F9, kWindowKey,
+       [](W& w, bool) { w.ShortcutAction(13); }},
+      {ShortCutTimeSpread, "ShortCutTimeSpread", "ShortCutTimeSpread", Qt::SHIFT | Qt::Key_F10,
+       kWindowKey, [](W& w, bool) { w.ShortcutAction(14); }},
+  };
+  static_assert(std::size(kTable) == kMainActionCount, "one row per action");
+  static_assert(
+      [] {
+        for (size_t i = 0; i < std::size(kTable); ++i)
+          if (kTable[i].action != static_cast<MainAction>(i)) return false;
+        return true;
+      }(),
+      "rows in the order of MainAction, so that a row's index is its action");
+  return kTable;
 }
 
-QAction* TMainForm::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
-
 void TMainForm::CreateActions() {
-  // File
-  connect(NewAction("FileNew", "&New Library"), &QAction::triggered, this, [this] { files_->NewLibrary(); });
-  connect(NewAction("FileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
-          [this] { files_->OpenCommand(); });
-  connect(NewAction("FileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
-          [this] { files_->Save(); RequestRefresh(); });
-  connect(NewAction("FileSaveAs", "Save &As..."), &QAction::triggered, this,
-          [this] { files_->SaveAs(); RequestRefresh(); });
-  connect(NewAction("FileRecallPlaylist", "&Recall Playlist..."), &QAction::triggered, this,
-          &TMainForm::RecallPlaylistCommand);
-  connect(NewAction("FileSavePlaylist", "Sa&ve Playlist As..."), &QAction::triggered, this,
-          &TMainForm::SavePlaylistCommand);
-  NewAction("FileExportVolumes", "&Export Volume List...");
-  NewAction("FileExportCsv", "&CSV format (generic)...");
-  NewAction("FileExportDeckmate", "&Deckmate upload format...");
-  NewAction("FileExportSetcrafter", "&Setcrafter upload format...");
-  NewAction("FilePrint", "&Print Listing...", QKeySequence(Qt::CTRL | Qt::Key_P));
-  NewAction("FilePrinterSetup", "Printer Set&up...");
-  NewAction("FileCdLabeler", "Print with CD &Labeler...");
-  connect(NewAction("FileExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
+  for (const ActionSpec& spec : ActionTable()) {
+    auto* action = new QAction(spec.caption, this);
+    action->setObjectName(spec.name);
+    if (spec.key != kNoKey) action->setShortcut(spec.key);
+    action->setCheckable((spec.flags & kCheckable) != 0);
+    action->setChecked((spec.flags & kChecked) == kChecked);
+    if ((spec.flags & kHidden) != 0) action->setVisible(false);
+    if ((spec.flags & kDisabled) != 0) action->setEnabled(false);
+    if ((spec.flags & kWindowKey) != 0) addAction(action);
+    // Connected after the starting state is set, so that no handler runs for it.
+    if (spec.handler != nullptr) {
+      const auto handler = spec.handler;
+      const auto signal = (spec.flags & kOnToggle) != 0 ? &QAction::toggled : &QAction::triggered;
+      connect(action, signal, this, [this, handler](bool checked) { handler(*this, checked); });
+    }
+    actions_[static_cast<size_t>(spec.action)] = action;
+  }
 
-  // Edit
-  NewAction("EditNewVolume", "&New Volume...", QKeySequence(Qt::CTRL | Qt::Key_N));
-  NewAction("EditNewTrack", "New Trac&k...", QKeySequence(Qt::CTRL | Qt::Key_T));
-  NewAction("EditMakeVolume", "Convert Playlist to &Volume...");
-  connect(NewAction("EditFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F)), &QAction::triggered, this,
-          &TMainForm::FindCommand);
-  NewAction("EditModify", "&Update Details...", QKeySequence(Qt::CTRL | Qt::Key_U));
-  NewAction("EditDelete", "&Delete", QKeySequence(Qt::CTRL | Qt::Key_D));
-  NewAction("EditUndelete", "&Undelete", QKeySequence(Qt::CTRL | Qt::Key_Z));
-  NewAction("EditReindex", "&Re-index Volumes...");
-  NewAction("EditRenumberTracks", "&Number sequentially");
-  NewAction("EditUnnumberTracks", "&Alphabetize with no numbering");
-  NewAction("EditUpdateAFLinks", "Update &Audio File Links");
-  NewAction("EditCut", "Cu&t")->setVisible(false);
-  NewAction("EditCopyMainAsNormalText", "&Normal Text Format");
-  NewAction("EditCopyMainAsSpreadsheet", "&Spreadsheet Compatible");
-  NewAction("EditCopyAsNormalText", "&Normal Text Format", QKeySequence(Qt::CTRL | Qt::Key_C));
-  NewAction("EditCopyAsSpreadsheet", "&Spreadsheet Compatible", QKeySequence(Qt::CTRL | Qt::Key_X));
-  NewAction("EditPaste", "&Paste from Clipboard", QKeySequence(Qt::CTRL | Qt::Key_V));
-  NewAction("EditCopyCDLabeler", "Copy as CD &Labeler Playlist", QKeySequence(Qt::CTRL | Qt::Key_L))
-      ->setVisible(false);
-
-  // View: the pages
+  using enum MainAction;
   pageGroup_ = new QActionGroup(this);
-  const struct {
-    const char* name;
-    const char* caption;
-    MainPage page;
-  } pages[] = {{"ViewTracks", "&Tracks", MainPage::Tracks},
-               {"ViewVolumes", "&Volumes", MainPage::Volumes},
-               {"ViewContents", "Volume &Contents", MainPage::VolumeContents},
-               {"ViewPlaylist", "&Playlist", MainPage::Playlist},
-               {"ViewCdPlayer", "C&D Player", MainPage::CdPlayer}};
-  for (const auto& p : pages) {
-    QAction* action = NewAction(p.name, p.caption);
-    action->setCheckable(true);
-    pageGroup_->addAction(action);
-    const MainPage page = p.page;
-    connect(action, &QAction::triggered, this, [this, page] { ShowPage(page); });
-  }
-  Action("ViewCdPlayer")->setVisible(false);
-
-  // Toolbar switches and buttons
-  QAction* filtersButton = NewAction("BtnFilters", "Filters");
-  filtersButton->setCheckable(true);
-  filtersButton->setChecked(true);
-  filtersButton->setToolTip("Show or hide the filter fields");
-  connect(filtersButton, &QAction::triggered, this, [this](bool on) { SetFiltersShown(on); });
-  QAction* removeFilters = NewAction("BtnRemoveFilters", "Remove Filters");
-  removeFilters->setToolTip("Remove all filters (F3)");
-  connect(removeFilters, &QAction::triggered, this, &TMainForm::ClearAllFilters);
-  QAction* removeTrackFilters = NewAction("BtnRemoveTrackFilters", "Remove Track Filters");
-  removeTrackFilters->setToolTip("Apply volume filtering only (remove track filters)");
-  connect(removeTrackFilters, &QAction::triggered, this, &TMainForm::ClearTrackFilters);
-  QAction* playlistOnly = NewAction("BtnPlaylistOnly", "Playlist Items Only");
-  playlistOnly->setCheckable(true);
-  playlistOnly->setToolTip("List only what is in the playlist");
-  connect(playlistOnly, &QAction::triggered, this, [this, playlistOnly] {
-    filters_->SetPlaylistOnly(ToolDown(playlistOnly));
-    RequestFilter();
-  });
-  QAction* audioOnly = NewAction("BtnAudFilesOnly", "Audio File Items Only");
-  audioOnly->setCheckable(true);
-  audioOnly->setToolTip("List only what is linked to audio files");
-  connect(audioOnly, &QAction::triggered, this, [this, audioOnly] {
-    filters_->SetAudioOnly(ToolDown(audioOnly));
-    RequestFilter();
-  });
-  QAction* sortAcross = NewAction("BtnSortAcross", "Sort Across");
-  sortAcross->setToolTip("Sort columns from left to right");
-  connect(sortAcross, &QAction::triggered, this, &TMainForm::SortAcrossCommand);
-  QAction* autoHide = NewAction("BtnAutoHide", "Auto-Hide Track Artist");
-  autoHide->setCheckable(true);
-  autoHide->setChecked(true);
-  autoHide->setToolTip("Hide the Artist column of single-artist volumes");
-  connect(autoHide, &QAction::triggered, this, [this] { RequestRefresh(); });
-  QAction* previous = NewAction("BtnPrevVolume", "Previous Volume");
-  previous->setToolTip("Previous volume");
-  connect(previous, &QAction::triggered, this, [this] { StepVolume(-1); });
-  QAction* next = NewAction("BtnNextVolume", "Next Volume");
-  next->setToolTip("Next volume");
-  connect(next, &QAction::triggered, this, [this] { StepVolume(1); });
-  NewAction("BtnPlay", "Play Audio File(s)");
-  NewAction("BtnPlayList", "Play Listed Audio Files");
-  QAction* savePlaylist = NewAction("BtnSavePlaylist", "Save Playlist");
-  savePlaylist->setToolTip("Save playlist");
-  connect(savePlaylist, &QAction::triggered, this, &TMainForm::SavePlaylistCommand);
-
-  // View menu mirrors of the switches: shown only while the button is enabled.
-  const struct {
-    const char* name;
-    const char* caption;
-    const char* button;
-  } mirrors[] = {{"ViewFilters", "&Filters", "BtnFilters"},
-                 {"ViewAutoHide", "&Auto-Hide Track Artist", "BtnAutoHide"},
-                 {"ViewPlaylistOnly", "Playlist Items O&nly", "BtnPlaylistOnly"},
-                 {"ViewAudioOnly", "A&udio File Items Only", "BtnAudFilesOnly"}};
-  for (const auto& m : mirrors) {
-    QAction* mirror = NewAction(m.name, m.caption);
-    mirror->setCheckable(true);
-    QAction* button = Action(m.button);
-    connect(mirror, &QAction::triggered, this, [button](bool) { button->trigger(); });
-  }
-
-  // View options
+  for (MainAction page : {ViewTracks, ViewVolumes, ViewContents, ViewPlaylist, ViewCdPlayer})
+    pageGroup_->addAction(Action(page));
   startingViewGroup_ = new QActionGroup(this);
-  const char* const starts[][2] = {{"StartTracks", "&Tracks"},
-                                   {"StartVolumes", "&Volumes"},
-                                   {"StartCdPlayer", "&CD Player"},
-                                   {"StartMostRecent", "&Most Recent"}};
-  for (const auto& s : starts) {
-    QAction* action = NewAction(s[0], s[1]);
-    action->setCheckable(true);
-    startingViewGroup_->addAction(action);
-  }
-  Action("StartTracks")->setChecked(true);
-  Action("StartCdPlayer")->setVisible(false);
-  const char* const options[][2] = {{"ViewSplash", "Splash &Banner on Startup"},
-                                    {"ViewHints", "&Hint Popups"},
-                                    {"ViewLightFonts", "&Light Dialog Fonts"},
-                                    {"ViewConfirmDelete", "&Confirm on Delete"},
-                                    {"ViewHidePlaylist", "Hide Playlist when E&mpty"},
-                                    {"ViewPrintPreview", "Enable Print &Preview"},
-                                    {"ViewAutoDetect", "&Auto-detect CDs"},
-                                    {"ViewAutoConnect", "Auto-connect to &Server"}};
-  for (const auto& o : options) NewAction(o[0], o[1])->setCheckable(true);
-  Action("ViewHidePlaylist")->setVisible(false);
-  Action("ViewAutoDetect")->setVisible(false);
-  Action("ViewAutoConnect")->setVisible(false);
-  connect(Action("ViewLightFonts"), &QAction::toggled, this, [this](bool) { ApplyDialogFont(); });
-  QActionGroup* colours = new QActionGroup(this);
-  QAction* custom = NewAction("ViewCustomColour", "&Custom...");
-  QAction* standard = NewAction("ViewStandardColour", "&Standard");
-  for (QAction* a : {custom, standard}) {
-    a->setCheckable(true);
-    colours->addAction(a);
-  }
-  standard->setChecked(true);
-  connect(custom, &QAction::triggered, this, &TMainForm::ChooseCustomEntryColour);
-  connect(standard, &QAction::triggered, this, [this] { ApplyEntryColour(); });
-  connect(NewAction("ViewResetWidths", "&Reset Column Widths"), &QAction::triggered, this,
-          &TMainForm::ResetColumnWidths);
-  NewAction("ViewInternet", "&Internet Settings...");
-  connect(NewAction("HelpAbout", "&About Sonarium..."), &QAction::triggered, this, &TMainForm::ShowAbout);
-
-  // Popup menu commands
-  connect(NewAction("PopupAdd", "&Add to Playlist (+)"), &QAction::triggered, this, &TMainForm::AddToPlaylist);
-  connect(NewAction("PopupRemove", "&Remove from Playlist (-)"), &QAction::triggered, this,
-          [this] { RemoveFromPlaylist(Grid(MainPage::Playlist).SelectedRow()); });
-  connect(NewAction("PopupClear", "Clear Playli&st"), &QAction::triggered, this, &TMainForm::ClearPlaylist);
-  connect(NewAction("PopupMoveUp", "Move &Up"), &QAction::triggered, this, [this] { MovePlaylistEntry(1); });
-  connect(NewAction("PopupMoveDown", "Move D&own"), &QAction::triggered, this, [this] { MovePlaylistEntry(2); });
-  connect(NewAction("PopupMoveTop", "Move to Top (/)"), &QAction::triggered, this, [this] { MovePlaylistEntry(3); });
-  connect(NewAction("PopupMoveBottom", "Move to Bottom (*)"), &QAction::triggered, this,
-          [this] { MovePlaylistEntry(4); });
-  NewAction("PopupPlay", "Play Selected Track or Volume (.)");
-  NewAction("PopupPlayList", "Play all Audio Files in List");
-  connect(NewAction("PopupBackground", "&Background Color..."), &QAction::triggered, this,
-          [this] { ChooseBackground(popupTarget_); });
-  connect(NewAction("PopupFont", "&Font..."), &QAction::triggered, this,
-          [this] { ChooseFont(popupTarget_); });
-  connect(NewAction("PopupTabsFont", "&Tabs Font..."), &QAction::triggered, this, &TMainForm::ChooseTabsFont);
-  QAction* gridLines = NewAction("PopupGridLines", "Show &Grid Lines");
-  gridLines->setCheckable(true);
-  connect(gridLines, &QAction::triggered, this, &TMainForm::ToggleGridLines);
-
-  for (const char* name : kLaterCommands) Action(name)->setEnabled(false);
-
-  // The hidden shortcut menu: each action number is carried out by the idle pass.
-  const struct {
-    const char* name;
-    QKeySequence key;
-    int action;
-  } shortcuts[] = {
-      {"ShortCutShowListbox", QKeySequence(Qt::Key_F2), 2},
-      {"ShortCutShowAll", QKeySequence(Qt::Key_F3), 3},
-      {"ShortCutMediaFormat", QKeySequence(Qt::Key_F5), 5},
-      {"ShortCutCategory", QKeySequence(Qt::Key_F6), 6},
-      {"ShortCutComposerIndex", QKeySequence(Qt::Key_F7), 7},
-      {"ShortCutArtist", QKeySequence(Qt::Key_F8), 8},
-      {"ShortCutTitle", QKeySequence(Qt::Key_F9), 9},
-      {"ShortCutNotes", QKeySequence(Qt::Key_F10), 10},
-      {"ShortCutYear", QKeySequence(Qt::Key_F11), 11},
-      {"ShortCutBPM", QKeySequence(Qt::SHIFT | Qt::Key_F8), 12},
-      {"ShortCutMaxTime", QKeySequence(Qt::SHIFT | Qt::Key_F9), 13},
-      {"ShortCutTimeSpread", QKeySequence(Qt::SHIFT | Qt::Key_F10), 14},
-  };
-  for (const auto& s : shortcuts) {
-    QAction* action = NewAction(s.name, s.name, s.key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    const int number = s.action;
-    connect(action, &QAction::triggered, this, [this, number] { ShortcutAction(number); });
-  }
+  for (MainAction start : {StartTracks, StartVolumes, StartCdPlayer, StartMostRecent})
+    startingViewGroup_->addAction(Action(start));
+  auto* colours = new QActionGroup(this);
+  for (MainAction colour : {ViewCustomColour, ViewStandardColour})
+    colours->addAction(Action(colour));
 }
 
 void TMainForm::CreateMenus() {
+  using enum MainAction;
+  const auto addActions = [this](QMenu* menu, std::initializer_list<MainAction> actions) {
+    for (MainAction action : actions) menu->addAction(Action(action));
+  };
+
   fileMenu_ = menuBar()->addMenu("&File");
   fileMenu_->setObjectName("FileMenu");
-  for (const char* name : {"FileNew", "FileOpen", "FileSave", "FileSaveAs"}) fileMenu_->addAction(Action(name));
+  addActions(fileMenu_, {FileNew, FileOpen, FileSave, FileSaveAs});
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action("FileRecallPlaylist"));
-  fileMenu_->addAction(Action("FileSavePlaylist"));
+  addActions(fileMenu_, {FileRecallPlaylist, FileSavePlaylist});
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action("FileExportVolumes"));
-  QMenu* exportTracks = fileMenu_->addMenu("&Export Track List");
-  exportTracks->setObjectName("FileExportTracks");
-  for (const char* name : {"FileExportCsv", "FileExportDeckmate", "FileExportSetcrafter"})
-    exportTracks->addAction(Action(name));
+  fileMenu_->addAction(Action(FileExportVolumes));
+  exportTracksMenu_ = fileMenu_->addMenu("&Export Track List");
+  exportTracksMenu_->setObjectName("FileExportTracks");
+  addActions(exportTracksMenu_, {FileExportCsv, FileExportDeckmate, FileExportSetcrafter});
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action("FilePrint"));
-  fileMenu_->addAction(Action("FilePrinterSetup"));
+  addActions(fileMenu_, {FilePrint, FilePrinterSetup});
   QMenu* printerFonts = fileMenu_->addMenu("Printer &Fonts");
   for (const char* caption : kPrinterFonts) printerFonts->addAction(caption)->setEnabled(false);
-  fileMenu_->addAction(Action("FileCdLabeler"));
+  fileMenu_->addAction(Action(FileCdLabeler));
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action("FileExit"));
+  fileMenu_->addAction(Action(FileExit));
   connect(fileMenu_, &QMenu::aboutToShow, this, &TMainForm::UpdateRecentFiles);
 
   editMenu_ = menuBar()->addMenu("&Edit");
   editMenu_->setObjectName("EditMenu");
-  for (const char* name : {"EditNewVolume", "EditNewTrack", "EditMakeVolume", "EditFind", "EditModify",
-                           "EditDelete", "EditUndelete"})
-    editMenu_->addAction(Action(name));
+  addActions(editMenu_, {EditNewVolume, EditNewTrack, EditMakeVolume, EditFind, EditModify,
+                         EditDelete, EditUndelete});
   editMenu_->addSeparator();
-  editMenu_->addAction(Action("EditReindex"));
+  editMenu_->addAction(Action(EditReindex));
   QMenu* renumber = editMenu_->addMenu("&Renumber Tracks");
   renumber->setObjectName("EditRenumber");
-  renumber->addAction(Action("EditRenumberTracks"));
-  renumber->addAction(Action("EditUnnumberTracks"));
-  editMenu_->addAction(Action("EditUpdateAFLinks"));
+  addActions(renumber, {EditRenumberTracks, EditUnnumberTracks});
+  editMenu_->addAction(Action(EditUpdateAFLinks));
   editMenu_->addSeparator();
-  editMenu_->addAction(Action("EditCut"));
+  editMenu_->addAction(Action(EditCut));
   QMenu* copyMain = editMenu_->addMenu("&Copy Main Columns to Clipboard");
-  copyMain->addAction(Action("EditCopyMainAsNormalText"));
-  copyMain->addAction(Action("EditCopyMainAsSpreadsheet"));
+  addActions(copyMain, {EditCopyMainAsNormalText, EditCopyMainAsSpreadsheet});
   QMenu* copyEvery = editMenu_->addMenu("Copy &Every Column to Clipboard");
-  copyEvery->addAction(Action("EditCopyAsNormalText"));
-  copyEvery->addAction(Action("EditCopyAsSpreadsheet"));
-  editMenu_->addAction(Action("EditPaste"));
-  editMenu_->addAction(Action("EditCopyCDLabeler"));
+  addActions(copyEvery, {EditCopyAsNormalText, EditCopyAsSpreadsheet});
+  addActions(editMenu_, {EditPaste, EditCopyCDLabeler});
   connect(editMenu_, &QMenu::aboutToShow, this, &TMainForm::UpdateCommandStates);
 
   viewMenu_ = menuBar()->addMenu("&View");
   viewMenu_->setObjectName("ViewMenu");
-  for (const char* name : {"ViewTracks", "ViewVolumes", "ViewContents", "ViewPlaylist", "ViewCdPlayer"})
-    viewMenu_->addAction(Action(name));
+  addActions(viewMenu_, {ViewTracks, ViewVolumes, ViewContents, ViewPlaylist, ViewCdPlayer});
   viewMenu_->addSeparator();
-  for (const char* name : {"ViewFilters", "ViewAutoHide", "ViewPlaylistOnly", "ViewAudioOnly"})
-    viewMenu_->addAction(Action(name));
+  addActions(viewMenu_, {ViewFilters, ViewAutoHide, ViewPlaylistOnly, ViewAudioOnly});
   viewMenu_->addSeparator();
   QMenu* starting = viewMenu_->addMenu("&Starting View");
-  for (const char* name : {"StartTracks", "StartVolumes", "StartCdPlayer", "StartMostRecent"})
-    starting->addAction(Action(name));
+  addActions(starting, {StartTracks, StartVolumes, StartCdPlayer, StartMostRecent});
   QMenu* options = viewMenu_->addMenu("&Options");
   options->setObjectName("ViewOptions");
-  for (const char* name : {"ViewSplash", "ViewHints", "ViewLightFonts", "ViewConfirmDelete", "ViewHidePlaylist",
-                           "ViewPrintPreview", "ViewAutoDetect", "ViewAutoConnect"})
-    options->addAction(Action(name));
+  addActions(options, {ViewSplash, ViewHints, ViewLightFonts, ViewConfirmDelete, ViewHidePlaylist,
+                       ViewPrintPreview, ViewAutoDetect, ViewAutoConnect});
   QMenu* colours = viewMenu_->addMenu("&Data Entry Box Colors");
-  colours->addAction(Action("ViewCustomColour"));
-  colours->addAction(Action("ViewStandardColour"));
-  viewMenu_->addAction(Action("ViewResetWidths"));
-  viewMenu_->addAction(Action("ViewInternet"));
+  addActions(colours, {ViewCustomColour, ViewStandardColour});
+  addActions(viewMenu_, {ViewResetWidths, ViewInternet});
   connect(viewMenu_, &QMenu::aboutToShow, this, [this] {
-    for (const auto& [mirror, button] : {std::pair{"ViewFilters", "BtnFilters"}, {"ViewAutoHide", "BtnAutoHide"},
-                                         {"ViewPlaylistOnly", "BtnPlaylistOnly"}, {"ViewAudioOnly", "BtnAudFilesOnly"}}) {
-      QAction* b = Action(button);
-      Action(mirror)->setVisible(b->isEnabled());
-      Action(mirror)->setChecked(ToolDown(b));
+    for (const auto& [mirror, button] : kSwitchMirrors) {
+      Action(mirror)->setVisible(Action(button)->isEnabled());
+      Action(mirror)->setChecked(ToolDown(Action(button)));
     }
-    Action("ViewResetWidths")->setVisible(IsListPage(activePage_));
+    Action(ViewResetWidths)->setVisible(IsListPage(activePage_));
   });
 
   sortingMenu_ = menuBar()->addMenu("&Sorting");
@@ -349,27 +378,23 @@ void TMainForm::CreateMenus() {
   cdMenu_ = menuBar()->addMenu("&CD");
   cdMenu_->menuAction()->setVisible(false);
   QMenu* help = menuBar()->addMenu("&Help");
-  help->addAction(Action("HelpAbout"));
+  help->addAction(Action(HelpAbout));
 
   listPopup_ = new QMenu(this);
   listPopup_->setObjectName("StylePopup");
-  for (const char* name : {"PopupAdd", "PopupRemove", "PopupClear", "PopupMoveUp", "PopupMoveDown", "PopupMoveTop",
-                           "PopupMoveBottom"})
-    listPopup_->addAction(Action(name));
+  addActions(listPopup_, {PopupAdd, PopupRemove, PopupClear, PopupMoveUp, PopupMoveDown,
+                          PopupMoveTop, PopupMoveBottom});
   listPopup_->addSeparator();
-  listPopup_->addAction(Action("PopupPlay"));
-  listPopup_->addAction(Action("PopupPlayList"));
+  addActions(listPopup_, {PopupPlay, PopupPlayList});
   listPopup_->addSeparator();
-  for (const char* name : {"EditNewVolume", "EditNewTrack", "EditModify", "EditDelete", "EditUndelete",
-                           "EditReindex"})
-    listPopup_->addAction(Action(name));
+  addActions(listPopup_,
+             {EditNewVolume, EditNewTrack, EditModify, EditDelete, EditUndelete, EditReindex});
   listPopup_->addMenu(renumber);
   listPopup_->addMenu(copyMain);
   listPopup_->addMenu(copyEvery);
-  listPopup_->addAction(Action("EditPaste"));
+  listPopup_->addAction(Action(EditPaste));
   listPopup_->addSeparator();
-  for (const char* name : {"PopupBackground", "PopupFont", "PopupTabsFont", "PopupGridLines"})
-    listPopup_->addAction(Action(name));
+  addActions(listPopup_, {PopupBackground, PopupFont, PopupTabsFont, PopupGridLines});
 
   // The two headings share the lists' popup: its font and colour commands act on them.
   for (QWidget* heading : {static_cast<QWidget*>(contentsHeading_),
@@ -383,7 +408,7 @@ void TMainForm::CreateMenus() {
   tabs_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tabs_->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
-    menu.addAction(Action("PopupTabsFont"));
+    menu.addAction(Action(PopupTabsFont));
     menu.exec(tabs_->tabBar()->mapToGlobal(at));
   });
 }
@@ -394,40 +419,35 @@ void TMainForm::CreateToolBar() {
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(20, 20));
   toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  const struct {
-    const char* action;
-    ToolIcon icon;
-    const char* tip;
-  } buttons[] = {
-      {"FileNew", ToolIcon::New, "New library"},
-      {"FileOpen", ToolIcon::Open, "Open a library"},
-      {"FileSave", ToolIcon::Save, "Save library"},
-      {"FilePrint", ToolIcon::Print, "Print listing"},
-      {nullptr, ToolIcon::New, nullptr},
-      {"BtnFilters", ToolIcon::Filters, nullptr},
-      {"BtnRemoveFilters", ToolIcon::RemoveFilters, nullptr},
-      {"BtnRemoveTrackFilters", ToolIcon::RemoveTrackFilters, nullptr},
-      {"BtnPlaylistOnly", ToolIcon::PlaylistOnly, nullptr},
-      {"BtnAudFilesOnly", ToolIcon::AudioOnly, nullptr},
-      {"BtnSortAcross", ToolIcon::SortAcross, nullptr},
-      {nullptr, ToolIcon::New, nullptr},
-      {"BtnAutoHide", ToolIcon::AutoHide, nullptr},
-      {"BtnPrevVolume", ToolIcon::Previous, nullptr},
-      {"BtnNextVolume", ToolIcon::Next, nullptr},
-      {nullptr, ToolIcon::New, nullptr},
-      {"BtnPlay", ToolIcon::Play, "Play audio file(s)"},
-      {"BtnPlayList", ToolIcon::PlayList, "Play listed audio files"},
-      {"BtnSavePlaylist", ToolIcon::SavePlaylist, nullptr},
+  using enum MainAction;
+  // Group by group, a separator between groups.
+  const std::initializer_list<ToolButton> groups[] = {
+      {{FileNew, ToolIcon::New, "New library"},
+       {FileOpen, ToolIcon::Open, "Open a library"},
+       {FileSave, ToolIcon::Save, "Save library"},
+       {FilePrint, ToolIcon::Print, "Print listing"}},
+      {{BtnFilters, ToolIcon::Filters, "Show or hide the filter fields"},
+       {BtnRemoveFilters, ToolIcon::RemoveFilters, "Remove all filters (F3)"},
+       {BtnRemoveTrackFilters, ToolIcon::RemoveTrackFilters,
+        "Apply volume filtering only (remove track filters)"},
+       {BtnPlaylistOnly, ToolIcon::PlaylistOnly, "List only what is in the playlist"},
+       {BtnAudFilesOnly, ToolIcon::AudioOnly, "List only what is linked to audio files"},
+       {BtnSortAcross, ToolIcon::SortAcross, "Sort columns from left to right"}},
+      {{BtnAutoHide, ToolIcon::AutoHide, "Hide the Artist column of single-artist volumes"},
+       {BtnPrevVolume, ToolIcon::Previous, "Previous volume"},
+       {BtnNextVolume, ToolIcon::Next, "Next volume"}},
+      {{BtnPlay, ToolIcon::Play, "Play audio file(s)"},
+       {BtnPlayList, ToolIcon::PlayList, "Play listed audio files"},
+       {BtnSavePlaylist, ToolIcon::SavePlaylist, "Save playlist"}},
   };
-  for (const auto& b : buttons) {
-    if (b.action == nullptr) {
-      toolBar_->addSeparator();
-      continue;
+  for (const std::initializer_list<ToolButton>& group : groups) {
+    if (!toolBar_->actions().isEmpty()) toolBar_->addSeparator();
+    for (const ToolButton& button : group) {
+      QAction* action = Action(button.action);
+      action->setIcon(MakeToolIcon(button.icon));
+      action->setToolTip(button.tip);
+      toolBar_->addAction(action);
     }
-    QAction* action = Action(b.action);
-    action->setIcon(MakeToolIcon(b.icon));
-    if (b.tip != nullptr) action->setToolTip(b.tip);
-    toolBar_->addAction(action);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/config/ui/QtConfigValues.h"
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "library/LibraryDB.h"
 #include "platform/Prompts.h"
@@ -33,8 +34,8 @@ ScreenRect WorkArea() {
 
 const std::array<ColourSlot, 4> kListColours{ColourSlot::TracksList, ColourSlot::VolumesList,
                                              ColourSlot::ContentsList, ColourSlot::PlaylistList};
-const std::array<FontSlot, 4> kListFonts{FontSlot::TracksList, FontSlot::VolumesList, FontSlot::ContentsList,
-                                         FontSlot::PlaylistList};
+const std::array<FontSlot, 4> kListFonts{FontSlot::TracksList, FontSlot::VolumesList,
+                                         FontSlot::ContentsList, FontSlot::PlaylistList};
 
 // The stored colour value, kept as it was (a system colour follows the desktop) while the
 // control still shows it.
@@ -80,24 +81,26 @@ void TMainForm::ApplyLegacyCodePage(const std::string& name) {
     if (std::optional<text::CodePage> found = text::FindCodePage(name))
       page = *found;
     else
-      SONARIUM_TRACE("LegacyCodePage: unknown or not an 8-bit code page, Windows-1252 used: " + name);
+      SONARIUM_TRACE("LegacyCodePage: unknown or not an 8-bit code page, Windows-1252 used: " +
+                     name);
   }
   library_->SetLegacyCodePage(page);
   session_->SetCodePage(page);
 }
 
 void TMainForm::ApplySettings(const UserSettings& s) {
+  using enum MainAction;
   const ViewOptions& o = s.options;
-  Action("ViewHints")->setChecked(o.hintPopups);
-  Action("ViewAutoDetect")->setChecked(o.autoDetectCds);
-  Action("ViewLightFonts")->setChecked(o.lightDialogFonts);
-  Action("ViewAutoConnect")->setChecked(o.autoConnect);
-  Action("ViewHidePlaylist")->setChecked(o.hidePlaylistWhenEmpty);
-  Action("ViewConfirmDelete")->setChecked(o.confirmOnDelete);
-  Action("ViewPrintPreview")->setChecked(o.printPreview);
-  Action("ViewSplash")->setChecked(o.splashBanner);
-  Action(o.customEntryColour ? "ViewCustomColour" : "ViewStandardColour")->setChecked(true);
-  SetToolDown(Action("BtnAutoHide"), o.autoHide);
+  Action(ViewHints)->setChecked(o.hintPopups);
+  Action(ViewAutoDetect)->setChecked(o.autoDetectCds);
+  Action(ViewLightFonts)->setChecked(o.lightDialogFonts);
+  Action(ViewAutoConnect)->setChecked(o.autoConnect);
+  Action(ViewHidePlaylist)->setChecked(o.hidePlaylistWhenEmpty);
+  Action(ViewConfirmDelete)->setChecked(o.confirmOnDelete);
+  Action(ViewPrintPreview)->setChecked(o.printPreview);
+  Action(ViewSplash)->setChecked(o.splashBanner);
+  Action(o.customEntryColour ? ViewCustomColour : ViewStandardColour)->setChecked(true);
+  SetToolDown(Action(BtnAutoHide), o.autoHide);
   const QPalette palette = QApplication::palette();
   customEntryColour_ = ColourFromConfig(s.Colour(ColourSlot::CustomEntryBox), palette);
 
@@ -115,15 +118,20 @@ void TMainForm::ApplySettings(const UserSettings& s) {
     grid->FontChanged();
   }
   tabs_->tabBar()->setFont(FontFromConfig(s.Font(FontSlot::PageTabs), tabs_->tabBar()->font()));
-  SetBackground(contentsHeading_, QPalette::Window, ColourFromConfig(s.Colour(ColourSlot::ContentsHeading), palette));
+  SetBackground(contentsHeading_, QPalette::Window,
+                ColourFromConfig(s.Colour(ColourSlot::ContentsHeading), palette));
   const FontRecord& contents = s.Font(FontSlot::ContentsHeading);
   contentsHeading_->setFont(FontFromConfig(contents, contentsHeading_->font()));
-  if (contents.IsSet()) SetBackground(contentsHeading_, QPalette::WindowText, ColourFromConfig(contents.colour, palette));
+  if (contents.IsSet())
+    SetBackground(contentsHeading_, QPalette::WindowText,
+                  ColourFromConfig(contents.colour, palette));
   QLineEdit& heading = playlistPage_->Heading();
-  SetBackground(&heading, QPalette::Base, ColourFromConfig(s.Colour(ColourSlot::PlaylistHeading), palette));
+  SetBackground(&heading, QPalette::Base,
+                ColourFromConfig(s.Colour(ColourSlot::PlaylistHeading), palette));
   const FontRecord& playlistHeading = s.Font(FontSlot::PlaylistHeading);
   heading.setFont(FontFromConfig(playlistHeading, heading.font()));
-  if (playlistHeading.IsSet()) SetBackground(&heading, QPalette::Text, ColourFromConfig(playlistHeading.colour, palette));
+  if (playlistHeading.IsSet())
+    SetBackground(&heading, QPalette::Text, ColourFromConfig(playlistHeading.colour, palette));
 
   playlist_->SetGapTime(s.gapTime);
   playlistPage_->ShowState();
@@ -131,11 +139,11 @@ void TMainForm::ApplySettings(const UserSettings& s) {
   columns_->table.RestoreWidths(s.widths);
   for (ListGrid* grid : grids_) grid->ColumnsChanged();
 
-  const char* start = "StartTracks";
+  MainAction start = StartTracks;
   switch (s.startingView) {
-    case StartingView::Volumes: start = "StartVolumes"; break;
-    case StartingView::CdPlayer: start = "StartCdPlayer"; break;
-    case StartingView::MostRecent: start = "StartMostRecent"; break;
+    case StartingView::Volumes: start = StartVolumes; break;
+    case StartingView::CdPlayer: start = StartCdPlayer; break;
+    case StartingView::MostRecent: start = StartMostRecent; break;
     case StartingView::Tracks: break;
   }
   Action(start)->setChecked(true);
@@ -143,39 +151,45 @@ void TMainForm::ApplySettings(const UserSettings& s) {
 }
 
 UserSettings TMainForm::CaptureSettings() const {
+  using enum MainAction;
   UserSettings s = loaded_;
-  s.windowState = isMaximized() ? WindowState::Maximised : isMinimized() ? WindowState::Minimised : WindowState::Normal;
+  s.windowState = isMaximized()   ? WindowState::Maximised
+                  : isMinimized() ? WindowState::Minimised
+                                  : WindowState::Normal;
   ViewOptions& o = s.options;
-  o.hintPopups = Action("ViewHints")->isChecked();
-  o.autoHide = ToolDown(Action("BtnAutoHide"));
-  o.autoDetectCds = Action("ViewAutoDetect")->isChecked();
-  o.lightDialogFonts = Action("ViewLightFonts")->isChecked();
-  o.autoConnect = Action("ViewAutoConnect")->isChecked();
-  o.hidePlaylistWhenEmpty = Action("ViewHidePlaylist")->isChecked();
-  o.customEntryColour = Action("ViewCustomColour")->isChecked();
-  o.confirmOnDelete = Action("ViewConfirmDelete")->isChecked();
-  o.printPreview = Action("ViewPrintPreview")->isChecked();
-  o.splashBanner = Action("ViewSplash")->isChecked();
+  o.hintPopups = Action(ViewHints)->isChecked();
+  o.autoHide = ToolDown(Action(BtnAutoHide));
+  o.autoDetectCds = Action(ViewAutoDetect)->isChecked();
+  o.lightDialogFonts = Action(ViewLightFonts)->isChecked();
+  o.autoConnect = Action(ViewAutoConnect)->isChecked();
+  o.hidePlaylistWhenEmpty = Action(ViewHidePlaylist)->isChecked();
+  o.customEntryColour = Action(ViewCustomColour)->isChecked();
+  o.confirmOnDelete = Action(ViewConfirmDelete)->isChecked();
+  o.printPreview = Action(ViewPrintPreview)->isChecked();
+  o.splashBanner = Action(ViewSplash)->isChecked();
   const QPalette palette = QApplication::palette();
   for (size_t i = 0; i < grids_.size(); ++i) {
     const ListGrid* grid = grids_[i];
     o.gridLines[i] = grid->showGrid();
-    s.Colour(kListColours[i]) =
-        KeepOrCapture(loaded_.Colour(kListColours[i]), grid->palette().color(QPalette::Base), palette);
+    s.Colour(kListColours[i]) = KeepOrCapture(loaded_.Colour(kListColours[i]),
+                                              grid->palette().color(QPalette::Base), palette);
     const FontRecord& stored = loaded_.Font(kListFonts[i]);
     s.Font(kListFonts[i]) = CaptureFont(stored, grid->font(), stored.colour);
   }
-  s.Font(FontSlot::PageTabs) = CaptureFont(loaded_.Font(FontSlot::PageTabs), tabs_->tabBar()->font(),
-                                           loaded_.Font(FontSlot::PageTabs).colour);
-  s.Colour(ColourSlot::ContentsHeading) = KeepOrCapture(loaded_.Colour(ColourSlot::ContentsHeading),
-                                                        contentsHeading_->palette().color(QPalette::Window), palette);
+  s.Font(FontSlot::PageTabs) =
+      CaptureFont(loaded_.Font(FontSlot::PageTabs), tabs_->tabBar()->font(),
+                  loaded_.Font(FontSlot::PageTabs).colour);
+  s.Colour(ColourSlot::ContentsHeading) =
+      KeepOrCapture(loaded_.Colour(ColourSlot::ContentsHeading),
+                    contentsHeading_->palette().color(QPalette::Window), palette);
   s.Font(FontSlot::ContentsHeading) =
       CaptureFont(loaded_.Font(FontSlot::ContentsHeading), contentsHeading_->font(),
                   KeepOrCapture(loaded_.Font(FontSlot::ContentsHeading).colour,
                                 contentsHeading_->palette().color(QPalette::WindowText), palette));
   const QLineEdit& heading = playlistPage_->Heading();
   s.Colour(ColourSlot::PlaylistHeading) =
-      KeepOrCapture(loaded_.Colour(ColourSlot::PlaylistHeading), heading.palette().color(QPalette::Base), palette);
+      KeepOrCapture(loaded_.Colour(ColourSlot::PlaylistHeading),
+                    heading.palette().color(QPalette::Base), palette);
   s.Font(FontSlot::PlaylistHeading) =
       CaptureFont(loaded_.Font(FontSlot::PlaylistHeading), heading.font(),
                   KeepOrCapture(loaded_.Font(FontSlot::PlaylistHeading).colour,
@@ -183,12 +197,13 @@ UserSettings TMainForm::CaptureSettings() const {
   s.Colour(ColourSlot::CustomEntryBox) =
       KeepOrCapture(loaded_.Colour(ColourSlot::CustomEntryBox), customEntryColour_, palette);
   s.gapTime = static_cast<int16_t>(playlist_->GapTime());
-  for (size_t page = 0; page < kListPageCount; ++page) s.layouts[page] = columns_->pages[page].Store();
+  for (size_t page = 0; page < kListPageCount; ++page)
+    s.layouts[page] = columns_->pages[page].Store();
   s.widths = columns_->table.CaptureWidths();
-  s.startingView = Action("StartVolumes")->isChecked()     ? StartingView::Volumes
-                   : Action("StartCdPlayer")->isChecked()  ? StartingView::CdPlayer
-                   : Action("StartMostRecent")->isChecked() ? StartingView::MostRecent
-                                                            : StartingView::Tracks;
+  s.startingView = Action(StartVolumes)->isChecked()      ? StartingView::Volumes
+                   : Action(StartCdPlayer)->isChecked()   ? StartingView::CdPlayer
+                   : Action(StartMostRecent)->isChecked() ? StartingView::MostRecent
+                                                          : StartingView::Tracks;
   s.shownPage = activePage_ == MainPage::Volumes    ? ShownPage::Volumes
                 : activePage_ == MainPage::CdPlayer ? ShownPage::CdPlayer
                                                     : ShownPage::Other;
@@ -202,12 +217,14 @@ void TMainForm::SaveConfiguration() {
   if (ownSettings_ == nullptr) return;
   auto& store = static_cast<QtSettingsStore&>(*ownSettings_);
   if (!store.Sync())
-    prompts_->Warn("File Write Problem", "The settings (window, lists, recent files) could not be saved to " +
-                                             store.Path().toStdString() + ".");
+    prompts_->Warn("File Write Problem",
+                   "The settings (window, lists, recent files) could not be saved to " +
+                       ToUtf8(store.Path()) + ".");
 }
 
 void TMainForm::ApplyPlacement() {
-  setGeometry(startPlacement_.left, startPlacement_.top, startPlacement_.width, startPlacement_.height);
+  setGeometry(startPlacement_.left, startPlacement_.top, startPlacement_.width,
+              startPlacement_.height);
   if (startMaximized_) {
     startMaximized_ = false;
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -222,10 +239,11 @@ void TMainForm::CapturePlacement() {
 
 uint8_t TMainForm::StartingViewFromOptions() const {
   StartingView view = StartingView::Tracks;
-  if (Action("StartVolumes")->isChecked()) view = StartingView::Volumes;
-  if (Action("StartCdPlayer")->isChecked()) view = StartingView::CdPlayer;
-  if (Action("StartMostRecent")->isChecked()) view = StartingView::MostRecent;
-  return InitialPage(view, static_cast<ShownPage>(pageAtExit_), false) == StartPage::Volumes ? 1 : 0;
+  if (Action(MainAction::StartVolumes)->isChecked()) view = StartingView::Volumes;
+  if (Action(MainAction::StartCdPlayer)->isChecked()) view = StartingView::CdPlayer;
+  if (Action(MainAction::StartMostRecent)->isChecked()) view = StartingView::MostRecent;
+  return InitialPage(view, static_cast<ShownPage>(pageAtExit_), false) == StartPage::Volumes ? 1
+                                                                                             : 0;
 }
 
 }  // namespace sonarium

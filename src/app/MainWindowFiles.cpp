@@ -126,8 +126,10 @@ void TMainForm::ApplyAutoHide() {
   GridColumns& page = columns_->Page(ListPage::VolumeContents);
   const auto before = page.ids;
   const int mainBefore = page.mainCount;
-  sonarium::ApplyAutoHide(page, ToolDown(Action("BtnAutoHide")), library_->SameArtistAsVolume());
-  if (page.ids != before || page.mainCount != mainBefore) Grid(MainPage::VolumeContents).ColumnsChanged();
+  sonarium::ApplyAutoHide(page, ToolDown(Action(MainAction::BtnAutoHide)),
+                          library_->SameArtistAsVolume());
+  if (page.ids != before || page.mainCount != mainBefore)
+    Grid(MainPage::VolumeContents).ColumnsChanged();
 }
 
 void TMainForm::ApplyDialogFont() {
@@ -135,7 +137,7 @@ void TMainForm::ApplyDialogFont() {
   // and buttons) are in the desktop's face, bold unless the option is on. The lists and the two
   // headings keep the fonts the user gave them.
   QFont font = QApplication::font();
-  font.setBold(!Action("ViewLightFonts")->isChecked());
+  font.setBold(!Action(MainAction::ViewLightFonts)->isChecked());
   statusBar()->setFont(font);
   for (int page = 0; page < kListPageCount; ++page) tabs_->widget(page)->setFont(font);
   // The tabs follow unless the user gave them a font of their own ("Tabs Font...").
@@ -146,7 +148,7 @@ void TMainForm::ApplyDialogFont() {
 }
 
 void TMainForm::ApplyEntryColour() {
-  const bool custom = Action("ViewCustomColour")->isChecked();
+  const bool custom = Action(MainAction::ViewCustomColour)->isChecked();
   const QColor colour = custom ? customEntryColour_ : QApplication::palette().color(QPalette::Base);
   ApplyEntryColours(trackFilters_, colour);
   ApplyEntryColours(volumeFilters_, colour);
@@ -162,10 +164,11 @@ void TMainForm::ChooseCustomEntryColour() {
 }
 
 void TMainForm::ShowAbout() {
-  QMessageBox::about(this, QStringLiteral("About Sonarium"),
-                     QStringLiteral("<b>Sonarium</b><p>Your music collection: %1 volumes, %2 tracks.</p>")
-                         .arg(library_->VolumeCount())
-                         .arg(library_->TrackCount()));
+  QMessageBox::about(
+      this, QStringLiteral("About Sonarium"),
+      QStringLiteral("<b>Sonarium</b><p>Your music collection: %1 volumes, %2 tracks.</p>")
+          .arg(library_->VolumeCount())
+          .arg(library_->TrackCount()));
 }
 
 }  // namespace sonarium

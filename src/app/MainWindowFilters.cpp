@@ -12,17 +12,20 @@ namespace sonarium {
 namespace {
 
 constexpr std::string_view kFindTitle = "Find";
-constexpr std::string_view kFindIntro =
-    "Finding particular tracks or volumes with Sonarium is done by \"filtering\" to display only those "
-    "items of interest.  ";
+constexpr std::string_view kFindIntro = "Finding particular tracks or volumes with Sonarium is "
+                                        "done by \"filtering\" to display only those "
+                                        "items of interest.  ";
 constexpr std::string_view kFindTracks =
     "To find tracks of interest, just fill in the appropriate filtering boxes in this view.\r\n\r\n"
-    "For example, typing \"=LOVE=\" into the \"Title:\" box will list only those tracks containing the "
+    "For example, typing \"=LOVE=\" into the \"Title:\" box will list only those tracks containing "
+    "the "
     "word \"LOVE\".";
 constexpr std::string_view kFindVolumes =
     "Any track-specific filtering also affects the list of volumes you see in this view.\r\n\r\n"
-    "For example, if a particular music category is selected in the Tracks view, the Volumes listing "
-    "will contain only those volumes containing one or more tracks of the specified music category.";
+    "For example, if a particular music category is selected in the Tracks view, the Volumes "
+    "listing "
+    "will contain only those volumes containing one or more tracks of the specified music "
+    "category.";
 
 }  // namespace
 
@@ -65,7 +68,7 @@ void TMainForm::FindCommand() {
 void TMainForm::SetFiltersShown(bool shown) {
   trackFilters_->setVisible(shown);
   volumeFilters_->setVisible(shown);
-  SetToolDown(Action("BtnFilters"), shown);
+  SetToolDown(Action(MainAction::BtnFilters), shown);
 }
 
 }  // namespace sonarium

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/IdleScheduler.h"
+#include "platform/ui/QtText.h"
 #include "views/ListKeys.h"
 #include "app/MainWindow.h"
 #include "views/PlaylistCommands.h"
@@ -81,7 +82,9 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
     switch (page) {
       case MainPage::Volumes:
       case MainPage::VolumeContents: {
-        QAction* command = Action(insert ? (page == MainPage::Volumes ? "EditNewVolume" : "EditNewTrack") : "EditDelete");
+        const MainAction add =
+            page == MainPage::Volumes ? MainAction::EditNewVolume : MainAction::EditNewTrack;
+        QAction* command = Action(insert ? add : MainAction::EditDelete);
         if (command->isEnabled())
           command->trigger();
         else
@@ -94,16 +97,14 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
         else
           RemoveFromPlaylist(grid.SelectedRow());
         break;
-      default:
-        beeper_->Beep(BeepKind::Exclamation);
-        break;
+      default: beeper_->Beep(BeepKind::Exclamation); break;
     }
     return true;
   }
   if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString text = event->text();
   if (text.isEmpty() || !text.at(0).isPrint()) return false;
-  const ListKey key = ClassifyListKey(page, text.toStdString(), typeAhead_->Idle());
+  const ListKey key = ClassifyListKey(page, ToUtf8(text), typeAhead_->Idle());
   if (key == ListKey::None) return false;
   ListCommand(page, key, text);
   return true;
@@ -112,17 +113,21 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
 void TMainForm::ListCommand(MainPage page, ListKey key, const QString& text) {
   switch (key) {
     case ListKey::AddToPlaylist: AddToPlaylist(); break;
-    case ListKey::RemoveFromPlaylist: RemoveFromPlaylist(Grid(MainPage::Playlist).SelectedRow()); break;
+    case ListKey::RemoveFromPlaylist:
+      RemoveFromPlaylist(Grid(MainPage::Playlist).SelectedRow());
+      break;
     case ListKey::ShowContents:
       if (Model(page).ListRows() > 0) ShowPage(MainPage::VolumeContents);
       break;
-    case ListKey::Play: beeper_->Beep(BeepKind::Exclamation); break;  // the player bridge comes later
+    case ListKey::Play:
+      beeper_->Beep(BeepKind::Exclamation);
+      break;  // the player bridge comes later
     case ListKey::UpdateDetails: UpdateDetails(); break;
     case ListKey::MoveToTop: MovePlaylistEntry(3); break;
     case ListKey::MoveToBottom: MovePlaylistEntry(4); break;
     case ListKey::GapDigit: playlistPage_->SetGapDigit(text.at(0).toLatin1()); break;
     case ListKey::Search: {
-      const uint32_t row = typeAhead_->Search(*library_, page, text.toStdString(), *beeper_);
+      const uint32_t row = typeAhead_->Search(*library_, page, ToUtf8(text), *beeper_);
       if (row != 0) {
         Grid(page).SelectRow(row);
         pages_->RowChosen(page, row);
@@ -173,7 +178,7 @@ void TMainForm::ListReleased(MainPage page) {
 
 bool TMainForm::AskGettingStarted(std::string_view question) {
   // The question leads to New Volume; without that command there is nothing to offer.
-  QAction* newVolume = Action("EditNewVolume");
+  QAction* newVolume = Action(MainAction::EditNewVolume);
   if (!newVolume->isEnabled()) return false;
   if (!prompts_->AskYesNo(kGettingStartedTitle, question)) return false;
   newVolume->trigger();
@@ -225,7 +230,7 @@ void TMainForm::SortAcrossCommand() {
 
 void TMainForm::ColumnDragged(MainPage page, int from, int to) {
   GridColumns& grid = Model(page).Columns();
-  if (grid.DragColumn(from, to)) SetToolDown(Action("BtnAutoHide"), false);
+  if (grid.DragColumn(from, to)) SetToolDown(Action(MainAction::BtnAutoHide), false);
   Grid(page).ColumnsChanged();
   RebuildSortingMenu();
   RequestRefresh();
@@ -298,15 +303,16 @@ void TMainForm::ClearPlaylist() {
 void TMainForm::PlaylistChanged() {
   SetRowCount(MainPage::Playlist);
   // The check marks of the other lists follow the playlist.
-  for (MainPage page : {MainPage::Tracks, MainPage::Volumes, MainPage::VolumeContents}) Model(page).Repaint();
+  for (MainPage page : {MainPage::Tracks, MainPage::Volumes, MainPage::VolumeContents})
+    Model(page).Repaint();
   playlistPage_->ShowState();
-  statusPanels_[1]->setText(QString::fromStdString(session_->StatusText()));
+  statusPanels_[1]->setText(ToQString(session_->StatusText()));
   UpdateCommandStates();
   RequestRefresh();
 }
 
 void TMainForm::UpdateDetails() {
-  QAction* details = Action("EditModify");
+  QAction* details = Action(MainAction::EditModify);
   if (!details->isEnabled()) {
     beeper_->Beep(BeepKind::Exclamation);
     return;
@@ -322,7 +328,7 @@ void TMainForm::ContentsHeadingClicked() {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   // "Hint Popups" off: no tooltips anywhere in the program.
-  if (event->type() == QEvent::ToolTip && !Action("ViewHints")->isChecked()) return true;
+  if (event->type() == QEvent::ToolTip && !Action(MainAction::ViewHints)->isChecked()) return true;
   if (watched == contentsHeading_ && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     ContentsHeadingClicked();

@@ -11,6 +11,7 @@
 
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
+#include "platform/ui/QtText.h"
 #include "views/PlaylistCommands.h"
 #include "app/SplashWindow.h"
 #include "widgets/ui/ControlUtilities.h"
@@ -66,27 +67,29 @@ void TMainForm::PageShown(int tabIndex) {
 }
 
 void TMainForm::UpdateMenusForPage() {
+  using enum MainAction;
   const MainPage page = activePage_;
   const bool tracks = page == MainPage::Tracks, volumes = page == MainPage::Volumes;
   const bool contents = page == MainPage::VolumeContents, playlist = page == MainPage::Playlist;
   sortingMenu_->menuAction()->setVisible(tracks || volumes);
   cdMenu_->menuAction()->setVisible(page == MainPage::CdPlayer);
   editMenu_->menuAction()->setVisible(page != MainPage::CdPlayer);
-  Action("EditNewTrack")->setVisible(contents);
-  for (const char* name : {"EditModify", "EditDelete", "EditUndelete"}) Action(name)->setVisible(volumes || contents);
-  Action("EditFind")->setVisible(tracks || volumes);
-  Action("EditMakeVolume")->setVisible(playlist);
-  Action("EditReindex")->setVisible(volumes);
-  Action("EditUnnumberTracks")->setVisible(contents);
-  Action("EditRenumberTracks")->setVisible(contents);
-  Action("EditUpdateAFLinks")->setVisible(tracks || contents);
-  Action("FileSavePlaylist")->setVisible(playlist);
-  Action("PopupMoveUp")->setVisible(playlist);
-  Action("PopupMoveDown")->setVisible(playlist);
-  Action("PopupMoveTop")->setVisible(playlist);
-  Action("PopupMoveBottom")->setVisible(playlist);
-  Action("PopupRemove")->setVisible(!volumes);
-  Action("PopupPlayList")->setVisible(contents || playlist);
+  Action(EditNewTrack)->setVisible(contents);
+  for (MainAction edit : {EditModify, EditDelete, EditUndelete})
+    Action(edit)->setVisible(volumes || contents);
+  Action(EditFind)->setVisible(tracks || volumes);
+  Action(EditMakeVolume)->setVisible(playlist);
+  Action(EditReindex)->setVisible(volumes);
+  Action(EditUnnumberTracks)->setVisible(contents);
+  Action(EditRenumberTracks)->setVisible(contents);
+  Action(EditUpdateAFLinks)->setVisible(tracks || contents);
+  Action(FileSavePlaylist)->setVisible(playlist);
+  Action(PopupMoveUp)->setVisible(playlist);
+  Action(PopupMoveDown)->setVisible(playlist);
+  Action(PopupMoveTop)->setVisible(playlist);
+  Action(PopupMoveBottom)->setVisible(playlist);
+  Action(PopupRemove)->setVisible(!volumes);
+  Action(PopupPlayList)->setVisible(contents || playlist);
 }
 
 void TMainForm::RebuildSortingMenu() {
@@ -94,7 +97,7 @@ void TMainForm::RebuildSortingMenu() {
   if (activePage_ != MainPage::Tracks && activePage_ != MainPage::Volumes) return;
   auto* group = new QActionGroup(sortingMenu_);
   for (const SortMenuItem& item : SortingMenuItems(*columns_, ToListPage(activePage_))) {
-    QAction* action = sortingMenu_->addAction(QString::fromStdString(item.caption));
+    QAction* action = sortingMenu_->addAction(ToQString(item.caption));
     action->setCheckable(true);
     group->addAction(action);
     const uint8_t key = item.key;
@@ -117,57 +120,59 @@ void TMainForm::UpdateRecentFiles() {
   }
   recentActions_.clear();
   const bool playlist = activePage_ == MainPage::Playlist;
-  const std::vector<std::string>& items = playlist ? session_->RecentPlaylists() : files_->Recent().Items();
+  const std::vector<std::string>& items =
+      playlist ? session_->RecentPlaylists() : files_->Recent().Items();
   const std::vector<std::string> captions = RecentMenuCaptions(items);
   if (!captions.empty()) recentActions_.push_back(fileMenu_->addSeparator());
   for (size_t i = 0; i < captions.size(); ++i) {
-    QAction* action = fileMenu_->addAction(QString::fromStdString(captions[i]));
+    QAction* action = fileMenu_->addAction(ToQString(captions[i]));
     action->setObjectName(QStringLiteral("FileRecent%1").arg(i + 1));
     const int index = static_cast<int>(i);
     connect(action, &QAction::triggered, this, [this, index] { OpenRecentEntry(index); });
     recentActions_.push_back(action);
   }
-  Action("FileExportVolumes")->setVisible(activePage_ == MainPage::Volumes);
-  if (QMenu* exportTracks = fileMenu_->findChild<QMenu*>("FileExportTracks"))
-    exportTracks->menuAction()->setVisible(activePage_ != MainPage::Volumes && IsListPage(activePage_));
-  Action("FileSavePlaylist")->setEnabled(playlist_->Count() > 0);
+  Action(MainAction::FileExportVolumes)->setVisible(activePage_ == MainPage::Volumes);
+  exportTracksMenu_->menuAction()->setVisible(activePage_ != MainPage::Volumes &&
+                                              IsListPage(activePage_));
+  Action(MainAction::FileSavePlaylist)->setEnabled(playlist_->Count() > 0);
 }
 
 void TMainForm::UpdateCommandStates() {
+  using enum MainAction;
   const MainPage page = activePage_;
   const bool filterPage = IsFilterPage(page);
   const uint32_t rows = IsListPage(page) ? Model(page).ListRows() : 0;
-  Action("FileSave")->setEnabled(library_->IsModified());
-  SetToolEnabled(Action("BtnFilters"), filterPage);
-  SetToolEnabled(Action("BtnAudFilesOnly"), filterPage);
-  Action("BtnSortAcross")->setEnabled(filterPage);
-  SetToolEnabled(Action("BtnPlaylistOnly"), filterPage && playlist_->Count() > 0);
-  SetToolEnabled(Action("BtnAutoHide"), page == MainPage::VolumeContents);
+  Action(FileSave)->setEnabled(library_->IsModified());
+  SetToolEnabled(Action(BtnFilters), filterPage);
+  SetToolEnabled(Action(BtnAudFilesOnly), filterPage);
+  Action(BtnSortAcross)->setEnabled(filterPage);
+  SetToolEnabled(Action(BtnPlaylistOnly), filterPage && playlist_->Count() > 0);
+  SetToolEnabled(Action(BtnAutoHide), page == MainPage::VolumeContents);
   const bool filtered = library_->ViewTrackCount(1) != library_->TrackCount();
-  Action("BtnRemoveFilters")->setEnabled(filterPage && filtered);
-  Action("BtnRemoveTrackFilters")->setEnabled(filterPage && filtered && filters_->VolumesDropped());
+  Action(BtnRemoveFilters)->setEnabled(filterPage && filtered);
+  Action(BtnRemoveTrackFilters)->setEnabled(filterPage && filtered && filters_->VolumesDropped());
   const bool steps = page == MainPage::VolumeContents && pages_->CanStepVolume();
-  Action("BtnPrevVolume")->setEnabled(steps);
-  Action("BtnNextVolume")->setEnabled(steps);
-  Action("BtnSavePlaylist")->setEnabled(playlist_->IsModified());
-  Action("ViewResetWidths")->setEnabled(IsListPage(page));
+  Action(BtnPrevVolume)->setEnabled(steps);
+  Action(BtnNextVolume)->setEnabled(steps);
+  Action(BtnSavePlaylist)->setEnabled(playlist_->IsModified());
+  Action(ViewResetWidths)->setEnabled(IsListPage(page));
 
   const bool canRemove = playlistCommands_->CanRemove();
   const uint32_t selected = Grid(MainPage::Playlist).SelectedRow();
-  Action("PopupAdd")->setEnabled(rows > 0);
-  Action("PopupRemove")->setEnabled(canRemove);
-  Action("PopupClear")->setEnabled(playlist_->Count() > 0);
-  Action("PopupMoveUp")->setEnabled(playlist_->CanMoveUp(selected));
-  Action("PopupMoveTop")->setEnabled(playlist_->CanMoveUp(selected));
-  Action("PopupMoveDown")->setEnabled(playlist_->CanMoveDown(selected));
-  Action("PopupMoveBottom")->setEnabled(playlist_->CanMoveDown(selected));
-  Action("PopupGridLines")->setChecked(IsListPage(page) && Grid(page).showGrid());
+  Action(PopupAdd)->setEnabled(rows > 0);
+  Action(PopupRemove)->setEnabled(canRemove);
+  Action(PopupClear)->setEnabled(playlist_->Count() > 0);
+  Action(PopupMoveUp)->setEnabled(playlist_->CanMoveUp(selected));
+  Action(PopupMoveTop)->setEnabled(playlist_->CanMoveUp(selected));
+  Action(PopupMoveDown)->setEnabled(playlist_->CanMoveDown(selected));
+  Action(PopupMoveBottom)->setEnabled(playlist_->CanMoveDown(selected));
+  Action(PopupGridLines)->setChecked(IsListPage(page) && Grid(page).showGrid());
   playlistPage_->UpdateButtons(canRemove, playlist_->Count() > 0, playlist_->CanMoveUp(selected),
                                playlist_->CanMoveDown(selected));
 }
 
 void TMainForm::UpdateTitle() {
-  setWindowTitle(QString::fromStdString(files_->WindowTitle()));
+  setWindowTitle(ToQString(files_->WindowTitle()));
   SetFiltersShown(true);
   SONARIUM_TRACE("UpdateTitle");
 }
@@ -190,7 +195,8 @@ void TMainForm::SetRowCount(MainPage page) {
     }
     const std::string last = FormatDuration(playlist_->StartTime(count), 0, 0);
     const std::string pattern = "77777777:77:77";
-    const std::string start = pattern.substr(pattern.size() - std::min(last.size(), pattern.size()));
+    const std::string start =
+        pattern.substr(pattern.size() - std::min(last.size(), pattern.size()));
     std::string& current = columns_->table[kColStart].widthTemplate;
     if (current != start) {
       current = start;
@@ -221,17 +227,19 @@ void TMainForm::Refresh() {
     tabs_->setUpdatesEnabled(true);
   }
   tabs_->setTabVisible(static_cast<int>(MainPage::Playlist),
-                       !PlaylistTabHidden(Action("ViewHidePlaylist")->isChecked(), playlist_->Count(), activePage_));
+                       !PlaylistTabHidden(Action(MainAction::ViewHidePlaylist)->isChecked(),
+                                          playlist_->Count(), activePage_));
   if (!IsListPage(activePage_)) return;
   ListGrid& grid = Grid(activePage_);
   const uint32_t row = pages_->Refresh(activePage_, grid.SelectedRow());
   if (activePage_ == MainPage::VolumeContents) {
-    if (library_->ContentsVolume() != contentsShownFor_ || library_->ChangeCount() != contentsChangeCount_) {
+    if (library_->ContentsVolume() != contentsShownFor_ ||
+        library_->ChangeCount() != contentsChangeCount_) {
       contentsShownFor_ = library_->ContentsVolume();
       contentsChangeCount_ = library_->ChangeCount();
       SetRowCount(MainPage::VolumeContents);
     }
-    contentsHeading_->setText(QString::fromStdString(pages_->ContentsHeading(kBannerText)));
+    contentsHeading_->setText(ToQString(pages_->ContentsHeading(kBannerText)));
   }
   grid.SelectRow(row);
   ShowStatus(pages_->Status(activePage_, row));
@@ -268,9 +276,9 @@ void TMainForm::LayOutActiveGrid() {
 }
 
 void TMainForm::ShowStatus(const StatusTexts& texts) {
-  statusPanels_[0]->setText(QString::fromStdString(texts.row));
-  statusPanels_[1]->setText(QString::fromStdString(session_->StatusText()));
-  const QString counts = QString::fromStdString(texts.counts);
+  statusPanels_[0]->setText(ToQString(texts.row));
+  statusPanels_[1]->setText(ToQString(session_->StatusText()));
+  const QString counts = ToQString(texts.counts);
   // The counts in the trace say what the user was shown, e.g. after a file was opened.
   if (statusPanels_[2]->text() != counts) SONARIUM_TRACE("ShowStatus: " + texts.counts);
   statusPanels_[2]->setText(counts);

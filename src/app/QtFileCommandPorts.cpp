@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include "platform/ui/QtText.h"
+
 namespace sonarium {
 namespace {
 
@@ -25,23 +27,24 @@ QString ExtensionOf(const QString& nameFilter) {
 
 std::string Run(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front().toStdString();
+  return ToUtf8(dialog.selectedFiles().front());
 }
 
 }  // namespace
 
 std::string QtLibraryFileDialogs::AskOpenPath(const std::string& startFolder) {
-  QFileDialog dialog(parent_, QStringLiteral("Open"), QString::fromStdString(startFolder), kOpenFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Open"), ToQString(startFolder), kOpenFilter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return Run(dialog);
 }
 
-std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder, const std::string& proposedName) {
-  const QString folder = QString::fromStdString(startFolder);
-  const QString name = QString::fromStdString(proposedName);
-  QFileDialog dialog(parent_, QStringLiteral("Save As"), folder.isEmpty() ? name : QDir(folder).filePath(name),
-                     kSaveFilter);
+std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder,
+                                              const std::string& proposedName) {
+  const QString folder = ToQString(startFolder);
+  const QString name = ToQString(proposedName);
+  QFileDialog dialog(parent_, QStringLiteral("Save As"),
+                     folder.isEmpty() ? name : QDir(folder).filePath(name), kSaveFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The extension decides the kind of file written: a name typed without one gets the
@@ -55,7 +58,7 @@ std::string QtLibraryFileDialogs::AskSavePath(const std::string& startFolder, co
 std::string QtLibraryFileDialogs::DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (documents.isEmpty() || !QDir().mkpath(documents)) return {};
-  return documents.toStdString();
+  return ToUtf8(documents);
 }
 
 void QtBeeper::Beep(BeepKind) { QApplication::beep(); }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/TraceLogger.h"
+#include "platform/ui/QtText.h"
 
 namespace sonarium {
 
@@ -14,7 +15,7 @@ bool SonariumApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    Report(QString::fromUtf8(error.what()));
+    Report(ToQString(error.what()));
   } catch (...) {
     Report(QStringLiteral("Unknown exception"));
   }
@@ -23,7 +24,7 @@ bool SonariumApplication::notify(QObject* receiver, QEvent* event) {
 
 void SonariumApplication::Report(const QString& message) {
   ++reported_;
-  SONARIUM_TRACE("Application exception: " + message.toStdString());
+  SONARIUM_TRACE("Application exception: " + ToUtf8(message));
   if (reporting_) return;  // one box at a time; a second failure is only traced
   reporting_ = true;
   QMessageBox::critical(activeWindow(), applicationName(), message);

@@ -20,6 +20,7 @@
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/TraceLogger.h"
+#include "platform/ui/QtText.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool IsRelaunch(int argc, char** argv) { return argc >= 2 && argv[1][0] == '+'; 
 bool RelaunchWithExample(char** argv) {
   const std::string example = FindExampleLibrary();
   QStringList arguments;
-  if (!example.empty()) arguments << QString::fromStdString(example);
+  if (!example.empty()) arguments << ToQString(example);
   if (QProcess::startDetached(QString::fromLocal8Bit(argv[0]), arguments)) return true;
   SONARIUM_TRACE("The second copy could not be started");
   std::fprintf(stderr, "sonarium: cannot start %s\n", argv[0]);
@@ -73,7 +74,8 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
     std::fprintf(stderr, "sonarium: cannot make the screenshot\n");
     return 1;
   }
-  if (auto error = WriteFileAtomically(file.toStdString(), std::string_view(png.constData(), static_cast<size_t>(png.size())))) {
+  if (auto error = WriteFileAtomically(
+          ToUtf8(file), std::string_view(png.constData(), static_cast<size_t>(png.size())))) {
     std::fprintf(stderr, "sonarium: %s\n", error->c_str());
     return 1;
   }
@@ -99,30 +101,36 @@ int main(int argc, char** argv) {
     SONARIUM_TRACE("WinMain: Initialize complete");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sonarium, an organizer for a music collection."));
+    parser.setApplicationDescription(
+        QStringLiteral("Sonarium, an organizer for a music collection."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the main window to a PNG file and exit."),
-                                        QStringLiteral("FILE"));
-    const QCommandLineOption pageOption(QStringLiteral("page"),
-                                        QStringLiteral("The page of the screenshot: tracks, volumes, contents or playlist."),
-                                        QStringLiteral("PAGE"), QStringLiteral("tracks"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the main window to a PNG file and exit."), QStringLiteral("FILE"));
+    const QCommandLineOption pageOption(
+        QStringLiteral("page"),
+        QStringLiteral("The page of the screenshot: tracks, volumes, contents or playlist."),
+        QStringLiteral("PAGE"), QStringLiteral("tracks"));
     parser.addOption(screenshot);
     parser.addOption(pageOption);
-    parser.addPositionalArgument(QStringLiteral("library"), QStringLiteral("The library file to open."), QStringLiteral("[LIBRARY]"));
+    parser.addPositionalArgument(QStringLiteral("library"),
+                                 QStringLiteral("The library file to open."),
+                                 QStringLiteral("[LIBRARY]"));
     parser.process(app);
 
     MainPage page = MainPage::Tracks;
     if (!PageByName(parser.value(pageOption), page)) {
-      std::fprintf(stderr, "sonarium: unknown page '%s'\n", parser.value(pageOption).toLocal8Bit().constData());
+      std::fprintf(stderr, "sonarium: unknown page '%s'\n",
+                   parser.value(pageOption).toLocal8Bit().constData());
       return 2;
     }
     StartOptions options;
     options.examplePath = FindExampleLibrary();
     // Resolved against the folder the program was started in; the working folder never changes.
     if (!parser.positionalArguments().isEmpty())
-      options.commandLineLibrary = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
+      options.commandLineLibrary =
+          ToUtf8(QFileInfo(parser.positionalArguments().front()).absoluteFilePath());
     const bool shooting = parser.isSet(screenshot);
     options.splash = !shooting;
 

@@ -129,7 +129,7 @@ TEST_F(CommandLineTest, AScreenshotShowsTheBuiltInSettingsAndLeavesTheUsersAlone
   // A user whose settings would show: grid lines, light dialog fonts.
   {
     auto window = WindowTest::Start(library);
-    window->Action("ViewLightFonts")->trigger();
+    window->Action(MainAction::ViewLightFonts)->trigger();
     window->Grid(MainPage::Tracks).SetGridLines(true);
     Stop(window);
   }

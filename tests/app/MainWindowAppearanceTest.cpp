@@ -58,14 +58,14 @@ class MainWindowAppearanceTest : public WindowTest {
   }
 
   // A right click on target, then a click on the popup's item, as the user does.
-  static void ChooseFromPopup(TMainForm& w, QWidget* target, const char* item) {
+  static void ChooseFromPopup(TMainForm& w, QWidget* target, MainAction item) {
     const QPoint at = target->mapTo(&w, target->rect().center());
     QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, at);
     QApplication::processEvents();
     auto* popup = w.findChild<QMenu*>(QStringLiteral("StylePopup"));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isVisible()) << "no popup on " << target->objectName().toStdString();
-    QAction* action = w.Action(QString::fromLatin1(item));
+    QAction* action = w.Action(item);
     QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {},
                       popup->actionGeometry(action).center());
     QApplication::processEvents();
@@ -108,11 +108,11 @@ TEST_F(MainWindowAppearanceTest,
       primed = d->currentColor().name().toStdString();
       d->setCurrentColor(c.colour);
     });
-    ChooseFromPopup(*window, heading(*window, c.page), "PopupBackground");
+    ChooseFromPopup(*window, heading(*window, c.page), MainAction::PopupBackground);
     EXPECT_EQ(primed, before);  // the dialog starts at the heading's own colour
     EXPECT_EQ(background(*window, c.page), c.colour.name().toStdString());
     AnswerNextDialog<QFontDialog>([&c](QFontDialog* d) { d->setCurrentFont(c.font); });
-    ChooseFromPopup(*window, heading(*window, c.page), "PopupFont");
+    ChooseFromPopup(*window, heading(*window, c.page), MainAction::PopupFont);
     EXPECT_EQ(heading(*window, c.page)->font().family().toStdString(),
               c.font.family().toStdString());
     EXPECT_EQ(heading(*window, c.page)->font().pointSize(), c.font.pointSize());
@@ -149,14 +149,14 @@ TEST_F(MainWindowAppearanceTest, LightDialogFontsLightenTheWindowsOwnTextsButNot
   const std::vector<bool> bold(6, true), light(6, false);
   EXPECT_EQ(shown(), bold);  // the built-in setting: bold
 
-  window->Action("ViewLightFonts")->trigger();
+  window->Action(MainAction::ViewLightFonts)->trigger();
   EXPECT_EQ(shown(), light);
   EXPECT_EQ(window->Grid(MainPage::Tracks).font(), list);
   EXPECT_EQ(ContentsHeading(*window)->font(), contents);
   Stop(window);
 
   window = Start("");
-  EXPECT_TRUE(window->Action("ViewLightFonts")->isChecked());
+  EXPECT_TRUE(window->Action(MainAction::ViewLightFonts)->isChecked());
   artist = Caption(window->Panel(ListPage::Tracks), QStringLiteral("Artist:"));
   index = Caption(window->Panel(ListPage::Volumes), QStringLiteral("Index:"));
   gap = Caption(window->PlaylistView(), QStringLiteral("&Gap time:"));
@@ -167,7 +167,7 @@ TEST_F(MainWindowAppearanceTest, LightDialogFontsLightenTheWindowsOwnTextsButNot
   QFont own = Font("DejaVu Serif", 12);
   own.setItalic(false);
   Tabs(*window)->setFont(own);
-  window->Action("ViewLightFonts")->trigger();
+  window->Action(MainAction::ViewLightFonts)->trigger();
   EXPECT_TRUE(artist->font().bold());
   EXPECT_EQ(Tabs(*window)->font(), own);
   Stop(window);

@@ -32,7 +32,7 @@ TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighl
   const std::string path =
       MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"Queen", "Bicycle Race", 181}});
   auto window = Start(path);
-  window->Action("StartVolumes")->setChecked(true);
+  window->Action(MainAction::StartVolumes)->setChecked(true);
   window->Grid(MainPage::Tracks).horizontalHeader()->moveSection(1, 0);  // Track Title first
   QApplication::processEvents();
   window->RunPendingWork();
@@ -53,7 +53,7 @@ TEST_F(MainWindowPagesTest, WithVolumesAsStartingViewTheFirstTracksVolumeIsHighl
 
   // And again after File Open.
   dialogs_.answers = {path};
-  window->Action("FileOpen")->trigger();
+  window->Action(MainAction::FileOpen)->trigger();
   window->RunPendingWork();
   EXPECT_EQ(window->ActivePage(), MainPage::Volumes);
   EXPECT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
@@ -140,12 +140,9 @@ Rerun RerunAsUnprivilegedUser() {
 
 TEST_F(MainWindowPagesTest, AWriteProtectedLibraryOpensWithReadOnlyInTheCaption) {
   switch (RerunAsUnprivilegedUser()) {
-    case Rerun::NotNeeded:
-      break;
-    case Rerun::Passed:
-      return;
-    case Rerun::Failed:
-      FAIL() << "failed as an unprivileged user (output above)";
+    case Rerun::NotNeeded: break;
+    case Rerun::Passed: return;
+    case Rerun::Failed: FAIL() << "failed as an unprivileged user (output above)";
     case Rerun::Impossible:
       GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
   }

@@ -17,9 +17,11 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 
 #include "app/SonariumApplication.h"
@@ -54,8 +56,10 @@ class MainWindowTest : public WindowTest {
                       HeaderCentre(w, page, columnId));
   }
 
-  const std::vector<TrackData> tracks_ = {{"Queen", "Mustapha", 180},     {"ABBA", "Waterloo", 170},
-                                          {"Queen", "Bicycle Race", 181}, {"ABBA", "Dancing Queen", 230},
+  const std::vector<TrackData> tracks_ = {{"Queen", "Mustapha", 180},
+                                          {"ABBA", "Waterloo", 170},
+                                          {"Queen", "Bicycle Race", 181},
+                                          {"ABBA", "Dancing Queen", 230},
                                           {"Björk", "Army of Me", 234}};
 };
 
@@ -79,7 +83,8 @@ TEST_F(MainWindowTest, AnOpenedLibraryShowsItsTitleCountsAndFirstRows) {
 
 TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  auto* artist = qobject_cast<VirtualComboBox*>(window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
+  auto* artist = qobject_cast<VirtualComboBox*>(
+      window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
   ASSERT_NE(artist, nullptr);
   artist->setFocus();
   QApplication::processEvents();
@@ -90,9 +95,9 @@ TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 2 / 5");
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColArtist), "Queen");
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 2, kColArtist), "Queen");
-  EXPECT_TRUE(window->Action("BtnRemoveFilters")->isEnabled());
+  EXPECT_TRUE(window->Action(MainAction::BtnRemoveFilters)->isEnabled());
 
-  window->Action("ShortCutShowAll")->trigger();  // F3
+  window->Action(MainAction::ShortCutShowAll)->trigger();  // F3
   window->RunPendingWork();
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
   EXPECT_EQ(artist->text().toStdString(), kFilterPlaceholder);
@@ -102,7 +107,8 @@ TEST_F(MainWindowTest, TypingIntoAFilterFieldNarrowsTheListAfterTheIdlePass) {
 TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   LibraryDB& library = window->Library();
-  EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Artist");  // the one format there is
+  EXPECT_EQ(SortCaption(library, ListPage::Tracks),
+            "Compact Disc Tracks Sorted by Artist");  // the one format there is
   ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
   window->RunPendingWork();
   EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Track Title");
@@ -127,7 +133,8 @@ TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
 
 TEST_F(MainWindowTest, AFilterFieldKeepsTypedTextWhileItsPoolChanges) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  auto* artist = qobject_cast<VirtualComboBox*>(window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
+  auto* artist = qobject_cast<VirtualComboBox*>(
+      window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist));
   artist->setFocus();
   QApplication::processEvents();
   QTest::keyClicks(artist->lineEdit(), "ab");
@@ -152,9 +159,9 @@ TEST_F(MainWindowTest, AFilterFieldKeepsTypedTextWhileItsPoolChanges) {
 
 TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  window->Action("ViewConfirmDelete")->setChecked(false);
-  window->Action("ViewLightFonts")->setChecked(true);
-  window->Action("StartVolumes")->setChecked(true);
+  window->Action(MainAction::ViewConfirmDelete)->setChecked(false);
+  window->Action(MainAction::ViewLightFonts)->setChecked(true);
+  window->Action(MainAction::StartVolumes)->setChecked(true);
   ListGrid& tracks = window->Grid(MainPage::Tracks);
   QFont font(QStringLiteral("DejaVu Serif"));
   font.setPointSize(13);
@@ -163,8 +170,10 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
   tracks.horizontalHeader()->moveSection(1, 3);  // Track Title dragged behind Year
   QApplication::processEvents();
   window->RunPendingWork();
-  const std::vector<uint8_t> order(tracks.Model().Columns().ids.begin(), tracks.Model().Columns().ids.begin() + 5);
-  EXPECT_EQ(order, (std::vector<uint8_t>{kColArtist, kColTime, kColYear, kColTrackTitle, kColLocation}));
+  const std::vector<uint8_t> order(tracks.Model().Columns().ids.begin(),
+                                   tracks.Model().Columns().ids.begin() + 5);
+  EXPECT_EQ(order,
+            (std::vector<uint8_t>{kColArtist, kColTime, kColYear, kColTrackTitle, kColLocation}));
   window->ShowPage(MainPage::Playlist);
   QLineEdit& gap = window->PlaylistView().GapTime();
   gap.selectAll();
@@ -174,15 +183,16 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
   Stop(window);
 
   window = Start("");
-  EXPECT_FALSE(window->Action("ViewConfirmDelete")->isChecked());
-  EXPECT_TRUE(window->Action("ViewLightFonts")->isChecked());
-  EXPECT_TRUE(window->Action("StartVolumes")->isChecked());
+  EXPECT_FALSE(window->Action(MainAction::ViewConfirmDelete)->isChecked());
+  EXPECT_TRUE(window->Action(MainAction::ViewLightFonts)->isChecked());
+  EXPECT_TRUE(window->Action(MainAction::StartVolumes)->isChecked());
   EXPECT_EQ(window->ActivePage(), MainPage::Volumes);  // the starting view
   ListGrid& restored = window->Grid(MainPage::Tracks);
   EXPECT_EQ(restored.font().family(), "DejaVu Serif");
   EXPECT_EQ(restored.font().pointSize(), 13);
   EXPECT_TRUE(restored.showGrid());
-  const std::vector<uint8_t> again(restored.Model().Columns().ids.begin(), restored.Model().Columns().ids.begin() + 5);
+  const std::vector<uint8_t> again(restored.Model().Columns().ids.begin(),
+                                   restored.Model().Columns().ids.begin() + 5);
   EXPECT_EQ(again, order);
   EXPECT_EQ(window->Playlist().GapTime(), -5);
   // The library of the last run opens again.
@@ -192,7 +202,7 @@ TEST_F(MainWindowTest, OptionsFontsAndColumnsComeBackAfterARestart) {
 
 TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelled) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  window->Action("FileNew")->trigger();
+  window->Action(MainAction::FileNew)->trigger();
   window->RunPendingWork();
   sVolumeRec v;
   v.artist = "Queen";
@@ -202,7 +212,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   prompts_.Forget();
 
   prompts_.Answer(PromptAnswer::Yes);  // save the changes: a new library asks for a name
-  dialogs_.answers = {""};         // and the user cancels that
+  dialogs_.answers = {""};             // and the user cancels that
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->Library().IsModified());
@@ -358,19 +368,63 @@ TEST_F(MainWindowTest, TheFileMenuListsRecentLibrariesAndOpensOne) {
 TEST_F(MainWindowTest, FunctionKeysFocusTheFieldsOfThePageShown) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   window->ShowPage(MainPage::Playlist);
-  window->Action("ShortCutArtist")->trigger();  // F8 from the Playlist page shows Tracks first
+  window->Action(MainAction::ShortCutArtist)
+      ->trigger();  // F8 from the Playlist page shows Tracks first
   window->RunPendingWork();
   EXPECT_EQ(window->ActivePage(), MainPage::Tracks);
   QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
-  EXPECT_TRUE(artist->isAncestorOf(QApplication::focusWidget()) || artist == QApplication::focusWidget());
+  EXPECT_TRUE(artist->isAncestorOf(QApplication::focusWidget()) ||
+              artist == QApplication::focusWidget());
 
   window->ShowPage(MainPage::Volumes);
-  window->Action("ShortCutComposerIndex")->trigger();  // F7: the index field on Volumes
+  window->Action(MainAction::ShortCutComposerIndex)->trigger();  // F7: the index field on Volumes
   window->RunPendingWork();
-  EXPECT_EQ(QApplication::focusWidget(), window->Panel(ListPage::Volumes).Field(FilterField::VolumeIndex));
-  window->Action("ShortCutShowListbox")->trigger();  // F2
+  EXPECT_EQ(QApplication::focusWidget(),
+            window->Panel(ListPage::Volumes).Field(FilterField::VolumeIndex));
+  window->Action(MainAction::ShortCutShowListbox)->trigger();  // F2
   window->RunPendingWork();
   EXPECT_EQ(QApplication::focusWidget(), &window->Grid(MainPage::Volumes));
+  Stop(window);
+}
+
+// Each command is one action of its own, and scripts and tests that find it by its object name
+// find that action and no other.
+TEST_F(MainWindowTest, EachCommandIsOneActionWithAnObjectNameOfItsOwn) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  std::set<QAction*> seen;
+  for (size_t i = 0; i < kMainActionCount; ++i) {
+    QAction* action = window->Action(static_cast<MainAction>(i));
+    ASSERT_NE(action, nullptr) << "command " << i;
+    const QString name = action->objectName();
+    EXPECT_TRUE(seen.insert(action).second) << name.toStdString();
+    EXPECT_FALSE(name.isEmpty()) << "command " << i;
+    EXPECT_EQ(window->findChildren<QAction*>(name), QList<QAction*>{action}) << name.toStdString();
+  }
+  Stop(window);
+}
+
+// The key of every usable command, typed into the window, runs that command and no other: a key
+// given twice runs neither, and a command in no visible menu runs only if the window holds it.
+TEST_F(MainWindowTest, EveryShortcutTypedIntoTheWindowRunsItsOwnCommand) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  std::vector<int> runs(kMainActionCount);
+  for (size_t i = 0; i < kMainActionCount; ++i)
+    QObject::connect(window->Action(static_cast<MainAction>(i)), &QAction::triggered, window.get(),
+                     [&runs, i] { ++runs[i]; });
+  int typed = 0;
+  for (size_t i = 0; i < kMainActionCount; ++i) {
+    QAction* action = window->Action(static_cast<MainAction>(i));
+    if (action->shortcut().isEmpty() || !action->isEnabled()) continue;
+    std::fill(runs.begin(), runs.end(), 0);
+    const QKeyCombination key = action->shortcut()[0];
+    QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
+    window->RunPendingWork();
+    std::vector<int> expected(kMainActionCount);
+    expected[i] = 1;
+    EXPECT_EQ(runs, expected) << action->objectName().toStdString();
+    ++typed;
+  }
+  EXPECT_GT(typed, 0);
   Stop(window);
 }
 
@@ -484,7 +538,8 @@ TEST_F(MainWindowTest, AnExceptionInsideALongCommandIsReportedOnceAndTheWindowCo
 }
 
 TEST_F(MainWindowTest, OldFilesAreReadInTheLegacyCodePageOfTheSettings) {
-  const std::string path = MakeLibrary("old.LDB", {{"Кино", "Группа крови", 285}}, text::CodePage{"windows-1251"});
+  const std::string path =
+      MakeLibrary("old.LDB", {{"Кино", "Группа крови", 285}}, text::CodePage{"windows-1251"});
   const struct {
     const char* setting;
     std::string artist;
@@ -511,7 +566,8 @@ TEST_F(MainWindowTest, EnteringAFilterFieldOfAnEmptyLibrarySaysTheFieldsFindData
   } cases[] = {{{}, true}, {tracks_, false}};
   for (const auto& c : cases) {
     auto window = Start(MakeLibrary("music.RLF", c.tracks));
-    window->Action("EditNewVolume")->setEnabled(true);  // the command the question leads to
+    window->Action(MainAction::EditNewVolume)
+        ->setEnabled(true);  // the command the question leads to
     prompts_.Forget();
     prompts_.Answer(PromptAnswer::No);
     QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);

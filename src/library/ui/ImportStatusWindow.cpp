@@ -9,14 +9,11 @@
 
 #include <algorithm>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium {
 namespace {
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/QtText.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFields.h"
 #include "playlist/PlaylistSession.h"
@@ -27,11 +28,17 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* parent)
-    : QWidget(parent), session_(session), list_(list), bar_(new QWidget(this)), heading_(new QLineEdit(this)),
-      gapTime_(new QLineEdit(QStringLiteral("0"), bar_)), gapArrows_(new UpDownButtons(bar_)),
+    : QWidget(parent),
+      session_(session),
+      list_(list),
+      bar_(new QWidget(this)),
+      heading_(new QLineEdit(this)),
+      gapTime_(new QLineEdit(QStringLiteral("0"), bar_)),
+      gapArrows_(new UpDownButtons(bar_)),
       duration_(new QLineEdit(QStringLiteral("0000:00"), bar_)),
       remove_(new QPushButton(QStringLiteral("Remove"), bar_)),
-      clear_(new QPushButton(QStringLiteral("Clear List"), bar_)), move_(new UpDownButtons(bar_)) {
+      clear_(new QPushButton(QStringLiteral("Clear List"), bar_)),
+      move_(new UpDownButtons(bar_)) {
   heading_->setObjectName(QStringLiteral("PlaylistLabel"));
   heading_->setMaxLength(kHeadingMaxChars);
   heading_->setAlignment(Qt::AlignCenter);
@@ -51,9 +58,10 @@ PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* par
   gapTime_->setToolTip(QStringLiteral("Expected average gap time between tracks, in seconds"));
   gapTime_->setFixedWidth(gapTime_->fontMetrics().horizontalAdvance(QStringLiteral("-999")) + 12);
   duration_->setObjectName(QStringLiteral("pleDuration"));
-  duration_->setToolTip(
-      QStringLiteral("To see remaining playlist time, enter desired nominal duration here (hours and minutes)"));
-  duration_->setFixedWidth(duration_->fontMetrics().horizontalAdvance(QStringLiteral("00000:00")) + 14);
+  duration_->setToolTip(QStringLiteral(
+      "To see remaining playlist time, enter desired nominal duration here (hours and minutes)"));
+  duration_->setFixedWidth(duration_->fontMetrics().horizontalAdvance(QStringLiteral("00000:00")) +
+                           14);
   remove_->setObjectName(QStringLiteral("plbRemove"));
   clear_->setObjectName(QStringLiteral("plbClear"));
   gapArrows_->FitBeside(gapTime_);
@@ -93,11 +101,13 @@ PlaylistPage::PlaylistPage(PlaylistSession& session, QWidget* list, QWidget* par
 }
 
 void PlaylistPage::ShowState() {
-  if (!heading_->hasFocus()) heading_->setText(QString::fromStdString(session_.Heading()));
+  if (!heading_->hasFocus()) heading_->setText(ToQString(session_.Heading()));
   // The field is rewritten only when it reads as another gap ("-" and "00" stay as typed).
   const int32_t gap = session_.Playlist().GapTime();
-  if (ReadGapField(gapTime_->text().toStdString()).seconds != gap) gapTime_->setText(QString::number(gap));
-  if (session_.NominalMinutes() == 0 && !duration_->hasFocus() && ReadDurationField(duration_->text().toStdString()).minutes != 0)
+  if (ReadGapField(ToUtf8(gapTime_->text())).seconds != gap)
+    gapTime_->setText(QString::number(gap));
+  if (session_.NominalMinutes() == 0 && !duration_->hasFocus() &&
+      ReadDurationField(ToUtf8(duration_->text())).minutes != 0)
     duration_->clear();
 }
 
@@ -113,9 +123,9 @@ void PlaylistPage::UpdateButtons(bool canRemove, bool canClear, bool canMoveUp, 
 }
 
 void PlaylistPage::GapEdited(const QString& text) {
-  const GapFieldValue value = ReadGapField(text.toStdString());
+  const GapFieldValue value = ReadGapField(ToUtf8(text));
   session_.Playlist().SetGapTime(value.seconds);
-  if (value.rewrite) gapTime_->setText(QString::fromStdString(value.text));
+  if (value.rewrite) gapTime_->setText(ToQString(value.text));
   emit playlistChanged();
 }
 
@@ -131,28 +141,29 @@ void PlaylistPage::GapStepped(int delta) {
 
 void PlaylistPage::DurationEdited(const QString& text) {
   const int caret = duration_->cursorPosition();
-  const DurationFieldValue value = ReadDurationField(text.toStdString());
+  const DurationFieldValue value = ReadDurationField(ToUtf8(text));
   session_.SetNominalMinutes(value.minutes);
   if (value.shortened) {
-    duration_->setText(QString::fromStdString(value.text));
+    duration_->setText(ToQString(value.text));
     duration_->setCursorPosition(std::min<int>(caret, static_cast<int>(duration_->text().size())));
   }
   emit playlistChanged();
 }
 
 void PlaylistPage::DurationLeft() {
-  const std::string text = DurationFieldOnLeave(duration_->text().toStdString(), session_.NominalMinutes());
-  if (!duration_->text().isEmpty()) duration_->setText(QString::fromStdString(text));
+  const std::string text =
+      DurationFieldOnLeave(ToUtf8(duration_->text()), session_.NominalMinutes());
+  if (!duration_->text().isEmpty()) duration_->setText(ToQString(text));
 }
 
 void PlaylistPage::HeadingEdited(const QString& text) {
-  session_.EditHeading(text.toStdString());
+  session_.EditHeading(ToUtf8(text));
   emit playlistChanged();
 }
 
 void PlaylistPage::HeadingLeft() {
   session_.FinishHeadingEdit();
-  heading_->setText(QString::fromStdString(session_.Heading()));
+  heading_->setText(ToQString(session_.Heading()));
   emit playlistChanged();
 }
 

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/ui/QtText.h"
+
 namespace sonarium {
 namespace {
 
@@ -11,22 +13,23 @@ const QString kFilter = QStringLiteral("Sonarium playlist (*.snp)");
 
 // The dialog's starting point: the proposed file in the start folder.
 QString StartPath(const std::string& proposedName, const std::string& startFolder) {
-  const QString name = QFileInfo(QString::fromStdString(proposedName)).fileName();
-  const QString folder = QString::fromStdString(startFolder);
+  const QString name = QFileInfo(ToQString(proposedName)).fileName();
+  const QString folder = ToQString(startFolder);
   if (folder.isEmpty()) return name;
   return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }
 
 std::string Run(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front().toStdString();
+  return ToUtf8(dialog.selectedFiles().front());
 }
 
 }  // namespace
 
 std::string QtPlaylistFileDialogs::AskSavePath(const std::string& proposedName,
                                                const std::string& startFolder) {
-  QFileDialog dialog(parent_, QStringLiteral("Save playlist"), StartPath(proposedName, startFolder), kFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Save playlist"), StartPath(proposedName, startFolder),
+                     kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("snp"));
@@ -35,8 +38,8 @@ std::string QtPlaylistFileDialogs::AskSavePath(const std::string& proposedName,
 
 std::string QtPlaylistFileDialogs::AskRecallPath(const std::string& proposedName,
                                                  const std::string& startFolder) {
-  QFileDialog dialog(parent_, QStringLiteral("Recall existing playlist"), StartPath(proposedName, startFolder),
-                     kFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Recall existing playlist"),
+                     StartPath(proposedName, startFolder), kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("snp"));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "widgets/ui/VirtualComboBox.h"
 #include "library/LibraryDB.h"
@@ -18,8 +19,6 @@
 
 namespace sonarium {
 namespace {
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 int TextWidth(const QWidget* widget, const char* sample) {
   return widget->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 14;
@@ -35,16 +34,20 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
   grid->setVerticalSpacing(3);
   const bool tracks = page == ListPage::Tracks;
   showAll_ = new QPushButton(QStringLiteral("Show All"), this);
-  showAll_->setObjectName(tracks ? QStringLiteral("tfbClearFilters") : QStringLiteral("vfbClearFilters"));
+  showAll_->setObjectName(tracks ? QStringLiteral("tfbClearFilters")
+                                 : QStringLiteral("vfbClearFilters"));
   showAll_->setToolTip(QStringLiteral("Remove all filters (F3)"));
   connect(showAll_, &QPushButton::clicked, this, &FilterPanel::clearAllClicked);
 
   if (tracks) {
-    AddLabelled(grid, 0, 0, QStringLiteral("Media Format:"), AddCombo(FilterField::TrackFormat, true));
-    AddLabelled(grid, 0, 1, QStringLiteral("Category:"), AddCombo(FilterField::TrackCategory, true));
+    AddLabelled(grid, 0, 0, QStringLiteral("Media Format:"),
+                AddCombo(FilterField::TrackFormat, true));
+    AddLabelled(grid, 0, 1, QStringLiteral("Category:"),
+                AddCombo(FilterField::TrackCategory, true));
     AddLabelled(grid, 0, 2, QStringLiteral("Artist:"), AddCombo(FilterField::TrackArtist, true));
     AddLabelled(grid, 0, 3, QStringLiteral("Title:"), AddCombo(FilterField::TrackTitle, true));
-    AddLabelled(grid, 1, 0, QStringLiteral("Composer:"), AddCombo(FilterField::TrackComposer, true));
+    AddLabelled(grid, 1, 0, QStringLiteral("Composer:"),
+                AddCombo(FilterField::TrackComposer, true));
     AddLabelled(grid, 1, 1, QStringLiteral("Notes:"), AddCombo(FilterField::TrackNotes, true));
     VirtualComboBox* year = AddCombo(FilterField::TrackYear, false);
     year->setMinimumWidth(TextWidth(this, "8888-8888") + 16);
@@ -68,7 +71,8 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     auto* bpmRow = new QHBoxLayout(bpmBox);
     bpmRow->setContentsMargins(0, 0, 0, 0);
     bpmRow->setSpacing(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{bpm, bpmArrows, tolerance_, pm, toleranceArrows_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{bpm, bpmArrows, tolerance_, pm, toleranceArrows_})
       bpmRow->addWidget(w);
     QLineEdit* maxTime = AddEdit(FilterField::TrackMaxTime, 0);
     QLineEdit* spread = AddEdit(FilterField::TrackSlackTime, 0);
@@ -103,8 +107,10 @@ FilterPanel::FilterPanel(ListPage page, FilterController& filters, QWidget* pare
     rest->addWidget(showAll_);
     grid->addWidget(rest_, 1, 4, 1, 4);
   } else {
-    AddLabelled(grid, 0, 0, QStringLiteral("Media Format:"), AddCombo(FilterField::VolumeFormat, true));
-    AddLabelled(grid, 0, 1, QStringLiteral("Category:"), AddCombo(FilterField::VolumeCategory, true));
+    AddLabelled(grid, 0, 0, QStringLiteral("Media Format:"),
+                AddCombo(FilterField::VolumeFormat, true));
+    AddLabelled(grid, 0, 1, QStringLiteral("Category:"),
+                AddCombo(FilterField::VolumeCategory, true));
     AddLabelled(grid, 0, 2, QStringLiteral("Artist:"), AddCombo(FilterField::VolumeArtist, true));
     AddLabelled(grid, 0, 3, QStringLiteral("Title:"), AddCombo(FilterField::VolumeTitle, true));
     // The notes box reaches across the category column: the media format and category columns
@@ -144,7 +150,8 @@ void FilterPanel::AddLabelled(QGridLayout* grid, int row, int column, const QStr
 
 VirtualComboBox* FilterPanel::AddCombo(FilterField field, bool poolPattern) {
   auto* combo = new VirtualComboBox(this);
-  combo->setTyping(poolPattern ? VirtualComboBox::Typing::FilterPattern : VirtualComboBox::Typing::Plain);
+  combo->setTyping(poolPattern ? VirtualComboBox::Typing::FilterPattern
+                               : VirtualComboBox::Typing::Plain);
   combo->setMinimumWidth(90);
   bindings_.push_back({field, combo, combo, nullptr});
   connect(combo, &VirtualComboBox::userEdited, this, [this, combo](const QString& text) {
@@ -179,7 +186,10 @@ VirtualComboBox* FilterPanel::AddCombo(FilterField field, bool poolPattern) {
 
 QLineEdit* FilterPanel::AddEdit(FilterField field, int digits) {
   auto* edit = new QLineEdit(this);
-  const char* sample = digits >= 9 ? "8888-8888" : digits == 3 ? "888-888" : digits == 2 ? "888" : "88:88:88";
+  const char* sample = digits >= 9   ? "8888-8888"
+                       : digits == 3 ? "888-888"
+                       : digits == 2 ? "888"
+                                     : "88:88:88";
   edit->setFixedWidth(TextWidth(this, sample));
   edit->setAlignment(Qt::AlignCenter);
   edit->installEventFilter(this);
@@ -221,10 +231,12 @@ QWidget* FilterPanel::Field(FilterField field) const {
   return nullptr;
 }
 
-QString FilterPanel::TextOf(const Binding& b) const { return b.combo != nullptr ? b.combo->text() : b.edit->text(); }
+QString FilterPanel::TextOf(const Binding& b) const {
+  return b.combo != nullptr ? b.combo->text() : b.edit->text();
+}
 
 void FilterPanel::Show(Binding& b, const std::string& text) {
-  const QString shown = FromUtf8(text);
+  const QString shown = ToQString(text);
   if (TextOf(b) != shown) {
     showing_ = true;
     if (b.combo != nullptr) {
@@ -243,8 +255,9 @@ void FilterPanel::Colour(Binding& b) {
   if (b.combo != nullptr && b.combo->typing() == VirtualComboBox::Typing::FilterPattern) return;
   QWidget* target = b.combo != nullptr ? static_cast<QWidget*>(b.combo->lineEdit()) : b.edit;
   QPalette palette = target->palette();
-  const bool placeholder = TextOf(b).toStdString() == kFilterPlaceholder;
-  palette.setColor(QPalette::Text, placeholder ? palette.color(QPalette::Highlight) : EntryTextColour());
+  const bool placeholder = ToUtf8(TextOf(b)) == kFilterPlaceholder;
+  palette.setColor(QPalette::Text,
+                   placeholder ? palette.color(QPalette::Highlight) : EntryTextColour());
   target->setPalette(palette);
 }
 
@@ -265,7 +278,9 @@ void FilterPanel::SetPools(const LibraryDB& library, const StringList& decades) 
       case FilterField::TrackFormat:
       case FilterField::VolumeFormat: pool = &library.MediaFormats(); break;
       case FilterField::TrackCategory: pool = &library.Categories(); break;
-      case FilterField::VolumeCategory: pool = &library.GetPool(Pool::VolumeFilterCategories); break;
+      case FilterField::VolumeCategory:
+        pool = &library.GetPool(Pool::VolumeFilterCategories);
+        break;
       case FilterField::TrackArtist: pool = &library.Artists(); break;
       case FilterField::VolumeArtist: pool = &library.GetPool(Pool::VolumeFilterArtists); break;
       case FilterField::TrackTitle: pool = &library.TrackTitles(); break;
@@ -319,7 +334,7 @@ void FilterPanel::ApplyClosedLists() {
 
 void FilterPanel::Edited(Binding& b, const QString& text) {
   if (showing_) return;
-  const std::string typed = text.toStdString();
+  const std::string typed = ToUtf8(text);
   const std::string& kept = filters_.Edit(b.field, typed);
   if (kept != typed) Show(b, kept);
   Colour(b);
@@ -407,9 +422,7 @@ bool FilterPanel::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::FocusIn: Entered(*b); break;
       case QEvent::FocusOut: Left(*b); break;
-      case QEvent::MouseButtonDblClick:
-        DoubleClicked(*b);
-        return true;
+      case QEvent::MouseButtonDblClick: DoubleClicked(*b); return true;
       default: break;
     }
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "platform/ui/QtText.h"
 #include "views/ui/CellPainter.h"
 #include "views/ui/ListGrid.h"
 #include "views/ui/ListModel.h"
@@ -24,15 +25,17 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const bool highlighted = selected && (grid_.hasFocus() || lastCell);
   const bool extra = !columns.IsMain(position);
   QColor background = extra ? palette.color(QPalette::Button) : palette.color(QPalette::Base);
-  QColor text = extra ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(QPalette::Text);
+  QColor text =
+      extra ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(QPalette::Text);
   if (highlighted) {
     background = palette.color(QPalette::Highlight);
     text = palette.color(QPalette::HighlightedText);
   } else if (selected) {
     // Without the focus the row stays marked, in a quieter tint of the highlight.
     const QColor h = palette.color(QPalette::Highlight);
-    background = QColor((background.red() * 3 + h.red()) / 4, (background.green() * 3 + h.green()) / 4,
-                        (background.blue() * 3 + h.blue()) / 4);
+    background =
+        QColor((background.red() * 3 + h.red()) / 4, (background.green() * 3 + h.green()) / 4,
+               (background.blue() * 3 + h.blue()) / 4);
   }
   painter->fillRect(option.rect, background);
   if (row > columns.rowCount) return;
@@ -40,7 +43,7 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   LCellInfo info;
   info.markPlainNumbers = 1;
   CellPaint cell;
-  cell.text = QString::fromStdString(model.Cell(row, position, &info));
+  cell.text = ToQString(model.Cell(row, position, &info));
   cell.alignment = info.alignment;
   cell.marks = model.CheckMarks(row, position, info);
   cell.markStyle = model.Page() == ListPage::Playlist ? 1 : 0;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "views/ui/ListDelegate.h"
 #include "views/ui/ListHeader.h"
@@ -25,7 +26,10 @@ constexpr int kSwipePixels = 10;
 }  // namespace
 
 ListGrid::ListGrid(ListModel& model, Clock& clock, QWidget* parent)
-    : QTableView(parent), model_(model), clock_(clock), header_(new ListHeader(model, clock, this)) {
+    : QTableView(parent),
+      model_(model),
+      clock_(clock),
+      header_(new ListHeader(model, clock, this)) {
   setHorizontalHeader(header_);
   setModel(&model_);
   setItemDelegate(new ListDelegate(*this));
@@ -82,8 +86,10 @@ void ListGrid::SelectRow(uint32_t row) {
     selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   } else {
     const int column = std::max(currentIndex().column(), 0);
-    const QModelIndex index = model_.index(static_cast<int>(row) - 1, std::min(column, model_.columnCount() - 1));
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex index =
+        model_.index(static_cast<int>(row) - 1, std::min(column, model_.columnCount() - 1));
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index, QAbstractItemView::EnsureVisible);
   }
   selecting_ = false;
@@ -117,7 +123,8 @@ void ListGrid::LayOutColumns(const std::string& widestPrefix, const ListIndexWid
   prefixBoxWidth_ = measurer.Width(page.widestPrefix);
   GridGeometry geometry;
   // The grid's client width includes the fixed row-number column, as the layout counts it.
-  geometry.clientWidth = viewport()->width() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+  geometry.clientWidth =
+      viewport()->width() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
   geometry.fixedColumns = verticalHeader()->isVisible() ? 1 : 0;
   geometry.fixedColumnWidth = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
   geometry.gridLineWidth = showGrid() ? 1 : 0;
@@ -138,7 +145,10 @@ void ListGrid::RowMoved(int, int from, int to) {
     verticalHeader()->moveSection(to, from);
   }
   QMetaObject::invokeMethod(
-      this, [this, from, to] { emit rowDragged(static_cast<uint32_t>(from + 1), static_cast<uint32_t>(to + 1)); },
+      this,
+      [this, from, to] {
+        emit rowDragged(static_cast<uint32_t>(from + 1), static_cast<uint32_t>(to + 1));
+      },
       Qt::QueuedConnection);
 }
 
@@ -214,7 +224,7 @@ bool ListGrid::viewportEvent(QEvent* event) {
   const QModelIndex index = indexAt(help->pos());
   QString text;
   if (index.isValid() && static_cast<uint32_t>(index.row() + 1) <= model_.ListRows()) {
-    const QString cell = QString::fromStdString(model_.Cell(index.row() + 1, index.column(), nullptr));
+    const QString cell = ToQString(model_.Cell(index.row() + 1, index.column(), nullptr));
     if (fontMetrics().horizontalAdvance(cell) > columnWidth(index.column()) - 3) text = cell;
   }
   if (text.isEmpty())

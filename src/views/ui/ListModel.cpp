@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/LibraryDB.h"
+#include "platform/ui/QtText.h"
 #include "playlist/PlaylistDB.h"
 
 namespace sonarium {
@@ -22,8 +23,11 @@ int ListModel::CheckMarks(int row, int position, const LCellInfo& info) const {
   const GridColumns& grid = Columns();
   if (position != grid.checkColumn || row < 1 || row > grid.rowCount) return 0;
   if (page_ == ListPage::Playlist)
-    return context_.playlist != nullptr ? static_cast<int>(context_.playlist->RepeatNumber(static_cast<uint32_t>(row))) : 0;
-  if (page_ == ListPage::Volumes) return info.volume != nullptr && info.volume->playlistCount != 0 ? 1 : 0;
+    return context_.playlist != nullptr
+               ? static_cast<int>(context_.playlist->RepeatNumber(static_cast<uint32_t>(row)))
+               : 0;
+  if (page_ == ListPage::Volumes)
+    return info.volume != nullptr && info.volume->playlistCount != 0 ? 1 : 0;
   return info.track != nullptr ? info.track->playlistCount : 0;
 }
 
@@ -39,7 +43,9 @@ void ListModel::Repaint() {
     emit dataChanged(index(0, 0), index(shownRows_ - 1, shownColumns_ - 1));
 }
 
-int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+int ListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
 
 int ListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownColumns_;
@@ -49,7 +55,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) {
     auto* self = const_cast<ListModel*>(this);
-    return QString::fromStdString(self->Cell(index.row() + 1, index.column(), nullptr));
+    return ToQString(self->Cell(index.row() + 1, index.column(), nullptr));
   }
   return {};
 }
@@ -61,7 +67,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return id < 0 ? QVariant() : QVariant(QString::fromLatin1(context_.columns.table[id].heading));
   }
   // The playlist's fixed column: the entry numbers.
-  if (page_ == ListPage::Playlist && Columns().rowCount > 0) return QStringLiteral("%1.").arg(section + 1);
+  if (page_ == ListPage::Playlist && Columns().rowCount > 0)
+    return QStringLiteral("%1.").arg(section + 1);
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include "platform/ui/QtText.h"
 #include "views/ColumnLayout.h"
 
 namespace sonarium {
@@ -11,7 +12,7 @@ class QtTextMeasurer final : public TextMeasurer {
  public:
   explicit QtTextMeasurer(const QFont& font) : metrics_(font) {}
   int Width(std::string_view text) const override {
-    return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return metrics_.horizontalAdvance(ToQString(text));
   }
   const QFontMetrics& Metrics() const { return metrics_; }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ControlRules.h"
 #include "widgets/ui/VirtualComboBox.h"
 
@@ -31,9 +32,9 @@ constexpr char kStoredDownProperty[] = "sonariumStoredDown";
 QColor g_entryTextColour;  // invalid until the first ApplyEntryColours
 
 QColor EntryTextFor(const QColor& box) {
-  const Rgb text = EntryTextColourFor(
-      Rgb{static_cast<uint8_t>(box.red()), static_cast<uint8_t>(box.green()),
-          static_cast<uint8_t>(box.blue())});
+  const Rgb text =
+      EntryTextColourFor(Rgb{static_cast<uint8_t>(box.red()), static_cast<uint8_t>(box.green()),
+                             static_cast<uint8_t>(box.blue())});
   return QColor(text.red, text.green, text.blue);
 }
 
@@ -98,10 +99,8 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::Wheel:
-      return true;
-    default:
-      return false;
+    case QEvent::Wheel: return true;
+    default: return false;
   }
 }
 
@@ -247,10 +246,8 @@ bool OpenListKeys(QWidget* control, const QKeyEvent& key) {
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_F4:
-      break;
-    default:
-      return false;
+    case Qt::Key_F4: break;
+    default: return false;
   }
   if (auto* virtualCombo = qobject_cast<VirtualComboBox*>(control)) {
     if (virtualCombo->isPopupVisible()) return false;
@@ -270,10 +267,9 @@ void TrimLeadingBlanks(QWidget* control) {
   if (auto* combo = qobject_cast<VirtualComboBox*>(control)) edit = combo->lineEdit();
   if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
   if (edit == nullptr) return;
-  const QByteArray text = edit->text().toUtf8();
-  const std::string trimmed = TrimLeadingBlanks(std::string_view(text.constData(), text.size()));
-  if (trimmed.size() != static_cast<size_t>(text.size()))
-    edit->setText(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())));
+  const std::string text = ToUtf8(edit->text());
+  const std::string trimmed = TrimLeadingBlanks(text);
+  if (trimmed.size() != text.size()) edit->setText(ToQString(trimmed));
 }
 
 void DrainMessages() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ComboCompletion.h"
 #include "widgets/ComboPool.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 int PoolRows(const ComboPool* pool) {
   if (pool == nullptr) return 0;
-  return static_cast<int>(
-      std::min<uint32_t>(pool->PoolCount(), static_cast<uint32_t>(std::numeric_limits<int>::max())));
+  return static_cast<int>(std::min<uint32_t>(
+      pool->PoolCount(), static_cast<uint32_t>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ QVariant PoolListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   // Rows beyond a pool that shrank since the last SyncRows read as empty.
   const std::string text = ComboCompletion(pool_).ListItemText(index.row());
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return ToQString(text);
 }
 
 }  // namespace sonarium

@@ -14,21 +14,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/ui/QtText.h"
 #include "widgets/ComboCompletion.h"
 #include "widgets/ui/PoolListModel.h"
 #include "widgets/ComboPool.h"
 
 namespace sonarium {
 namespace {
-
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // QLineEdit counts UTF-16 units; the completion rules count characters.
 size_t CharsBefore(const QString& text, int units) {
@@ -47,7 +39,7 @@ int UnitsBefore(const QString& text, size_t chars) {
 EditState EditStateOf(const QLineEdit& edit) {
   const QString text = edit.text();
   EditState state;
-  state.text = Utf8(text);
+  state.text = ToUtf8(text);
   const int caret = edit.cursorPosition();
   int anchor = caret;
   if (edit.hasSelectedText()) {
@@ -60,7 +52,7 @@ EditState EditStateOf(const QLineEdit& edit) {
 }
 
 void Show(QLineEdit& edit, const EditState& state) {
-  const QString text = FromUtf8(state.text);
+  const QString text = ToQString(state.text);
   edit.setText(text);
   const int anchor = UnitsBefore(text, state.anchor);
   const int caret = UnitsBefore(text, state.caret);
@@ -89,12 +81,9 @@ bool OpensList(const QKeyEvent& key) {
     case Qt::Key_Up:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_F4:
-      return mods == Qt::NoModifier;
-    case Qt::Key_Down:
-      return mods == Qt::NoModifier || mods == Qt::AltModifier;
-    default:
-      return false;
+    case Qt::Key_F4: return mods == Qt::NoModifier;
+    case Qt::Key_Down: return mods == Qt::NoModifier || mods == Qt::AltModifier;
+    default: return false;
   }
 }
 
@@ -216,11 +205,11 @@ QAbstractItemView* VirtualComboBox::view() const {
 }
 
 long VirtualComboBox::findPrefix(long start, const QString& text) const {
-  return ComboCompletion(GetStringList()).FindString(start, Utf8(text));
+  return ComboCompletion(GetStringList()).FindString(start, ToUtf8(text));
 }
 
 long VirtualComboBox::findExact(const QString& text) const {
-  return ComboCompletion(GetStringList()).FindStringExact(Utf8(text));
+  return ComboCompletion(GetStringList()).FindStringExact(ToUtf8(text));
 }
 
 int VirtualComboBox::WidestPoolText(const QFontMetrics& metrics) const {
@@ -229,7 +218,7 @@ int VirtualComboBox::WidestPoolText(const QFontMetrics& metrics) const {
   int widest = 0;
   const uint32_t count = pool->PoolCount();
   for (uint32_t p = 1; p <= count; ++p)
-    widest = std::max(widest, metrics.horizontalAdvance(FromUtf8(pool->PoolText(p))));
+    widest = std::max(widest, metrics.horizontalAdvance(ToQString(pool->PoolText(p))));
   return widest > 0 ? widest + 32 : 0;
 }
 
@@ -315,11 +304,8 @@ void VirtualComboBox::changeEvent(QEvent* event) {
       LayoutEdit();
       updateGeometry();
       break;
-    case QEvent::PaletteChange:
-      UpdateTextColour();
-      break;
-    default:
-      break;
+    case QEvent::PaletteChange: UpdateTextColour(); break;
+    default: break;
   }
   QWidget::changeEvent(event);
 }
@@ -328,7 +314,7 @@ void VirtualComboBox::UpdateTextColour() {
   // The filter fields' placeholder is drawn in the highlight colour; everything else in the
   // box's own text colour.
   QPalette palette;
-  if (typing_ == Typing::FilterPattern && Utf8(edit_->text()) == kFilterPlaceholder)
+  if (typing_ == Typing::FilterPattern && ToUtf8(edit_->text()) == kFilterPlaceholder)
     palette.setColor(QPalette::Text, this->palette().color(QPalette::Highlight));
   edit_->setPalette(palette);
 }
@@ -338,19 +324,15 @@ void VirtualComboBox::UpdateTextColour() {
 bool VirtualComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {
     switch (event->type()) {
-      case QEvent::KeyPress:
-        return EditKeyPress(static_cast<QKeyEvent*>(event));
+      case QEvent::KeyPress: return EditKeyPress(static_cast<QKeyEvent*>(event));
       case QEvent::FocusIn:
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) FocusEntered();
         break;
       case QEvent::FocusOut:
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) FocusLeft();
         break;
-      case QEvent::MouseButtonDblClick:
-        emit doubleClicked();
-        break;
-      default:
-        break;
+      case QEvent::MouseButtonDblClick: emit doubleClicked(); break;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -363,12 +345,9 @@ bool VirtualComboBox::EditKeyPress(QKeyEvent* key) {
     return true;
   }
   switch (typing_) {
-    case Typing::Completion:
-      return CompleteKey(key);
-    case Typing::FilterPattern:
-      return TypeFilterKey(key);
-    case Typing::Plain:
-      break;
+    case Typing::Completion: return CompleteKey(key);
+    case Typing::FilterPattern: return TypeFilterKey(key);
+    case Typing::Plain: break;
   }
   return false;
 }
@@ -399,8 +378,8 @@ bool VirtualComboBox::TypeFilterKey(QKeyEvent* key) {
     return false;
   EditState state = EditStateOf(*edit_);
   if (state.text == kFilterPlaceholder) state = EditState{};
-  const TypedText typed =
-      TypeIntoPoolField(state.text, state.SelectionStart(), state.SelectionEnd(), Utf8(character));
+  const TypedText typed = TypeIntoPoolField(state.text, state.SelectionStart(),
+                                            state.SelectionEnd(), ToUtf8(character));
   Show(*edit_, EditState{typed.text, typed.caret, typed.caret});
   EmitUserEdited();
   return true;
@@ -411,19 +390,19 @@ void VirtualComboBox::FocusEntered() {
   emit focusEntered();
   // A handler may have sent the focus elsewhere (the filter fields' "Getting Started?" question).
   if (typing_ == Typing::FilterPattern && edit_->hasFocus() &&
-      Utf8(edit_->text()) == kFilterPlaceholder)
+      ToUtf8(edit_->text()) == kFilterPlaceholder)
     edit_->clear();
 }
 
 void VirtualComboBox::FocusLeft() {
   if (matchSpellingOnLeave_) {
-    if (const auto spelling = ComboCompletion(GetStringList()).MatchPoolSpelling(Utf8(text()))) {
-      edit_->setText(FromUtf8(*spelling));
+    if (const auto spelling = ComboCompletion(GetStringList()).MatchPoolSpelling(ToUtf8(text()))) {
+      edit_->setText(ToQString(*spelling));
       EmitUserEdited();
     }
   }
   if (typing_ == Typing::FilterPattern && edit_->text().isEmpty())
-    edit_->setText(FromUtf8(kFilterPlaceholder));
+    edit_->setText(ToQString(kFilterPlaceholder));
   emit focusLeft();
 }
 
@@ -434,7 +413,7 @@ void VirtualComboBox::EmitUserEdited() { emit userEdited(edit_->text()); }
 void VirtualComboBox::PoolChanged() { model_->SyncRows(); }
 
 std::string VirtualComboBox::PositionText() const {
-  const std::string shown = Utf8(text());
+  const std::string shown = ToUtf8(text());
   if (typing_ == Typing::FilterPattern) return std::string(FilterPositionText(shown));
   return shown;
 }
@@ -518,10 +497,10 @@ bool VirtualComboBox::PopupKeyPress(QKeyEvent* key) {
       QCoreApplication::sendEvent(list, key);
       const int after = list->currentIndex().row();
       if (after != before && after >= 0) {
-        const ListChoice choice = TextAfterListChoice(
-            ComboCompletion(GetStringList()).RowText(after), Utf8(dropText_));
-        if (FromUtf8(choice.text) != text()) {
-          setText(FromUtf8(choice.text));
+        const ListChoice choice =
+            TextAfterListChoice(ComboCompletion(GetStringList()).RowText(after), ToUtf8(dropText_));
+        if (ToQString(choice.text) != text()) {
+          setText(ToQString(choice.text));
           if (choice.selectAll) edit_->selectAll();
           EmitUserEdited();
         }
@@ -543,9 +522,7 @@ bool VirtualComboBox::PopupKeyPress(QKeyEvent* key) {
       }
       hidePopup();
       return true;
-    case Qt::Key_F4:
-      hidePopup();
-      return true;
+    case Qt::Key_F4: hidePopup(); return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       hidePopup();
@@ -562,8 +539,8 @@ void VirtualComboBox::ChooseRow(int row) {
   // The text changes while the list is still open, as after a selection in the list; the list
   // then closes.
   const ListChoice choice =
-      TextAfterListChoice(ComboCompletion(GetStringList()).RowText(row), Utf8(dropText_));
-  const QString chosen = FromUtf8(choice.text);
+      TextAfterListChoice(ComboCompletion(GetStringList()).RowText(row), ToUtf8(dropText_));
+  const QString chosen = ToQString(choice.text);
   if (chosen != text()) {
     setText(chosen);
     EmitUserEdited();

@@ -22,9 +22,9 @@ class PlaylistPageTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     window_ = Start(MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170, 1},
-                                               {"ABBA", "Dancing Queen", 230, 2},
-                                               {"Queen", "Mustapha", 180, 1},
-                                               {"Queen", "Bicycle Race", 181, 2}}));
+                                              {"ABBA", "Dancing Queen", 230, 2},
+                                              {"Queen", "Mustapha", 180, 1},
+                                              {"Queen", "Bicycle Race", 181, 2}}));
   }
   void TearDown() override {
     window_->Playlist().ClearModified();
@@ -95,9 +95,9 @@ TEST_F(PlaylistPageTest, TheRowNumberColumnFitsTheLargestNumber) {
     const char* widest;
   } cases[] = {{9, "9."}, {12, "99."}, {3, "9."}};
   for (const auto& c : cases) {
-    window_->Action("PopupClear")->trigger();
+    window_->Action(MainAction::PopupClear)->trigger();
     window_->ShowPage(MainPage::Tracks);
-    for (int i = 0; i < c.entries; ++i) window_->Action("PopupAdd")->trigger();
+    for (int i = 0; i < c.entries; ++i) window_->Action(MainAction::PopupAdd)->trigger();
     window_->ShowPage(MainPage::Playlist);
     window_->RunPendingWork();
     ASSERT_EQ(window_->Playlist().Count(), static_cast<uint32_t>(c.entries));
@@ -156,16 +156,16 @@ TEST_F(PlaylistPageTest, HidePlaylistWhenEmptyHidesTheTabOnlyWhileEmptyAndNotSho
   const int tab = static_cast<int>(MainPage::Playlist);
   auto* tabs = window_->findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
-  window_->Action("ViewHidePlaylist")->setChecked(true);
+  window_->Action(MainAction::ViewHidePlaylist)->setChecked(true);
   window_->ShowPage(MainPage::Playlist);  // shown: stays although empty
   EXPECT_TRUE(tabs->isTabVisible(tab));
   window_->ShowPage(MainPage::Tracks);
   EXPECT_FALSE(tabs->isTabVisible(tab));
   TypeIntoList(MainPage::Tracks, "+");
   EXPECT_TRUE(tabs->isTabVisible(tab));
-  window_->Action("ViewHidePlaylist")->setChecked(false);
+  window_->Action(MainAction::ViewHidePlaylist)->setChecked(false);
   prompts_.Answer(PromptAnswer::No);  // not saved
-  window_->Action("PopupClear")->trigger();
+  window_->Action(MainAction::PopupClear)->trigger();
   window_->RunPendingWork();
   EXPECT_EQ(window_->Playlist().Count(), 0u);
   EXPECT_TRUE(tabs->isTabVisible(tab));
@@ -173,8 +173,9 @@ TEST_F(PlaylistPageTest, HidePlaylistWhenEmptyHidesTheTabOnlyWhileEmptyAndNotSho
 
 TEST_F(PlaylistPageTest, ThePlaylistDialogsStartInTheLibrarysFolder) {
   dialogs_.answers = {""};  // cancelled
-  window_->Action("FileRecallPlaylist")->trigger();
-  EXPECT_EQ(dialogs_.recallFolder, std::filesystem::path(dir_.File("music.RLF")).parent_path().string());
+  window_->Action(MainAction::FileRecallPlaylist)->trigger();
+  EXPECT_EQ(dialogs_.recallFolder,
+            std::filesystem::path(dir_.File("music.RLF")).parent_path().string());
 }
 
 TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
@@ -185,9 +186,7 @@ TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
   QHeaderView* rows = list.verticalHeader();
   std::vector<QString> expected = PlaylistTitles();
   ASSERT_EQ(expected.size(), 3u);
-  const struct {
-    int from, to;
-  } drags[] = {{0, 2}, {2, 1}, {1, 0}};
+  const struct { int from, to; } drags[] = {{0, 2}, {2, 1}, {1, 0}};
   for (const auto& d : drags) {
     rows->moveSection(d.from, d.to);
     QApplication::processEvents();
@@ -198,7 +197,8 @@ TEST_F(PlaylistPageTest, ADraggedRowIsShownWhereThePlaylistPutsIt) {
     EXPECT_EQ(PlaylistTitles(), expected) << d.from << "->" << d.to;
     std::vector<QString> shown;
     for (int v = 0; v < rows->count(); ++v)
-      shown.push_back(Cell(*window_, MainPage::Playlist, rows->logicalIndex(v) + 1, kColTrackTitle));
+      shown.push_back(
+          Cell(*window_, MainPage::Playlist, rows->logicalIndex(v) + 1, kColTrackTitle));
     EXPECT_EQ(shown, expected) << d.from << "->" << d.to;
     EXPECT_EQ(list.SelectedRow(), static_cast<uint32_t>(d.to + 1));
   }
