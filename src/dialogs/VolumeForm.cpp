@@ -155,6 +155,7 @@ void VolumeForm::Fill(int currentYear) {
   mediaId_ = discId_ = 0;
   associationAsked_ = false;
   canConfirm_ = true;
+  winampImport_ = false;
   focus_ = VolumeField::Title;
   notesChanged_ = VolumeField::None;
   invalid_ = VolumeField::None;
@@ -374,6 +375,7 @@ void VolumeForm::CheckLocation() {
 void VolumeForm::RebuildFreeLocations() {
   locations_.clear();
   locationsFormat_ = mediaFormat_;
+  ++locationsRevision_;
   const std::string name = CleanPoolText(mediaFormat_, false);
   StringList& formats = library_.MediaFormats();
   const TextRef format = formats.FindRef(name);

@@ -95,6 +95,8 @@ class VolumeForm {
   // The location box's list for the media format, and the place in it of the box's text (-1).
   const std::vector<FreeLocation>& FreeLocations() const { return locations_; }
   int FreeLocationRow(std::string_view text) const;
+  // Changes whenever the list is built anew.
+  uint32_t FreeLocationsRevision() const { return locationsRevision_; }
 
   // --- Validation ---
   // The timer's tick: validates when a change is pending and has settled. True when it ran.
@@ -181,6 +183,7 @@ class VolumeForm {
 
   std::vector<FreeLocation> locations_;
   std::string locationsFormat_;  // the media format the list was built for
+  uint32_t locationsRevision_ = 0;
   bool preselect_ = false;
 };
 

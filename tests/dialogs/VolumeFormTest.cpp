@@ -446,6 +446,18 @@ TEST_F(VolumeFormTest, UpdatingADiscVolumeReplacesItsTracksInPlace) {
   EXPECT_EQ(tracks[3], fifth);
 }
 
+TEST_F(VolumeFormTest, DiscTrackTheLibraryRefusesLeavesTheOldTrack) {
+  const uint32_t volume = AddVolume({.title = "Suites", .mediaId = 0x1234, .discId = 0x0A0B0C03});
+  AddTrack(volume, {.title = "Old One", .number = 1});
+  AddTrack(volume, {.title = "Old Two", .number = 2});
+  form_.SetDisc(Disc({"One", ""}));  // no title for track 2: the library refuses it
+  Open(VolumeSource::Disc, true, volume);
+  ASSERT_TRUE(form_.Confirm().close);
+  ASSERT_EQ(form_.AddVolume(false), volume);
+  EXPECT_EQ(Titles(volume), (std::vector<std::string>{"One", "Old Two"}));
+  EXPECT_EQ(LastBox().title, "Tracks Not Stored");
+}
+
 TEST_F(VolumeFormTest, DiscVolumeInThePlaylistIsLockedAgainstUpdate) {
   const uint32_t volume = AddVolume({.title = "Suites", .mediaId = 0x1234, .discId = 0x0A0B0C03});
   DTrec* first = AddTrack(volume, {.title = "Old One", .number = 1});
