@@ -23,7 +23,17 @@ struct DVrec;
 enum class VolumeSource { Manual = 0, Disc = 1, Playlist = 2 };
 
 // The dialog's boxes. Notes is the one-line combo box, NotesMemo the same notes one line per line.
-enum class VolumeField { None, Artist, Title, MediaFormat, Index, Category, Year, Notes, NotesMemo };
+enum class VolumeField {
+  None,
+  Artist,
+  Title,
+  MediaFormat,
+  Index,
+  Category,
+  Year,
+  Notes,
+  NotesMemo,
+};
 
 enum class DiscAssociation { None, Current, Original };
 
