@@ -150,7 +150,7 @@ void VolumeForm::Fill(int currentYear) {
   for (VolumeField f : {VolumeField::Artist, VolumeField::Title, VolumeField::MediaFormat,
                         VolumeField::Index, VolumeField::Category, VolumeField::Year,
                         VolumeField::Notes, VolumeField::NotesMemo})
-    Field(f).clear();
+    Field(f)->clear();
   folder_.clear();
   mediaId_ = discId_ = 0;
   associationAsked_ = false;
@@ -234,34 +234,34 @@ void VolumeForm::ProposeDisc() {
 
 // --- The boxes ---
 
-std::string& VolumeForm::Field(VolumeField field) {
+std::string* VolumeForm::Field(VolumeField field) {
   switch (field) {
     case VolumeField::Artist:
-      return artist_;
+      return &artist_;
     case VolumeField::Title:
-      return title_;
+      return &title_;
     case VolumeField::MediaFormat:
-      return mediaFormat_;
+      return &mediaFormat_;
     case VolumeField::Index:
-      return index_;
+      return &index_;
     case VolumeField::Category:
-      return category_;
+      return &category_;
     case VolumeField::Year:
-      return year_;
+      return &year_;
     case VolumeField::Notes:
-      return notes_;
+      return &notes_;
     case VolumeField::NotesMemo:
-      return notesMemo_;
+      return &notesMemo_;
     case VolumeField::None:
       break;
   }
-  static std::string none;
-  none.clear();
-  return none;
+  return nullptr;
 }
 
 const std::string& VolumeForm::Text(VolumeField field) const {
-  return const_cast<VolumeForm*>(this)->Field(field);
+  static const std::string kNone;
+  const std::string* text = const_cast<VolumeForm*>(this)->Field(field);
+  return text != nullptr ? *text : kNone;
 }
 
 void VolumeForm::Edit(VolumeField field, std::string text) {
@@ -274,7 +274,7 @@ void VolumeForm::Edit(VolumeField field, std::string text) {
   if (field == VolumeField::Index)
     text = std::string(text::TruncateCodePoints(text, kIndexMaxChars));
   if (field == VolumeField::Notes || field == VolumeField::NotesMemo) notesChanged_ = field;
-  Field(field) = std::move(text);
+  *Field(field) = std::move(text);
   changePending_ = true;
   lastChangeMs_ = clock_.NowMs();
 }
@@ -328,7 +328,7 @@ void VolumeForm::Validate() {
   for (VolumeField required : {VolumeField::Title, VolumeField::Artist, VolumeField::Category,
                                VolumeField::MediaFormat}) {
     if (required == VolumeField::Category && !needsCategory) continue;
-    if (Missing(Field(required))) {
+    if (Missing(*Field(required))) {
       invalid_ = required;
       break;
     }
@@ -512,9 +512,9 @@ void VolumeForm::MatchFocusedSpelling() {
     default:
       return;
   }
-  if (auto spelling = ComboCompletion(pool).MatchPoolSpelling(Field(focus_))) {
+  if (auto spelling = ComboCompletion(pool).MatchPoolSpelling(*Field(focus_))) {
     // The same entry in the pool's spelling: nothing that validation looks at changes.
-    Field(focus_) = std::move(*spelling);
+    *Field(focus_) = std::move(*spelling);
     if (focus_ == VolumeField::Notes) notesChanged_ = VolumeField::Notes;
   }
 }

@@ -147,7 +147,7 @@ class VolumeForm {
   uint32_t AddVolume(bool legacy);
 
  private:
-  std::string& Field(VolumeField field);
+  std::string* Field(VolumeField field);  // null for None
   DVrec* GivenVolume() const;
   void Propose(int currentYear);
   void ProposeDisc();
