@@ -57,7 +57,8 @@ class TNewVolumeDialogTest : public test::DialogsTest {
   // Lets the validation timer run once the last change has settled.
   void Settle() {
     clock_.Advance(VolumeForm::kSettleMs);
-    QTest::qWait(80);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_.Form().ChangePending(); }, 5000));
+    QApplication::processEvents();
   }
   template <typename W>
   W* Box(VolumeField field) const {
@@ -201,6 +202,9 @@ TEST_F(TNewVolumeDialogTest, ClickOnANotReadyButtonExplainsAndFocusesTheBox) {
   Type("Abba");
   Settle();
   ASSERT_FALSE(IsReady(dialog_.ConfirmButton()));  // no media format
+  // Not ready: still enabled, its caption in dark red.
+  EXPECT_TRUE(dialog_.ConfirmButton()->isEnabled());
+  EXPECT_EQ(dialog_.ConfirmButton()->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
   Click(dialog_.ConfirmButton());
   EXPECT_TRUE(dialog_.isVisible());
   ASSERT_FALSE(prompts_.Shown().empty());
