@@ -72,9 +72,9 @@ char32_t TypedCharacter(const QKeyEvent& key) {
   return static_cast<char32_t>(chars.front());
 }
 
-// The free locations of the location box's list, read from the form.
 }  // namespace
 
+// The rows of the location box's list: the form's free locations, read when drawn.
 class LocationListModel final : public QAbstractListModel {
  public:
   LocationListModel(const VolumeForm& form, QObject* parent)
