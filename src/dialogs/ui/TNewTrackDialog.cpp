@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "dialogs/TrackFieldRules.h"
 #include "library/StringList.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "widgets/ui/UpDownButtons.h"
@@ -251,7 +252,10 @@ void TNewTrackDialog::Connect() {
     connect(LineEditOf(field), &QLineEdit::textEdited, this, [this, field] { LineEdited(field); });
   for (TrackField field : kComboFields) {
     auto* combo = static_cast<VirtualComboBox*>(Box(field));
-    connect(combo, &VirtualComboBox::userEdited, this, [this, field](const QString& text) {
+    // Every change the window did not make itself is the user's: typing, completion, a choice
+    // in the list. (Completion can empty the box without a userEdited signal: Backspace over a
+    // selection from the start.)
+    connect(combo, &VirtualComboBox::textChanged, this, [this, field](const QString& text) {
       if (!showingForm_) form_.Edit(field, Utf8(text), 0);
     });
     connect(combo, &VirtualComboBox::doubleClicked, this, [this, field] {

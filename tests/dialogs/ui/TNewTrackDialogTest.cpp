@@ -194,8 +194,7 @@ TEST_F(TNewTrackDialogTest, AConfirmThatIsNotReadyExplainsInsteadOfClosing) {
       {.volume = volume},
       {[&] {
          Type("Waterloo");
-         Key(Qt::Key_Backtab);  // artist
-         Key(Qt::Key_A, Qt::ControlModifier);
+         Key(Qt::Key_Backtab);  // artist, its text selected whole
          Key(Qt::Key_Backspace);
          Settle();
          EXPECT_FALSE(IsReady(dialog_.ConfirmButton()));
@@ -307,8 +306,7 @@ TEST_F(TNewTrackDialogTest, AChangedTrackHandsItsArtistOnThroughTheOptionBox) {
             QCheckBox* option = dialog_.OptionBox(FollowingOption::Artist);
             ASSERT_TRUE(option->isVisible());
             EXPECT_FALSE(option->isChecked());
-            Key(Qt::Key_Backtab);  // artist
-            Key(Qt::Key_A, Qt::ControlModifier);
+            Key(Qt::Key_Backtab);  // artist, its text selected whole
             Type("Queen");
             Click(option);
             EXPECT_TRUE(option->isChecked());
