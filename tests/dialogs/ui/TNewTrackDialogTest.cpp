@@ -244,6 +244,13 @@ TEST_F(TNewTrackDialogTest, NumberBoxesStepTapAndKeepTheirForm) {
          EXPECT_EQ(Shown(F::Time), "3:2");
          Key(Qt::Key_Tab);
          EXPECT_EQ(Shown(F::Time), "3:02");
+         // Entering a time box selects its text, so typing replaces it.
+         Click(dialog_.Box(F::Time));
+         QApplication::processEvents();
+         Type("2:5");
+         EXPECT_EQ(Shown(F::Time), "2:5");
+         Key(Qt::Key_Tab);
+         EXPECT_EQ(Shown(F::Time), "2:05");
 
          Click(dialog_.Box(F::Year));
          Type("T");
@@ -260,6 +267,16 @@ TEST_F(TNewTrackDialogTest, NumberBoxesStepTapAndKeepTheirForm) {
          QTest::mouseDClick(Window(), Qt::LeftButton, {}, CentreOf(dialog_.Box(F::Artist)));
          EXPECT_EQ(Shown(F::Artist).toStdString(), ToggleNameOrder("The Beatles"));
 
+         QString startFolder = "not asked";
+         dialog_.SetFileChooser([&](QWidget*, const QString& folder) {
+           startFolder = folder;
+           return QStringLiteral("/music/beatles/help.flac");
+         });
+         for (QPushButton* b : dialog_.findChildren<QPushButton*>())
+           if (b->text() == "&Browse...") Click(b);
+         EXPECT_EQ(startFolder, "");
+         EXPECT_EQ(Shown(F::FileName), "/music/beatles/help.flac");
+
          Click(dialog_.Box(F::Title));
          Type("Help");
          Key(Qt::Key_Return);
@@ -269,8 +286,10 @@ TEST_F(TNewTrackDialogTest, NumberBoxesStepTapAndKeepTheirForm) {
   sTrackRec r;
   db_.ReadTrack(result.lastTrack, r);
   EXPECT_EQ(r.index, (2u << 2) | kTrackSuffixB);
-  EXPECT_EQ(r.time, 182u);
+  EXPECT_EQ(r.time, 125u);
   EXPECT_EQ(r.bpm, 120u);
+  EXPECT_EQ(r.folder, "/music/beatles");
+  EXPECT_EQ(r.fileName, "help.flac");
   EXPECT_EQ(r.year, 0u);
   EXPECT_EQ(r.artist, ToggleNameOrder("The Beatles"));
 }
@@ -279,6 +298,9 @@ TEST_F(TNewTrackDialogTest, ATrackInThePlaylistOpensWithoutAConfirmButton) {
   const uint32_t volume = AddVolume({.artist = "Abba", .title = "Gold", .category = "Pop"});
   DTrec* track = AddTrack({.title = "Waterloo", .index = 1 << 2, .category = "Pop"});
   ASSERT_TRUE(playlist_.AppendTrack(track));
+  std::vector<int> helpTopics;
+  QObject::connect(&dialog_, &TNewTrackDialog::helpRequested,
+                   [&](int topic) { helpTopics.push_back(topic); });
   const TrackEntryResult result =
       Run({.volume = volume, .track = track, .modify = true},
           {[&] {
@@ -289,6 +311,9 @@ TEST_F(TNewTrackDialogTest, ATrackInThePlaylistOpensWithoutAConfirmButton) {
             Type("!");
             Key(Qt::Key_Return);
             EXPECT_TRUE(dialog_.isVisible());
+            for (QPushButton* b : dialog_.findChildren<QPushButton*>())
+              if (b->text() == "Help") Click(b);
+            EXPECT_EQ(helpTopics, std::vector<int>{1110});
             Key(Qt::Key_Escape);
           }});
   EXPECT_EQ(result.stored, 0u);
