@@ -99,7 +99,7 @@ void TrackForm::SetMode(uint32_t volumeNumber, DTrec* track, bool modify) {
   modify_ = modify;
 }
 
-void TrackForm::Fill(const DriveDisc* disc) {
+void TrackForm::Fill(const DiscInDrive* disc) {
   disc_ = disc;
   discTimeApplied_ = false;
   options_ = {};
@@ -161,8 +161,8 @@ void TrackForm::ApplyDiscTime() {
   if (v == nullptr || v->mediaId == 0 || disc_ == nullptr) return;
   if (disc_->mediaId != v->mediaId || disc_->discId != v->discId) return;
   if (!Text(TrackField::Time).empty() && !discTimeApplied_) return;
-  const uint32_t k = LeadingTrackNumber(Text(TrackField::Index));
-  const uint32_t n = disc_->TrackCount();
+  const int k = static_cast<int>(LeadingTrackNumber(Text(TrackField::Index)));
+  const int n = disc_->TrackCount();
   MutableText(TrackField::Time) = k <= n ? FormatDuration(disc_->TrackSeconds(k), 0, 0) : "";
   if (k == n) continue_ = false;  // the disc's last track is being entered
   discTimeApplied_ = true;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/DiscInDrive.h"
 #include "dialogs/TempoTap.h"
 #include "library/LibraryRecords.h"
 
@@ -44,19 +45,6 @@ inline constexpr size_t kTrackFieldCount = 13;
 // The options of a changed track that hand a field on to all following tracks of its volume.
 enum class FollowingOption : uint8_t { Artist, Composer, Category, Notes, Year };
 inline constexpr size_t kFollowingOptionCount = 5;
-
-// The disc in the CD drive, as far as the dialog needs it: its identifiers and the playing time
-// of each of its tracks (track k at k - 1).
-struct DriveDisc {
-  uint32_t mediaId = 0;
-  uint32_t discId = 0;
-  std::vector<uint32_t> trackSeconds;
-  uint32_t TrackCount() const { return static_cast<uint32_t>(trackSeconds.size()); }
-  // 0 for track 0 and tracks beyond the disc.
-  uint32_t TrackSeconds(uint32_t track) const {
-    return track >= 1 && track <= TrackCount() ? trackSeconds[track - 1] : 0;
-  }
-};
 
 // What confirming stored.
 struct TrackStored {
@@ -93,7 +81,7 @@ class TrackForm {
   void SetMode(uint32_t volumeNumber, DTrec* track, bool modify);
   // Fills the boxes for a showing. disc is the disc in the CD drive (null when none); it must
   // outlive the showing.
-  void Fill(const DriveDisc* disc);
+  void Fill(const DiscInDrive* disc);
 
   std::string_view Caption() const;
   std::string_view ConfirmCaption() const;
@@ -186,7 +174,7 @@ class TrackForm {
   bool modify_ = false;
   bool locked_ = false;
   bool continue_ = true;
-  const DriveDisc* disc_ = nullptr;
+  const DiscInDrive* disc_ = nullptr;
   bool discTimeApplied_ = false;
   std::string proposedFolder_;
   std::string cancelCaption_ = "Cancel";
@@ -212,7 +200,7 @@ struct TrackEntryRequest {
   // The library came from a legacy file.
   bool legacy = false;
   // The disc in the CD drive; null when there is none.
-  const DriveDisc* disc = nullptr;
+  const DiscInDrive* disc = nullptr;
   // Asked after each confirmed showing, before anything is stored (a read-only library file
   // answers false after telling the user); empty: always true.
   std::function<bool()> canEditLibrary{};

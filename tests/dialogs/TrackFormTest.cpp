@@ -15,6 +15,18 @@ namespace {
 
 using F = TrackField;
 
+DiscInDrive Disc(uint32_t mediaId, uint32_t discId, std::vector<uint32_t> seconds) {
+  DiscInDrive disc;
+  disc.mediaId = mediaId;
+  disc.discId = discId;
+  for (uint32_t s : seconds) {
+    DiscTrack track;
+    track.seconds = s;
+    disc.tracks.push_back(track);
+  }
+  return disc;
+}
+
 class TrackFormTest : public test::ViewsTest {
  protected:
   void SetUp() override {
@@ -22,7 +34,7 @@ class TrackFormTest : public test::ViewsTest {
     form_.SetCurrentYear(2024);
   }
 
-  void Open(uint32_t volume, DTrec* track, bool modify, const DriveDisc* disc = nullptr) {
+  void Open(uint32_t volume, DTrec* track, bool modify, const DiscInDrive* disc = nullptr) {
     form_.SetMode(volume, track, modify);
     form_.Fill(disc);
     form_.Focus(F::Title);
@@ -322,7 +334,7 @@ TEST_F(TrackFormTest, NotesFollowTheBoxEditedLastAndNamesTakeThePoolsSpelling) {
 TEST_F(TrackFormTest, TheDiscInTheDriveGivesThePlayingTimeOfTheTrackTheIndexNames) {
   const uint32_t volume = AddVolume(
       {.artist = "Abba", .title = "Gold", .category = "Pop", .discId = 0x5A0B2C08, .mediaId = 77});
-  const DriveDisc disc{77, 0x5A0B2C08, {181, 202, 223, 244, 265, 286, 307, 328}};
+  const DiscInDrive disc = Disc(77, 0x5A0B2C08, {181, 202, 223, 244, 265, 286, 307, 328});
   Open(volume, nullptr, false, &disc);
   EXPECT_EQ(Text(F::Time), "3:01");  // track 1
   EXPECT_TRUE(form_.Continue());
@@ -347,7 +359,7 @@ TEST_F(TrackFormTest, TheDiscInTheDriveGivesThePlayingTimeOfTheTrackTheIndexName
   EXPECT_EQ(Text(F::Time), ":00");
 
   // Another disc, or a time already there, leaves the time box alone.
-  const DriveDisc other{77, 0x11111111, {181, 202}};
+  const DiscInDrive other = Disc(77, 0x11111111, {181, 202});
   Open(volume, nullptr, false, &other);
   EXPECT_EQ(Text(F::Time), "");
   DTrec* t = AddTrackTo(volume, {.title = "SOS", .index = 2 << 2, .time = 100}, "Abba");
@@ -579,7 +591,7 @@ TEST_F(TrackFormTest, TheEntryLoopComesBackForTheNextTrackUntilTheUserStops) {
 TEST_F(TrackFormTest, EnteringADiscStopsAfterItsLastTrack) {
   const uint32_t volume = AddVolume(
       {.artist = "Abba", .title = "Gold", .category = "Pop", .discId = 0x5A0B2C08, .mediaId = 77});
-  const DriveDisc disc{77, 0x5A0B2C08, {181, 202, 223}};
+  const DiscInDrive disc = Disc(77, 0x5A0B2C08, {181, 202, 223});
   int shown = 0;
   const TrackEntryRequest request{.volume = volume, .disc = &disc};
   const TrackEntryResult result = RunTrackEntry(form_, request, [&] {
