@@ -1,7 +1,7 @@
-// STAND-IN, test and benchmark builds only: minimal definitions of the name-order toggle and the
-// year keys, whose real implementations (src/dialogs/NameOrder.cpp, src/dialogs/YearKeys.cpp)
-// come with the volume dialog's branch. CMake compiles this file only while those sources are
-// missing, so it drops out by itself once they are merged; delete it then.
+// STAND-IN: minimal definitions of the name-order toggle and the year keys, whose real
+// implementations (NameOrder.cpp, YearKeys.cpp) come with the volume dialog's branch. CMake
+// compiles this file only while NameOrder.cpp is missing, so it drops out by itself once those
+// sources are merged; delete it then.
 #include <algorithm>
 #include <ctime>
 #include <sstream>
