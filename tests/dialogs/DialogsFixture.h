@@ -1,6 +1,6 @@
 #pragma once
-// A small library with a playlist for the detail dialogs' tests, built through AddVolume and
-// AddTrack, with scripted boxes and a clock that moves only when told.
+// A small library with a playlist for the detail dialogs' tests, built with the records builder,
+// with scripted boxes and a clock that moves only when told.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,32 +11,10 @@
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
 #include "playlist/PlaylistDB.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 
 namespace sonarium::test {
-
-struct VolumeSpec {
-  std::string artist = "Abba";
-  std::string title = "Gold";
-  std::string format = "Compact Disc";
-  std::string prefix = "CD";
-  std::string location{};  // "0012" or "0012.3"
-  std::string category{};
-  uint32_t year = 0;
-  std::string notes{};
-  uint32_t mediaId = 0;
-  uint32_t discId = 0;
-};
-
-struct TrackSpec {
-  std::string title{};
-  uint32_t number = 0;
-  uint32_t time = 0;
-  std::string artist = "Abba";
-  std::string category = "Pop";
-  std::string composer{};
-  std::string subtitle{};
-};
 
 class DialogsTest : public ::testing::Test {
  protected:
@@ -45,36 +23,19 @@ class DialogsTest : public ::testing::Test {
     Collation::SetMode(CollationMode::Multinational);
   }
 
-  uint32_t AddVolume(const VolumeSpec& spec) {
-    sVolumeRec v;
-    v.artist = spec.artist;
-    v.title = spec.title;
-    v.mediaFormat = spec.format;
-    v.indexPrefix = spec.prefix;
-    v.location = ParseVolumeIndexNumber(spec.location);
-    v.category = spec.category;
-    v.year = spec.year;
-    v.notes = spec.notes;
-    v.mediaId = spec.mediaId;
-    v.discId = spec.discId;
-    const uint32_t number = db_.AddVolume(v);
-    EXPECT_NE(number, 0u);
-    return number;
+  // Abba's "Gold" on a compact disc, unless the spec says otherwise.
+  uint32_t AddVolume(VolumeSpec spec) {
+    if (spec.artist.empty()) spec.artist = "Abba";
+    if (spec.title.empty()) spec.title = "Gold";
+    if (spec.prefix.empty() && spec.format == "Compact Disc") spec.prefix = "CD";
+    return test::AddVolume(db_, spec);
   }
 
+  // A track by the volume's artist unless the spec names another.
   DTrec* AddTrack(uint32_t volume, const TrackSpec& spec) {
-    sTrackRec t;
-    t.volumeId = volume;
-    t.title = spec.title;
-    t.index = spec.number * 4;
-    t.time = spec.time;
-    t.artist = spec.artist;
-    t.category = spec.category;
-    t.composer = spec.composer;
-    t.subtitle = spec.subtitle;
-    DTrec* track = db_.AddTrack(t);
-    EXPECT_NE(track, nullptr) << spec.title;
-    return track;
+    const DVrec* v = db_.VolumeById(volume);
+    const std::string artist = v != nullptr ? Text(Pool::Artists, v->artist) : std::string();
+    return test::AddTrack(db_, volume, spec, artist);
   }
 
   // The volume's tracks in contents order.

@@ -11,6 +11,7 @@
 namespace sonarium {
 namespace {
 
+using test::TrackNumber;
 using test::TrackSpec;
 using test::VolumeSpec;
 
@@ -48,8 +49,8 @@ class VolumeFormTest : public test::DialogsTest {
 };
 
 TEST_F(VolumeFormTest, LocationIndexRules) {
-  AddVolume({.format = "Compact Disc", .prefix = "CD", .location = "0001"});
-  AddVolume({.title = "Arrival", .format = "Vinyl", .prefix = "LP", .location = "0001"});
+  AddVolume({.format = "Compact Disc", .prefix = "CD", .location = 10});
+  AddVolume({.title = "Arrival", .format = "Vinyl", .prefix = "LP", .location = 10});
   struct Case {
     const char* index;
     const char* format;
@@ -198,8 +199,8 @@ TEST_F(VolumeFormTest, LeadingBlanksAreTrimmedByTheValidation) {
 }
 
 TEST_F(VolumeFormTest, FreeLocationsListTheFormatsUnusedNumbers) {
-  AddVolume({.location = "0001"});
-  AddVolume({.title = "Arrival", .location = "0003.2"});
+  AddVolume({.location = 10});
+  AddVolume({.title = "Arrival", .location = 32});
   Open(VolumeSource::Manual, false, 0);
   Type(VolumeField::MediaFormat, "Compact Disc");
   std::vector<std::string> texts, ends;
@@ -218,9 +219,9 @@ TEST_F(VolumeFormTest, FreeLocationsListTheFormatsUnusedNumbers) {
 }
 
 TEST_F(VolumeFormTest, LocationsOfOtherVolumesAreTaken) {
-  AddVolume({.location = "0001"});
-  AddVolume({.title = "Arrival", .location = "0003.2"});
-  const uint32_t third = AddVolume({.title = "Voulez-Vous", .location = "0007"});
+  AddVolume({.location = 10});
+  AddVolume({.title = "Arrival", .location = 32});
+  const uint32_t third = AddVolume({.title = "Voulez-Vous", .location = 70});
   struct Case {
     const char* index;
     bool taken;
@@ -246,8 +247,8 @@ TEST_F(VolumeFormTest, LocationsOfOtherVolumesAreTaken) {
 }
 
 TEST_F(VolumeFormTest, TakingAnAssignedLocationAsksAndMovesIt) {
-  const uint32_t first = AddVolume({.location = "0012"});
-  const uint32_t second = AddVolume({.title = "Arrival", .location = "0012.3"});
+  const uint32_t first = AddVolume({.location = 120});
+  const uint32_t second = AddVolume({.title = "Arrival", .location = 123});
   Open(VolumeSource::Manual, false, 0);
   Type(VolumeField::Title, "New");
   Type(VolumeField::Artist, "Abba");
@@ -276,11 +277,11 @@ TEST_F(VolumeFormTest, TakingAnAssignedLocationAsksAndMovesIt) {
 }
 
 TEST_F(VolumeFormTest, LocationIsProposedFromTheFreeOnes) {
-  const uint32_t plain = AddVolume({.location = "0012"});
-  const uint32_t decimal = AddVolume({.title = "Arrival", .location = "0020.3"});
+  const uint32_t plain = AddVolume({.location = 120});
+  const uint32_t decimal = AddVolume({.title = "Arrival", .location = 203});
   const uint32_t none = AddVolume({.title = "Ring Ring"});
-  const uint32_t vinyl = AddVolume({.title = "Waterloo", .format = "Vinyl", .prefix = "LP",
-                                    .location = "0005"});
+  const uint32_t vinyl =
+      AddVolume({.title = "Waterloo", .format = "Vinyl", .prefix = "LP", .location = 50});
   struct Case {
     uint32_t volume;
     bool modify;
@@ -367,7 +368,7 @@ TEST_F(VolumeFormTest, NotesBoxesFollowEachOther) {
 }
 
 TEST_F(VolumeFormTest, DiscTracksSplitSharedTitlesIntoTitleAndSubtitle) {
-  AddVolume({.title = "Old CD", .format = "CD-Audio", .prefix = "AU", .mediaId = 7, .discId = 8});
+  AddVolume({.title = "Old CD", .format = "CD-Audio", .prefix = "AU", .discId = 8, .mediaId = 7});
   DiscInDrive disc = Disc({"Suite: I", "Suite: II", "Other", "Intro: Overture", "Act: One"});
   disc.tracks[2].artist = "Guest";
   disc.tracks[1].extra = "slow\nmovement";
@@ -425,11 +426,13 @@ TEST_F(VolumeFormTest, DiscWithoutBothIdentifiersIsReportedNotSilentlyDropped) {
 }
 
 TEST_F(VolumeFormTest, UpdatingADiscVolumeReplacesItsTracksInPlace) {
-  const uint32_t volume = AddVolume({.title = "Suites", .mediaId = 0x1234, .discId = 0x0A0B0C03});
-  DTrec* first = AddTrack(volume, {.title = "Old One", .number = 1, .composer = "Bach"});
-  DTrec* second = AddTrack(volume, {.title = "Old Two", .number = 2, .subtitle = "kept"});
-  AddTrack(volume, {.title = "Duplicate Two", .number = 2});
-  DTrec* fifth = AddTrack(volume, {.title = "Bonus", .number = 5});
+  const uint32_t volume = AddVolume({.title = "Suites", .discId = 0x0A0B0C03, .mediaId = 0x1234});
+  DTrec* first =
+      AddTrack(volume, {.title = "Old One", .index = TrackNumber(1), .composer = "Bach"});
+  DTrec* second =
+      AddTrack(volume, {.title = "Old Two", .index = TrackNumber(2), .subtitle = "kept"});
+  AddTrack(volume, {.title = "Duplicate Two", .index = TrackNumber(2)});
+  DTrec* fifth = AddTrack(volume, {.title = "Bonus", .index = TrackNumber(5)});
   form_.SetDisc(Disc({"One", "Two: Part", "Three"}));
   Open(VolumeSource::Disc, true, volume);
   ASSERT_TRUE(form_.CanConfirm());
@@ -447,9 +450,9 @@ TEST_F(VolumeFormTest, UpdatingADiscVolumeReplacesItsTracksInPlace) {
 }
 
 TEST_F(VolumeFormTest, DiscTrackTheLibraryRefusesLeavesTheOldTrack) {
-  const uint32_t volume = AddVolume({.title = "Suites", .mediaId = 0x1234, .discId = 0x0A0B0C03});
-  AddTrack(volume, {.title = "Old One", .number = 1});
-  AddTrack(volume, {.title = "Old Two", .number = 2});
+  const uint32_t volume = AddVolume({.title = "Suites", .discId = 0x0A0B0C03, .mediaId = 0x1234});
+  AddTrack(volume, {.title = "Old One", .index = TrackNumber(1)});
+  AddTrack(volume, {.title = "Old Two", .index = TrackNumber(2)});
   form_.SetDisc(Disc({"One", ""}));  // no title for track 2: the library refuses it
   Open(VolumeSource::Disc, true, volume);
   ASSERT_TRUE(form_.Confirm().close);
@@ -459,9 +462,9 @@ TEST_F(VolumeFormTest, DiscTrackTheLibraryRefusesLeavesTheOldTrack) {
 }
 
 TEST_F(VolumeFormTest, DiscVolumeInThePlaylistIsLockedAgainstUpdate) {
-  const uint32_t volume = AddVolume({.title = "Suites", .mediaId = 0x1234, .discId = 0x0A0B0C03});
-  DTrec* first = AddTrack(volume, {.title = "Old One", .number = 1});
-  AddTrack(volume, {.title = "Old Two", .number = 2});
+  const uint32_t volume = AddVolume({.title = "Suites", .discId = 0x0A0B0C03, .mediaId = 0x1234});
+  DTrec* first = AddTrack(volume, {.title = "Old One", .index = TrackNumber(1)});
+  AddTrack(volume, {.title = "Old Two", .index = TrackNumber(2)});
   ASSERT_TRUE(playlist_.AppendTrack(first));
   form_.SetDisc(Disc({"One", "Two"}));
   Open(VolumeSource::Disc, true, volume);
@@ -496,9 +499,10 @@ TEST_F(VolumeFormTest, TracksTheLibraryRefusesAreReported) {
 
 TEST_F(VolumeFormTest, PlaylistBecomesAVolumeOfNumberedCopies) {
   const uint32_t a = AddVolume({.title = "Gold"});
-  DTrec* waterloo = AddTrack(a, {.title = "Waterloo", .number = 7, .time = 165, .composer = "B"});
+  DTrec* waterloo =
+      AddTrack(a, {.title = "Waterloo", .index = TrackNumber(7), .time = 165, .composer = "B"});
   const uint32_t b = AddVolume({.artist = "Queen", .title = "Hits"});
-  DTrec* radio = AddTrack(b, {.title = "Radio Ga Ga", .number = 3, .artist = "Queen"});
+  DTrec* radio = AddTrack(b, {.title = "Radio Ga Ga", .artist = "Queen", .index = TrackNumber(3)});
   playlist_.AppendTrack(radio);
   playlist_.AppendTrack(waterloo);
   playlist_.AppendTrack(radio);
@@ -518,7 +522,7 @@ TEST_F(VolumeFormTest, PlaylistBecomesAVolumeOfNumberedCopies) {
 
 TEST_F(VolumeFormTest, PlaylistEntriesBeyondTheLastTrackNumberGoUnnumbered) {
   const uint32_t a = AddVolume({.title = "Gold"});
-  DTrec* waterloo = AddTrack(a, {.title = "Waterloo", .number = 1});
+  DTrec* waterloo = AddTrack(a, {.title = "Waterloo", .index = TrackNumber(1)});
   for (uint32_t k = 0; k < kTrackIndexMax + 2; ++k) ASSERT_TRUE(playlist_.AppendTrack(waterloo));
   Open(VolumeSource::Playlist, false, 0, "Long");
   Type(VolumeField::Artist, "Abba");
@@ -553,7 +557,7 @@ TEST_F(VolumeFormTest, AssociationWithTheDiscInTheDrive) {
   EXPECT_TRUE(form_.CanAssociateCurrent());
 
   // A volume of another disc can go back to its own.
-  const uint32_t other = AddVolume({.title = "Other", .mediaId = 5, .discId = 6});
+  const uint32_t other = AddVolume({.title = "Other", .discId = 6, .mediaId = 5});
   Open(VolumeSource::Manual, true, other);
   EXPECT_EQ(form_.Association(), DiscAssociation::Original);
   EXPECT_TRUE(form_.ShowsOriginal());
@@ -573,10 +577,10 @@ TEST_F(VolumeFormTest, AssociationWithTheDiscInTheDrive) {
 
 TEST_F(VolumeFormTest, TracksWithoutTimeTakeThemFromTheAssociatedDisc) {
   const uint32_t volume = AddVolume({.title = "Suites"});
-  DTrec* untimed = AddTrack(volume, {.title = "One", .number = 1});
-  DTrec* timed = AddTrack(volume, {.title = "Two", .number = 2, .time = 99});
-  DTrec* listed = AddTrack(volume, {.title = "Three", .number = 3});
-  DTrec* beyond = AddTrack(volume, {.title = "Four", .number = 4});
+  DTrec* untimed = AddTrack(volume, {.title = "One", .index = TrackNumber(1)});
+  DTrec* timed = AddTrack(volume, {.title = "Two", .index = TrackNumber(2), .time = 99});
+  DTrec* listed = AddTrack(volume, {.title = "Three", .index = TrackNumber(3)});
+  DTrec* beyond = AddTrack(volume, {.title = "Four", .index = TrackNumber(4)});
   playlist_.AppendTrack(listed);
   form_.SetDisc(Disc({"One", "Two", "Three"}));
   prompts_.Answer(PromptAnswer::Yes);  // associate

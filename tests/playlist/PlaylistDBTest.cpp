@@ -11,7 +11,7 @@ namespace sonarium {
 namespace {
 
 using test::PlaylistFixture;
-using test::TrackIndex;
+using test::TrackNumber;
 
 class PlaylistDBTest : public PlaylistFixture {
  protected:
@@ -46,7 +46,9 @@ TEST_F(PlaylistDBTest, TimingFollowsGapsAndRepeats) {
     playlist_.Clear();
     std::vector<DTrec*> tracks;
     for (uint32_t time : c.times)
-      tracks.push_back(AddTrack(live_, "Timing", c.name + std::to_string(tracks.size()), time, 0));
+      tracks.push_back(AddTrack(
+          live_,
+          {.title = c.name + std::to_string(tracks.size()), .artist = "Timing", .time = time}));
     playlist_.SetGapTime(c.gap);
     for (int k : c.order) ASSERT_TRUE(playlist_.AppendTrack(tracks[k]));
     std::vector<uint32_t> starts, repeats;
@@ -183,10 +185,10 @@ TEST_F(PlaylistDBTest, ThePlaylistReleasesItsLocksWhenItGoes) {
 }
 
 TEST_F(PlaylistDBTest, ClearKeepsTheGapAndDropsTheWidthHints) {
-  DTrec* suffixed = AddTrack(piaf_, "Édith Piaf", "Padam", 120, 0);
+  DTrec* suffixed = AddTrack(piaf_, {.title = "Padam", .artist = "Édith Piaf", .time = 120});
   sTrackRec r;
   library_.ReadTrack(suffixed, r);
-  r.index = TrackIndex(12) | kTrackSuffixB;
+  r.index = TrackNumber(12) | kTrackSuffixB;
   library_.ModifyTrack(suffixed, r);
 
   playlist_.SetGapTime(-7);

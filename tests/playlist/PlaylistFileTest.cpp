@@ -15,6 +15,7 @@ namespace sonarium {
 namespace {
 
 using test::PlaylistFixture;
+using test::TrackNumber;
 
 // Signatures computed outside this code base: Python's zlib.crc32 over the Windows-1252 bytes of
 // the upper-cased "M=format|V=volume artist :: volume title|T=artist :: title : subtitle".
@@ -46,7 +47,10 @@ class PlaylistFileTest : public PlaylistFixture {
 };
 
 TEST_F(PlaylistFileTest, WritesTheTitleAndOneLinePerEntry) {
-  DTrec* outro = AddTrack(live_, "Various", "Outro", 60, 3);  // numbered, but no location
+  DTrec* outro = AddTrack(live_, {.title = "Outro",
+                                  .artist = "Various",
+                                  .index = TrackNumber(3),
+                                  .time = 60});  // numbered, but no location
   for (DTrec* t : {queen_, intro_, piafSong_, outro, queen_}) playlist_.AppendTrack(t);
   const std::string expected = std::string("Café – Mix\r\n") + "CD0012.3-7 " + kQueen + "\r\n" +
                                kIntro + "\r\n" + "LP0005-1 " + kPiaf + "\r\n" + kOutro + "\r\n" +
@@ -61,7 +65,10 @@ TEST_F(PlaylistFileTest, WritesTheTitleAndOneLinePerEntry) {
 }
 
 TEST_F(PlaylistFileTest, SavedPlaylistsComeBackEntryForEntry) {
-  DTrec* twin = AddTrack(abba_, "ABBA", "Dancing Queen", 100, 9);  // same texts as queen_
+  DTrec* twin = AddTrack(abba_, {.title = "Dancing Queen",
+                                 .artist = "ABBA",
+                                 .index = TrackNumber(9),
+                                 .time = 100});  // same texts as queen_
   const std::vector<DTrec*> saved{twin, piafSong_, queen_, intro_, twin, waterloo_};
   for (DTrec* t : saved) playlist_.AppendTrack(t);
   const std::string path = dir_.File("round.snp");
@@ -77,7 +84,8 @@ TEST_F(PlaylistFileTest, SavedPlaylistsComeBackEntryForEntry) {
 }
 
 TEST_F(PlaylistFileTest, LinesMatchBySignatureThenByLocation) {
-  DTrec* twin = AddTrack(abba_, "ABBA", "Dancing Queen", 100, 9);
+  DTrec* twin = AddTrack(
+      abba_, {.title = "Dancing Queen", .artist = "ABBA", .index = TrackNumber(9), .time = 100});
   const std::string queen = kQueen;
   struct Case {
     const char* name;
@@ -170,8 +178,10 @@ TEST_F(PlaylistFileTest, TitlesAreDecodedLineByLine) {
     EXPECT_EQ(lines.title, c.title) << c.name;
   }
   // Entry lines are decoded too: a location prefix in Windows-1252 still matches.
-  const uint32_t volume = AddVolume("Björk", "Post", "Vinyl", "ÄB", 70);
-  DTrec* army = AddTrack(volume, "Björk", "Army of Me", 234, 1);
+  const uint32_t volume = AddVolume(
+      {.artist = "Björk", .title = "Post", .format = "Vinyl", .prefix = "ÄB", .location = 70});
+  DTrec* army = AddTrack(
+      volume, {.title = "Army of Me", .artist = "Björk", .index = TrackNumber(1), .time = 234});
   EXPECT_EQ(RecallLines({"\xC4" "B0007-1 "}), std::vector<DTrec*>{army});
 }
 
@@ -270,7 +280,8 @@ TEST_F(PlaylistFileTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
 }
 
 TEST_F(PlaylistFileTest, TheFinderBuildsItsSignatureLookupOnce) {
-  DTrec* twin = AddTrack(abba_, "ABBA", "Dancing Queen", 100, 9);
+  DTrec* twin = AddTrack(
+      abba_, {.title = "Dancing Queen", .artist = "ABBA", .index = TrackNumber(9), .time = 100});
   TrackFinder finder(library_);
   EXPECT_EQ(finder.BySignature(0x74BC3EA9), (std::vector<DTrec*>{queen_, twin}));
   EXPECT_EQ(finder.BySignature(0x19F286EC), std::vector<DTrec*>{piafSong_});

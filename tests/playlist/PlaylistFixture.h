@@ -9,49 +9,46 @@
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
 #include "playlist/PlaylistDB.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 
 namespace sonarium::test {
-
-inline uint32_t TrackIndex(uint32_t number) { return number << 2; }
 
 class PlaylistFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Collation::SetLocale("en_US");
-    abba_ = AddVolume("ABBA", "Gold", "CD", "CD", 123);  // CD0012.3
-    piaf_ = AddVolume("Édith Piaf", "Best of", "LP", "LP", 50);  // LP0005
-    live_ = AddVolume("Various", "Live", "CD", "", 0);
-    queen_ = AddTrack(abba_, "ABBA", "Dancing Queen", 100, 7);
-    waterloo_ = AddTrack(abba_, "ABBA", "Waterloo", 200, 8);
-    piafSong_ = AddTrack(piaf_, "Édith Piaf", "Non, je ne regrette rien", 150, 1);
-    intro_ = AddTrack(live_, "Various", "Intro", 50, 0);
+    abba_ = AddVolume({.artist = "ABBA",
+                       .title = "Gold",
+                       .format = "CD",
+                       .prefix = "CD",
+                       .location = 123});  // CD0012.3
+    piaf_ = AddVolume({.artist = "Édith Piaf",
+                       .title = "Best of",
+                       .format = "LP",
+                       .prefix = "LP",
+                       .location = 50});  // LP0005
+    live_ = AddVolume({.artist = "Various", .title = "Live", .format = "CD"});
+    queen_ = AddTrack(abba_, {.title = "Dancing Queen", .index = TrackNumber(7), .time = 100});
+    waterloo_ = AddTrack(abba_, {.title = "Waterloo", .index = TrackNumber(8), .time = 200});
+    piafSong_ = AddTrack(
+        piaf_, {.title = "Non, je ne regrette rien", .index = TrackNumber(1), .time = 150});
+    intro_ = AddTrack(live_, {.title = "Intro", .time = 50});
   }
 
-  uint32_t AddVolume(const std::string& artist, const std::string& title, const std::string& format,
-                     const std::string& prefix, uint32_t location) {
-    sVolumeRec v;
-    v.artist = artist;
-    v.title = title;
-    v.mediaFormat = format;
-    v.indexPrefix = prefix;
-    v.location = location;
-    v.category = "Pop";
-    return library_.AddVolume(v);
+  // Volumes and tracks in the Pop category; a track by its volume's artist unless it names one.
+  uint32_t AddVolume(VolumeSpec spec) {
+    spec.category = "Pop";
+    return test::AddVolume(library_, spec);
   }
-
-  DTrec* AddTrack(uint32_t volume, const std::string& artist, const std::string& title,
-                  uint32_t time, uint32_t number) {
-    sTrackRec t;
-    t.volumeId = volume;
-    t.artist = artist;
-    t.title = title;
-    t.time = time;
-    t.index = TrackIndex(number);
-    t.category = "Pop";
-    DTrec* track = library_.AddTrack(t);
-    EXPECT_NE(track, nullptr) << title;
-    return track;
+  DTrec* AddTrack(uint32_t volume, TrackSpec spec) {
+    spec.category = "Pop";
+    return test::AddTrack(library_, volume, spec,
+                          library_.TextOf(Pool::Artists, VolumeArtist(volume)));
+  }
+  TextRef VolumeArtist(uint32_t volume) const {
+    const DVrec* v = library_.VolumeById(volume);
+    return v != nullptr ? v->artist : TextRef{};
   }
 
   DVrec* VolumeOf(const DTrec* track) const { return library_.VolumeById(track->volumeId); }

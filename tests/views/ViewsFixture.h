@@ -8,41 +8,13 @@
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 #include "views/CellText.h"
 #include "views/FilterController.h"
 #include "views/GridColumns.h"
 
 namespace sonarium::test {
-
-struct VolumeSpec {
-  std::string artist{};
-  std::string title{};
-  std::string format = "Compact Disc";
-  std::string prefix{};
-  uint32_t location = 0;
-  std::string category{};
-  uint32_t year = 0;
-  std::string notes{};
-  uint32_t discId = 0;
-  uint32_t mediaId = 0;
-};
-
-struct TrackSpec {
-  std::string title{};
-  std::string artist{};  // the volume's artist when empty
-  uint32_t index = 0;
-  uint32_t time = 0;
-  std::string category = "Rock";
-  uint32_t year = 0;
-  uint32_t bpm = 0;
-  uint32_t leadIn = 0;
-  std::string composer{};
-  std::string subtitle{};
-  std::string notes{};
-  std::string folder{};
-  std::string fileName{};
-};
 
 class ViewsTest : public ::testing::Test {
  protected:
@@ -52,19 +24,7 @@ class ViewsTest : public ::testing::Test {
   }
 
   uint32_t AddVolume(const VolumeSpec& spec) {
-    sVolumeRec v;
-    v.artist = spec.artist;
-    v.title = spec.title;
-    v.mediaFormat = spec.format;
-    v.indexPrefix = spec.prefix;
-    v.location = spec.location;
-    v.category = spec.category;
-    v.year = spec.year;
-    v.notes = spec.notes;
-    v.discId = spec.discId;
-    v.mediaId = spec.mediaId;
-    const uint32_t number = db_.AddVolume(v);
-    EXPECT_NE(number, 0u);
+    const uint32_t number = test::AddVolume(db_, spec);
     lastVolume_ = number;
     lastArtist_ = spec.artist;
     return number;
@@ -74,24 +34,7 @@ class ViewsTest : public ::testing::Test {
   DTrec* AddTrack(const TrackSpec& spec) { return AddTrackTo(lastVolume_, spec, lastArtist_); }
 
   DTrec* AddTrackTo(uint32_t volume, const TrackSpec& spec, const std::string& volumeArtist = "") {
-    sTrackRec t;
-    t.volumeId = volume;
-    t.title = spec.title;
-    t.artist = spec.artist.empty() ? volumeArtist : spec.artist;
-    t.index = spec.index;
-    t.time = spec.time;
-    t.category = spec.category;
-    t.year = spec.year;
-    t.bpm = spec.bpm;
-    t.leadIn = spec.leadIn;
-    t.composer = spec.composer;
-    t.subtitle = spec.subtitle;
-    t.notes = spec.notes;
-    t.folder = spec.folder;
-    t.fileName = spec.fileName;
-    DTrec* track = db_.AddTrack(t);
-    EXPECT_NE(track, nullptr) << spec.title;
-    return track;
+    return test::AddTrack(db_, volume, spec, volumeArtist);
   }
 
   // Runs the filter as the main window does after opening a library: every field cleared.

@@ -22,6 +22,7 @@
 namespace sonarium {
 namespace {
 
+using test::TrackNumber;
 using test::TrackSpec;
 using test::VolumeSpec;
 
@@ -124,7 +125,7 @@ class TNewVolumeDialogTest : public test::DialogsTest {
 };
 
 TEST_F(TNewVolumeDialogTest, KeyboardAloneTypesANewVolume) {
-  AddVolume({.artist = "Abba", .title = "Gold", .location = "0001", .category = "Pop"});
+  AddVolume({.artist = "Abba", .title = "Gold", .location = 10, .category = "Pop"});
   Show({.source = VolumeSource::Manual});
   EXPECT_EQ(dialog_.windowTitle(), "Add New Volume");
   EXPECT_TRUE(HasFocus(VolumeField::Title));
@@ -224,10 +225,10 @@ TEST_F(TNewVolumeDialogTest, ClickOnANotReadyButtonExplainsAndFocusesTheBox) {
 }
 
 TEST_F(TNewVolumeDialogTest, FreeLocationIsChosenFromTheListByKeyboard) {
-  AddVolume({.location = "0001"});
-  AddVolume({.title = "Arrival", .location = "0003"});
-  AddVolume({.title = "Waterloo", .format = "Vinyl", .prefix = "LP", .location = "0001"});
-  const uint32_t current = AddVolume({.title = "Ring Ring", .location = "0002"});
+  AddVolume({.location = 10});
+  AddVolume({.title = "Arrival", .location = 30});
+  AddVolume({.title = "Waterloo", .format = "Vinyl", .prefix = "LP", .location = 10});
+  const uint32_t current = AddVolume({.title = "Ring Ring", .location = 20});
   Show({.source = VolumeSource::Manual, .volumeNumber = current});
   EXPECT_EQ(TextOf(VolumeField::Index), "CD0004");  // the next free place after the current one
 
@@ -263,7 +264,7 @@ TEST_F(TNewVolumeDialogTest, FreeLocationIsChosenFromTheListByKeyboard) {
 }
 
 TEST_F(TNewVolumeDialogTest, AssignedLocationIsConfirmedOrTheBoxRegainsTheFocus) {
-  const uint32_t gold = AddVolume({.location = "0012"});
+  const uint32_t gold = AddVolume({.location = 120});
   Show({.source = VolumeSource::Manual});
   Type("Arrival");
   Key(Qt::Key_Tab, Qt::ShiftModifier);
@@ -336,8 +337,8 @@ TEST_F(TNewVolumeDialogTest, DoubleClickTogglesTheNameOrder) {
 }
 
 TEST_F(TNewVolumeDialogTest, LockedDiscVolumeCanOnlyBeViewed) {
-  const uint32_t volume = AddVolume({.title = "Suites", .mediaId = 0x1234, .discId = 0x0A0B0C03});
-  DTrec* track = AddTrack(volume, {.title = "Old One", .number = 1});
+  const uint32_t volume = AddVolume({.title = "Suites", .discId = 0x0A0B0C03, .mediaId = 0x1234});
+  DTrec* track = AddTrack(volume, {.title = "Old One", .index = TrackNumber(1)});
   playlist_.AppendTrack(track);
   Show({.source = VolumeSource::Disc, .modify = true, .volumeNumber = volume,
         .disc = Disc({"One"})});
