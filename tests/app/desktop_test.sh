@@ -40,12 +40,22 @@ fail() {
 # Slow builds (sanitizers) get the same steps with more time.
 patience=${SONARIUM_DESKTOP_TEST_SECONDS:-90}
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+# Xvfb picks a free display and writes its number once it accepts clients; the display must then
+# answer (another server starting at the same moment can take a number from under it: try again).
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  xdotool getdisplaygeometry >/dev/null 2>&1
+}
+for attempt in 1 2 3; do
+  start_xvfb && break
+  kill "$xvfb" 2>/dev/null || true
+  [ "$attempt" = 3 ] && fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+done
 
 # Under AddressSanitizer: libxkbcommon-x11 hands strndup a buffer that is not terminated within
 # the length it gives, which the strict string checks report at the start of every X program.
