@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/SonariumApplication.h"
+
 namespace sonarium {
 namespace {
 
@@ -25,7 +27,7 @@ void IdleScheduler::Fire() {
     timer_.start(kRetryMs);
     return;
   }
-  pass_();
+  RunReported(pass_);
 }
 
 }  // namespace sonarium

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/MainWindow.h"
+#include "app/SonariumApplication.h"
 #include "app/ToolIcons.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "playlist/ui/PlaylistPage.h"
@@ -288,7 +289,9 @@ void TMainForm::CreateActions() {
     if (spec.handler != nullptr) {
       const auto handler = spec.handler;
       const auto signal = (spec.flags & kOnToggle) != 0 ? &QAction::toggled : &QAction::triggered;
-      connect(action, signal, this, [this, handler](bool checked) { handler(*this, checked); });
+      connect(action, signal, this, [this, handler](bool checked) {
+        RunReported([&] { handler(*this, checked); });
+      });
     }
     actions_[static_cast<size_t>(spec.action)] = action;
   }

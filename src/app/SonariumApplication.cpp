@@ -22,6 +22,15 @@ bool SonariumApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
+void SonariumApplication::ReportException(const QString& message) {
+  if (auto* app = dynamic_cast<SonariumApplication*>(QCoreApplication::instance())) {
+    app->Report(message);
+    return;
+  }
+  SONARIUM_TRACE("Application exception: " + message.toStdString());
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
+
 void SonariumApplication::Report(const QString& message) {
   ++reported_;
   SONARIUM_TRACE("Application exception: " + ToUtf8(message));
