@@ -24,16 +24,21 @@ class TrackImporter {
              uint32_t year, uint32_t leadIn, uint32_t bpm);
 
  private:
-  // The entry of a repeated text: the last one, else one seen before, else the pool adder's.
+  // The entry of a repeated text: the last one, else one seen before, else the pool adder's. An
+  // entry found here stands for the text only while the pool spells it exactly so: the same text
+  // in another letter case may have replaced the spelling since, and adding it again must put the
+  // spelling back, as every add does.
   class Repeated {
    public:
     template <typename Adder>
-    TextRef Get(std::string_view text, Adder add) {
+    TextRef Get(std::string_view text, const StringList& pool, Adder add) {
       if (text.empty()) return {};
-      if (valid_ && text == last_) return lastRef_;
+      if (valid_ && text == last_ && pool.TextOf(lastRef_) == text) return lastRef_;
       auto found = seen_.find(text);
-      const TextRef ref = found != seen_.end() ? found->second : add(text);
+      const bool known = found != seen_.end() && pool.TextOf(found->second) == text;
+      const TextRef ref = known ? found->second : add(text);
       if (found == seen_.end()) seen_.emplace(text, ref);
+      else found->second = ref;
       last_.assign(text);
       lastRef_ = ref;
       valid_ = true;
