@@ -75,6 +75,8 @@ class LDBhelper {
   // The volume table, kept in volume order lazily: added or changed volumes mark it unsorted.
   std::vector<DVrec*> volumes;
   bool volumesSorted = true;
+  // Both sized to the highest number handed out since the last reset (plus one), so an empty
+  // library costs nothing to make or to reset; numbers beyond the size are free.
   std::vector<DVrec*> byNumber;           // volume number -> volume
   std::vector<uint16_t> positionOfNumber;  // volume number -> position (valid when sorted)
   uint32_t numberSearchStart = 1;

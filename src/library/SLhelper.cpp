@@ -22,14 +22,15 @@ uint32_t TextArena::Store(std::string_view text) {
   if (need > kUnitSize / 4) {
     // Long texts get whole units of their own, registered consecutively so offsets stay linear.
     const size_t units = (need + kUnitSize - 1) / kUnitSize;
-    blocks_.push_back(std::make_unique<char[]>(units * kUnitSize));
+    // Left uninitialised: every byte a text names is written before it is read.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(units * kUnitSize));
     out = blocks_.back().get();
     offset = static_cast<uint32_t>(units_.size()) << kUnitBits;
     for (size_t u = 0; u < units; ++u) units_.push_back(out + u * kUnitSize);
     used_ = kUnitSize;  // the next short text starts a fresh unit
   } else {
     if (need > kUnitSize - used_) {
-      blocks_.push_back(std::make_unique<char[]>(kUnitSize));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kUnitSize));
       units_.push_back(blocks_.back().get());
       used_ = 0;
     }
@@ -54,7 +55,9 @@ void TextArena::Clear() {
 
 SLhelper::SLhelper(uint32_t growBy_, std::string name_)
     : growBy(growBy_), name(std::move(name_)), generation(Collation::Generation()) {
-  offset.push_back(arena.Store(""));
+  // The empty entry is never live and has no text in the arena: a pool costs no arena unit until
+  // its first text.
+  offset.push_back(TextArena::kNone);
   length.push_back(0);
   number.push_back(0);
   flags.push_back(0);

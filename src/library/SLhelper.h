@@ -65,6 +65,14 @@ class SLhelper {
   uint32_t SearchPosition(std::string_view folded, bool& found);
   void EraseFromOrder(uint32_t id);
 
+  // Whether the pool is still as a new one is: nothing interned, selected, mapped or reported
+  // since it was made. Emptying such a pool has nothing to undo.
+  bool Pristine() const {
+    return serial == 0 && SlotCount() == 1 && live == 0 && flags[0] == 0 && pending.empty() &&
+           order.size() == 1 && !hasLoadMap && !reported && loadedIds.size() == 1 &&
+           loadUses.empty();
+  }
+
   // --- Pool state ---
   uint32_t serial = 0;
   uint32_t growBy;

@@ -244,6 +244,11 @@ uint32_t StringList::FindPrefix(std::string_view text, uint32_t* outFirst, uint3
 
 void StringList::Clear(bool loadMode) {
   SLhelper& h = *impl_;
+  // A library reset and the load that follows it empty every pool, most of them already empty.
+  if (h.Pristine()) {
+    h.loadMode = loadMode;
+    return;
+  }
   if (h.live != 0) modified_ = true;
   const uint32_t growBy = h.growBy;
   const uint32_t maxLength = h.maxLength;
