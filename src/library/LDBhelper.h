@@ -1,5 +1,6 @@
 #pragma once
 // The state of the library (private to LibraryDB and the file formats).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ class UseCounts {
  public:
   void Add(TextRef ref) {
     if (!ref) return;
-    if (ref.id >= counts_.size()) counts_.resize(ref.id + 1 + ref.id / 4, 0);
+    if (ref.id >= counts_.size()) counts_.resize(std::max<size_t>(ref.id + 1 + ref.id / 4, 32), 0);
     ++counts_[ref.id];
   }
   // Returns the uses left.
@@ -61,8 +62,15 @@ class LDBhelper {
   Clock& clock;
   std::string programFolder;
 
+  // Each pool is made when first asked for: a library that never uses some of them (most
+  // libraries leave the reserved ones alone) does not pay for them.
   std::array<std::unique_ptr<StringList>, kPoolCount> pools;
-  StringList& P(Pool pool) { return *pools[static_cast<int>(pool)]; }
+  StringList& P(Pool pool) {
+    auto& list = pools[static_cast<int>(pool)];
+    if (!list) list = MakePool(pool);
+    return *list;
+  }
+  static std::unique_ptr<StringList> MakePool(Pool pool);
 
   // Records refer to pool entries; these counts tell when an entry falls out of use.
   std::array<UseCounts, kPoolCount> uses;

@@ -28,8 +28,10 @@ class TextArena {
   static constexpr uint32_t kUnitSize = 1u << kUnitBits;
   static constexpr uint32_t kUnitMask = kUnitSize - 1;
   std::vector<std::unique_ptr<char[]>> blocks_;
+  static constexpr uint32_t kFirstRoom = 1024;
   std::vector<char*> units_;  // unit number -> its memory
-  uint32_t used_ = kUnitSize;  // bytes used in the last unit
+  uint32_t used_ = 0;         // bytes used in the last unit
+  uint32_t room_ = 0;         // bytes the last unit of short texts holds
 };
 
 class SLhelper {
@@ -48,6 +50,8 @@ class SLhelper {
   uint32_t NewSlot(std::string_view cleaned, uint32_t foldedHash);
   void ReplaceSpelling(uint32_t id, std::string_view cleaned);
   void FreeSlot(uint32_t id);
+  // Room for that many more entries without growing any array on the way.
+  void Reserve(uint32_t entries);
 
   // --- Lookup by text ---
   void FoldInto(std::string_view text, std::string& out) const;
@@ -124,8 +128,9 @@ class SLhelper {
   void SortAllByKeys();
   bool TakePendingIfOrdered();
   static constexpr uint32_t kBulkEntries = 65536;
+  static constexpr uint32_t kFirstSlots = 32;
   void RebuildRank();
-  void GrowIndex();
+  void GrowIndex(size_t entries);
   void PlaceInIndex(uint32_t id, uint32_t hash);
   uint32_t HashOfId(uint32_t id);
   void ShrinkToFit();

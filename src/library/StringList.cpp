@@ -258,6 +258,8 @@ void StringList::Clear(bool loadMode) {
   impl_->loadMode = loadMode;
 }
 
+void StringList::Reserve(uint32_t texts) { impl_->Reserve(texts); }
+
 const std::string& StringList::Name() const { return impl_->name; }
 bool StringList::Modified() const { return modified_; }
 void StringList::ClearModified() { modified_ = false; }

@@ -64,6 +64,8 @@ class StringList {
   // --- Loading ---
   // Empties the pool; in load mode Add keeps every character so stored texts stay distinct.
   void Clear(bool loadMode);
+  // Makes room for that many more texts at once (a loader that knows how many are coming).
+  void Reserve(uint32_t texts);
   // Ends load mode and maps the numbers handed out so far to their entries.
   void EndLoad(Prompts& prompts);
   // The position of the entry a file's number names; a faulty number is repaired with the last
