@@ -62,15 +62,8 @@ class LDBhelper {
   Clock& clock;
   std::string programFolder;
 
-  // Each pool is made when first asked for: a library that never uses some of them (most
-  // libraries leave the reserved ones alone) does not pay for them.
   std::array<std::unique_ptr<StringList>, kPoolCount> pools;
-  StringList& P(Pool pool) {
-    auto& list = pools[static_cast<int>(pool)];
-    if (!list) list = MakePool(pool);
-    return *list;
-  }
-  static std::unique_ptr<StringList> MakePool(Pool pool);
+  StringList& P(Pool pool) { return *pools[static_cast<int>(pool)]; }
 
   // Records refer to pool entries; these counts tell when an entry falls out of use.
   std::array<UseCounts, kPoolCount> uses;

@@ -45,11 +45,9 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 LDBhelper::LDBhelper(Prompts& prompts_, Clock& clock_, std::string programFolder_)
-    : prompts(prompts_), clock(clock_), programFolder(std::move(programFolder_)) {}
-
-std::unique_ptr<StringList> LDBhelper::MakePool(Pool pool) {
-  const PoolSpec& spec = kPoolSpecs[static_cast<int>(pool)];
-  return std::make_unique<StringList>(spec.growBy, spec.name);
+    : prompts(prompts_), clock(clock_), programFolder(std::move(programFolder_)) {
+  for (int i = 0; i < kPoolCount; ++i)
+    pools[i] = std::make_unique<StringList>(kPoolSpecs[i].growBy, kPoolSpecs[i].name);
 }
 
 LibraryDB::LibraryDB(Prompts& prompts, Clock& clock, std::string programFolder)
@@ -81,8 +79,7 @@ void LibraryDB::Reset() {
   h.tracks.clear();
   h.trackStore.Clear();
   h.deletedVolumes.clear();
-  for (auto& pool : h.pools)
-    if (pool) pool->Clear(false);
+  for (auto& pool : h.pools) pool->Clear(false);
   for (auto& uses : h.uses) uses.Clear();
   h.artistVolumeUses.Clear();
   h.categoryVolumeUses.Clear();

@@ -122,8 +122,6 @@ void LoadPoolBlock(LibraryDB& library, std::string_view bytes, const PoolBlock& 
                    LineDecoder& decoder, std::vector<TextRef>* lineRefs) {
   StringList& list = library.GetPool(block.pool);
   list.Clear(true);
-  // The count was checked against the bytes present: at most one entry per byte.
-  list.Reserve(block.count);
   if (lineRefs != nullptr) {
     lineRefs->clear();
     lineRefs->reserve(size_t{block.count} + 1);

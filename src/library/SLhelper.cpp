@@ -98,8 +98,8 @@ uint32_t SLhelper::NewSlot(std::string_view cleaned, uint32_t foldedHash) {
   return id;
 }
 
-void SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
-  if (TextOfId(id) == cleaned) return;
+bool SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
+  if (TextOfId(id) == cleaned) return false;
   if (cleaned.size() <= length[id]) {
     char* stored = arena.MutableAt(offset[id]);
     std::memcpy(stored, cleaned.data(), cleaned.size());
@@ -108,6 +108,7 @@ void SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
     offset[id] = arena.Store(cleaned);
   }
   length[id] = static_cast<uint32_t>(cleaned.size());
+  return true;
 }
 
 void SLhelper::FreeSlot(uint32_t id) {

@@ -48,7 +48,8 @@ class SLhelper {
   uint32_t SlotCount() const { return static_cast<uint32_t>(offset.size()); }
   uint32_t Count() const { return live; }
   uint32_t NewSlot(std::string_view cleaned, uint32_t foldedHash);
-  void ReplaceSpelling(uint32_t id, std::string_view cleaned);
+  // True when the stored text changed.
+  bool ReplaceSpelling(uint32_t id, std::string_view cleaned);
   void FreeSlot(uint32_t id);
   // Room for that many more entries without growing any array on the way.
   void Reserve(uint32_t entries);

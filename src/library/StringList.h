@@ -64,8 +64,6 @@ class StringList {
   // --- Loading ---
   // Empties the pool; in load mode Add keeps every character so stored texts stay distinct.
   void Clear(bool loadMode);
-  // Makes room for that many more texts at once (a loader that knows how many are coming).
-  void Reserve(uint32_t texts);
   // Ends load mode and maps the numbers handed out so far to their entries.
   void EndLoad(Prompts& prompts);
   // The position of the entry a file's number names; a faulty number is repaired with the last
@@ -76,6 +74,11 @@ class StringList {
   bool CheckOrphans(Prompts& prompts);
   // The entries the discarded load map found unused, as left by the last CheckOrphans.
   bool HasLoadMap() const;
+
+  // Changes whenever an entry's text changes or an entry goes (another spelling of an equal text,
+  // a removal, emptying the pool), not when one is added: a cache of entries by their exact text
+  // holds while it stays the same.
+  uint32_t Revision() const { return revision_; }
 
   const std::string& Name() const;
   bool Modified() const;
@@ -113,6 +116,7 @@ class StringList {
  private:
   std::unique_ptr<SLhelper> impl_;
   bool modified_ = false;
+  uint32_t revision_ = 0;
   friend class SLhelper;
 };
 

@@ -23,17 +23,13 @@ DTrec* TrackImporter::Add(uint32_t volumeId, const ImportedTrackTexts& texts, ui
   }
   // Texts in the order AddTrack adds them; an entry found once stands for the same text again.
   DTrec values;
-  values.artist = artists_.Get(texts.artist, db.Artists(),
-                               [&](std::string_view t) { return db.AddArtist(t, false); });
-  values.composer = composers_.Get(texts.composer, db.Composers(),
-                                   [&](std::string_view t) { return db.AddComposer(t); });
+  values.artist = artists_.Get(texts.artist, [&](std::string_view t) { return db.AddArtist(t, false); });
+  values.composer = composers_.Get(texts.composer, [&](std::string_view t) { return db.AddComposer(t); });
   values.title = db.AddTrackTitle(texts.title);
   values.subtitle = db.AddSubtitle(texts.subtitle);
-  values.folder =
-      folders_.Get(texts.folder, db.FolderNames(), [&](std::string_view t) { return db.AddFolder(t); });
+  values.folder = folders_.Get(texts.folder, [&](std::string_view t) { return db.AddFolder(t); });
   values.fileName = db.AddFileName(texts.fileName);
-  values.category = categories_.Get(texts.category, db.Categories(),
-                                    [&](std::string_view t) { return db.AddCategory(t, false); });
+  values.category = categories_.Get(texts.category, [&](std::string_view t) { return db.AddCategory(t, false); });
   values.notes = db.AddTrackNotes(texts.notes);
   values.index = index;
   values.time = ClampU16(time);
