@@ -60,7 +60,8 @@ class MemoryFileOps final : public FileOps {
   int Open(const char* path, int flags, mode_t) override {
     if ((flags & O_DIRECTORY) != 0) return Handle("");
     const auto file = files_.find(path);
-    if (file != files_.end() && (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0) return Fail(EEXIST);
+    const bool exclusive = (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0;
+    if (file != files_.end() && exclusive) return Fail(EEXIST);
     if (file == files_.end() && (flags & O_CREAT) == 0) return Fail(ENOENT);
     std::string& contents = files_[path];
     if ((flags & O_TRUNC) != 0) contents.clear();

@@ -99,7 +99,8 @@ std::optional<std::string> ScanPoolBlock(ByteReader& reader, std::string_view po
                                          PoolBlock& block) {
   // Named only when something is wrong: most files have nothing to report.
   const auto name = [poolName] {
-    return poolName.empty() ? std::string("a reserved list") : "the list of " + std::string(poolName);
+    return poolName.empty() ? std::string("a reserved list")
+                            : "the list of " + std::string(poolName);
   };
   if (!reader.ReadCount(block.count)) return "the count of " + name() + " is not a number";
   // Every line takes at least its LF: a count beyond the bytes left cannot be right.

@@ -27,8 +27,8 @@ class TextArena {
   static constexpr uint32_t kUnitBits = 16;
   static constexpr uint32_t kUnitSize = 1u << kUnitBits;
   static constexpr uint32_t kUnitMask = kUnitSize - 1;
+  static constexpr uint32_t kFirstRoom = 1024;  // bytes of the first unit of short texts
   std::vector<std::unique_ptr<char[]>> blocks_;
-  static constexpr uint32_t kFirstRoom = 1024;
   std::vector<char*> units_;  // unit number -> its memory
   uint32_t used_ = 0;         // bytes used in the last unit
   uint32_t room_ = 0;         // bytes the last unit of short texts holds

@@ -281,8 +281,8 @@ TEST_F(TextFileTest, TrackTextsInAnotherLetterCaseLeaveTheLastSpellingAsAddingTh
   };
   const Pool pools[] = {Pool::Artists, Pool::Composers, Pool::Categories, Pool::FolderNames};
   for (const auto& spellings : cases) {
-    std::string text = "[COUNTS]\r\nVolumes=1\r\n[MEDIA]\r\nCD=Compact Disc\r\n[V1]\r\nA=Various\r\n"
-                       "T=Hits\r\n";
+    std::string text =
+        "[COUNTS]\r\nVolumes=1\r\n[MEDIA]\r\nCD=Compact Disc\r\n[V1]\r\nA=Various\r\nT=Hits\r\n";
     LibraryDB added(prompts_, clock_, "/");
     sVolumeRec v;
     v.artist = "Various";
