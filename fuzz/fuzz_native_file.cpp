@@ -2,11 +2,11 @@
 // saved and loaded again, which must succeed cleanly with the same volumes and tracks.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
 #include "library/NativeFile.h"
-#include "platform/AtomicFile.h"
 
 using namespace sonarium;
 
@@ -17,10 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(first.db.VolumeCount() == 0 && first.db.TrackCount() == 0);
     return 0;
   }
+  // Saved through the atomic writer into memory: the writer's steps all run, the disk is spared.
   const std::string path = fuzz::ScratchFile("library.rlf");
-  fuzz::Check(!SaveNative(first.db, path));
-  std::string saved;
-  fuzz::Check(!ReadWholeFile(path, saved));
+  fuzz::MemoryFileOps files;
+  fuzz::Check(!SaveNative(first.db, path, files));
+  const std::string* stored = files.Contents(path);
+  // The temporary file became the saved one; nothing else was left behind.
+  fuzz::Check(stored != nullptr && files.FileCount() == 1);
+  const std::string& saved = *stored;
   fuzz::FuzzLibrary second;
   NativeLoadReport report;
   fuzz::Check(!LoadNativeBytes(second.db, saved, nullptr, &report));

@@ -3,11 +3,11 @@
 // tracks.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
 #include "library/TextFile.h"
-#include "platform/AtomicFile.h"
 
 using namespace sonarium;
 
@@ -18,10 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(first.db.VolumeCount() == 0);
     return 0;
   }
+  // Saved through the atomic writer into memory: the writer's steps all run, the disk is spared.
   const std::string path = fuzz::ScratchFile("library.txt");
-  fuzz::Check(!SaveText(first.db, path));
-  std::string saved;
-  fuzz::Check(!ReadWholeFile(path, saved));
+  fuzz::MemoryFileOps files;
+  fuzz::Check(!SaveText(first.db, path, files));
+  const std::string* stored = files.Contents(path);
+  // The temporary file became the saved one; nothing else was left behind.
+  fuzz::Check(stored != nullptr && files.FileCount() == 1);
+  const std::string& saved = *stored;
   fuzz::FuzzLibrary second;
   const auto again = LoadTextBytes(second.db, saved);
   // A library without volumes is written with a zero count, which an import refuses.

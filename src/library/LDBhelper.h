@@ -1,5 +1,6 @@
 #pragma once
 // The state of the library (private to LibraryDB and the file formats).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ class UseCounts {
  public:
   void Add(TextRef ref) {
     if (!ref) return;
-    if (ref.id >= counts_.size()) counts_.resize(ref.id + 1 + ref.id / 4, 0);
+    if (ref.id >= counts_.size()) counts_.resize(std::max<size_t>(ref.id + 1 + ref.id / 4, 32), 0);
     ++counts_[ref.id];
   }
   // Returns the uses left.
@@ -75,6 +76,8 @@ class LDBhelper {
   // The volume table, kept in volume order lazily: added or changed volumes mark it unsorted.
   std::vector<DVrec*> volumes;
   bool volumesSorted = true;
+  // Both sized to the highest number handed out since the last reset (plus one), so an empty
+  // library costs nothing to make or to reset; numbers beyond the size are free.
   std::vector<DVrec*> byNumber;           // volume number -> volume
   std::vector<uint16_t> positionOfNumber;  // volume number -> position (valid when sorted)
   uint32_t numberSearchStart = 1;

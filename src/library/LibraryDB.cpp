@@ -48,17 +48,18 @@ LDBhelper::LDBhelper(Prompts& prompts_, Clock& clock_, std::string programFolder
     : prompts(prompts_), clock(clock_), programFolder(std::move(programFolder_)) {
   for (int i = 0; i < kPoolCount; ++i)
     pools[i] = std::make_unique<StringList>(kPoolSpecs[i].growBy, kPoolSpecs[i].name);
-  byNumber.assign(LibraryDB::kMaxVolumeNumber + 1, nullptr);
-  positionOfNumber.assign(LibraryDB::kMaxVolumeNumber + 1, 0);
 }
 
 LibraryDB::LibraryDB(Prompts& prompts, Clock& clock, std::string programFolder)
     : h_(std::make_unique<LDBhelper>(prompts, clock, std::move(programFolder))) {
-  h_->tracks.reserve(10001);
   Reset();
 }
 
-LibraryDB::~LibraryDB() { Reset(); }
+LibraryDB::~LibraryDB() {
+  // The arenas free the records wholesale; volumes hold memory of their own (deleted tracks).
+  for (DVrec* v : h_->volumes) h_->volumeStore.Delete(v);
+  Collation::SetMode(CollationMode::Multinational);
+}
 
 void LibraryDB::SetLegacyCodePage(text::CodePage page) {
   h_->codePage = std::move(page);
@@ -82,8 +83,8 @@ void LibraryDB::Reset() {
   for (auto& uses : h.uses) uses.Clear();
   h.artistVolumeUses.Clear();
   h.categoryVolumeUses.Clear();
-  std::fill(h.byNumber.begin(), h.byNumber.end(), nullptr);
-  std::fill(h.positionOfNumber.begin(), h.positionOfNumber.end(), 0);
+  h.byNumber.clear();
+  h.positionOfNumber.clear();
   h.prefixes.clear();
   h.highestNumber = 0;
   h.numberSearchStart = 1;

@@ -98,13 +98,16 @@ bool ByteReader::SkipLines(uint64_t count) {
 
 std::optional<std::string> ScanPoolBlock(ByteReader& reader, std::string_view poolName,
                                          PoolBlock& block) {
-  const std::string name = poolName.empty() ? std::string("a reserved list") :
-                                              "the list of " + std::string(poolName);
-  if (!reader.ReadCount(block.count)) return "the count of " + name + " is not a number";
+  // Named only when something is wrong: most files have nothing to report.
+  const auto name = [poolName] {
+    return poolName.empty() ? std::string("a reserved list")
+                            : "the list of " + std::string(poolName);
+  };
+  if (!reader.ReadCount(block.count)) return "the count of " + name() + " is not a number";
   // Every line takes at least its LF: a count beyond the bytes left cannot be right.
-  if (block.count > reader.Remaining()) return "it ends inside " + name;
+  if (block.count > reader.Remaining()) return "it ends inside " + name();
   block.firstLine = reader.Offset();
-  if (!reader.SkipLines(block.count)) return "it ends inside " + name;
+  if (!reader.SkipLines(block.count)) return "it ends inside " + name();
   return std::nullopt;
 }
 
@@ -287,7 +290,8 @@ void NoteLoadResult(LibraryDB& library, const std::string& path, bool clean) {
 }
 
 void NoteSaved(LibraryDB& library, const std::string& path) {
-  std::erase(library.Helper().filesNotLoadedCleanly, CanonicalPath(path));
+  auto& damaged = library.Helper().filesNotLoadedCleanly;
+  if (!damaged.empty()) std::erase(damaged, CanonicalPath(path));
 }
 
 void SortTracksForSave(LibraryDB& library) {
@@ -370,7 +374,8 @@ std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::strin
   if (!FileExists(path)) return std::nullopt;
   const std::string backup = LibraryDB::BackupName(path);
   const auto& damaged = library.Helper().filesNotLoadedCleanly;
-  if (std::find(damaged.begin(), damaged.end(), CanonicalPath(path)) != damaged.end() &&
+  if (!damaged.empty() &&
+      std::find(damaged.begin(), damaged.end(), CanonicalPath(path)) != damaged.end() &&
       FileExists(backup)) {
     SONARIUM_TRACE("Backup kept: " + path + " did not load cleanly");
     return std::nullopt;

@@ -42,7 +42,8 @@ void LDBhelper::SortVolumesIfNeeded() {
   P(Pool::VolumeNotes).Ranks();
   std::sort(volumes.begin(), volumes.end(),
             [this](const DVrec* a, const DVrec* b) { return VolumeOrderLess(a, b); });
-  std::fill(positionOfNumber.begin(), positionOfNumber.end(), 0);
+  // Only numbers in use are ever looked up here, and each of them is set below.
+  positionOfNumber.resize(byNumber.size());
   for (size_t i = 0; i < volumes.size(); ++i)
     positionOfNumber[volumes[i]->volumeId] = static_cast<uint16_t>(i + 1);
   volumesSorted = true;
@@ -54,7 +55,9 @@ uint32_t LDBhelper::AdoptVolume(DVrec* v) {
   MarkVolumesUnsorted();
   // The first free number from where the last search ended, wrapping round.
   uint32_t number = numberSearchStart;
-  while (byNumber[number] != nullptr) number = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
+  while (number < byNumber.size() && byNumber[number] != nullptr)
+    number = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
+  if (number >= byNumber.size()) byNumber.resize(number + 1, nullptr);
   v->volumeId = number;
   byNumber[number] = v;
   numberSearchStart = number == LibraryDB::kMaxVolumeNumber ? 1 : number + 1;
@@ -71,7 +74,7 @@ void LibraryDB::ResortVolumes(bool mark) {
 uint32_t LibraryDB::VolumeCount() const { return static_cast<uint32_t>(h_->volumes.size()); }
 
 DVrec* LibraryDB::VolumeById(uint32_t volumeNumber) const {
-  return volumeNumber <= kMaxVolumeNumber ? h_->byNumber[volumeNumber] : nullptr;
+  return volumeNumber < h_->byNumber.size() ? h_->byNumber[volumeNumber] : nullptr;
 }
 
 uint32_t LibraryDB::VolumePosition(uint32_t volumeNumber, uint32_t view) const {

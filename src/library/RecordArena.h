@@ -1,6 +1,7 @@
 #pragma once
 // Allocates records in blocks with a free list: a million tracks cost a few hundred allocations
 // and their addresses never move.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -23,9 +24,11 @@ class RecordArena {
       slot = free_;
       free_ = free_->next;
     } else {
-      if (used_ == kBlock) {
-        // Not zero-filled: each record is constructed when it is handed out.
-        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kBlock]));
+      if (used_ == capacity_) {
+        // Not zero-filled: each record is constructed when it is handed out. Blocks double up to
+        // the full size, so a library of a few records takes a few kilobytes.
+        capacity_ = blocks_.empty() ? kFirstBlock : std::min(capacity_ * 2, kBlock);
+        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[capacity_]));
         used_ = 0;
       }
       slot = &blocks_.back()[used_++];
@@ -47,12 +50,14 @@ class RecordArena {
   void Clear() {
     blocks_.clear();
     free_ = nullptr;
-    used_ = kBlock;
+    used_ = 0;
+    capacity_ = 0;
     live_ = 0;
   }
   size_t Live() const { return live_; }
 
  private:
+  static constexpr size_t kFirstBlock = 32;
   static constexpr size_t kBlock = 4096;
   union Slot {
     Slot* next;
@@ -60,7 +65,8 @@ class RecordArena {
   };
   std::vector<std::unique_ptr<Slot[]>> blocks_;
   Slot* free_ = nullptr;
-  size_t used_ = kBlock;
+  size_t used_ = 0;      // slots handed out from the last block
+  size_t capacity_ = 0;  // slots in the last block
   size_t live_ = 0;
 };
 

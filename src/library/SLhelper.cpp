@@ -22,14 +22,19 @@ uint32_t TextArena::Store(std::string_view text) {
   if (need > kUnitSize / 4) {
     // Long texts get whole units of their own, registered consecutively so offsets stay linear.
     const size_t units = (need + kUnitSize - 1) / kUnitSize;
-    blocks_.push_back(std::make_unique<char[]>(units * kUnitSize));
+    // Left uninitialised: every byte a text names is written before it is read.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(units * kUnitSize));
     out = blocks_.back().get();
     offset = static_cast<uint32_t>(units_.size()) << kUnitBits;
     for (size_t u = 0; u < units; ++u) units_.push_back(out + u * kUnitSize);
-    used_ = kUnitSize;  // the next short text starts a fresh unit
+    used_ = room_;  // the next short text starts a fresh unit
   } else {
-    if (need > kUnitSize - used_) {
-      blocks_.push_back(std::make_unique<char[]>(kUnitSize));
+    if (need > room_ - used_) {
+      // A unit need not fill its 64 KiB of offsets: the first ones are small and double, so a
+      // pool of a few texts takes a few hundred bytes.
+      room_ = std::max<uint32_t>(room_ == 0 ? kFirstRoom : std::min(room_ * 2, kUnitSize),
+                                 static_cast<uint32_t>(need));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
       units_.push_back(blocks_.back().get());
       used_ = 0;
     }
@@ -46,7 +51,8 @@ uint32_t TextArena::Store(std::string_view text) {
 void TextArena::Clear() {
   blocks_.clear();
   units_.clear();
-  used_ = kUnitSize;
+  used_ = 0;
+  room_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -54,7 +60,9 @@ void TextArena::Clear() {
 
 SLhelper::SLhelper(uint32_t growBy_, std::string name_)
     : growBy(growBy_), name(std::move(name_)), generation(Collation::Generation()) {
-  offset.push_back(arena.Store(""));
+  // The empty entry is never live and has no text in the arena: a pool costs no arena unit until
+  // its first text.
+  offset.push_back(TextArena::kNone);
   length.push_back(0);
   number.push_back(0);
   flags.push_back(0);
@@ -71,6 +79,9 @@ uint32_t SLhelper::NewSlot(std::string_view cleaned, uint32_t foldedHash) {
     freeIds.pop_back();
   } else {
     id = SlotCount();
+    // The first growth goes straight to a few dozen slots: a small pool then grows its arrays
+    // once instead of at 2, 4, 8, 16 and 32 entries.
+    if (offset.size() == offset.capacity() && offset.size() < kFirstSlots) Reserve(kFirstSlots);
     offset.push_back(TextArena::kNone);
     length.push_back(0);
     number.push_back(0);
@@ -87,8 +98,8 @@ uint32_t SLhelper::NewSlot(std::string_view cleaned, uint32_t foldedHash) {
   return id;
 }
 
-void SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
-  if (TextOfId(id) == cleaned) return;
+bool SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
+  if (TextOfId(id) == cleaned) return false;
   if (cleaned.size() <= length[id]) {
     char* stored = arena.MutableAt(offset[id]);
     std::memcpy(stored, cleaned.data(), cleaned.size());
@@ -97,6 +108,7 @@ void SLhelper::ReplaceSpelling(uint32_t id, std::string_view cleaned) {
     offset[id] = arena.Store(cleaned);
   }
   length[id] = static_cast<uint32_t>(cleaned.size());
+  return true;
 }
 
 void SLhelper::FreeSlot(uint32_t id) {
@@ -166,7 +178,7 @@ uint32_t SLhelper::HashOfId(uint32_t id) {
 }
 
 void SLhelper::IndexInsert(uint32_t id, uint32_t h) {
-  if ((live + 1) * 4 > buckets.size() * 3) GrowIndex();
+  if ((live + 1) * 4 > buckets.size() * 3) GrowIndex(live + 1);
   PlaceInIndex(id, h);
 }
 
@@ -193,13 +205,24 @@ void SLhelper::IndexErase(uint32_t id) {
   }
 }
 
-void SLhelper::GrowIndex() {
+void SLhelper::GrowIndex(size_t entries) {
   size_t size = buckets.size() * 2;
-  while ((live + 1) * 4 > size * 3) size *= 2;
+  while (entries * 4 > size * 3) size *= 2;
   std::vector<uint64_t> old(size, 0);
   old.swap(buckets);
   for (uint64_t bucket : old)
     if (bucket != 0) PlaceInIndex(BucketId(bucket), BucketHash(bucket));
+}
+
+void SLhelper::Reserve(uint32_t entries) {
+  const size_t slots = SlotCount() + size_t{entries};
+  offset.reserve(slots);
+  length.reserve(slots);
+  number.reserve(slots);
+  flags.reserve(slots);
+  pending.reserve(pending.size() + entries);
+  if (loadMode) loadedIds.reserve(size_t{serial} + 1 + entries);
+  if ((live + size_t{entries}) * 4 > buckets.size() * 3) GrowIndex(live + size_t{entries});
 }
 
 void SLhelper::RebuildIndex() {

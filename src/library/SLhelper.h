@@ -27,9 +27,11 @@ class TextArena {
   static constexpr uint32_t kUnitBits = 16;
   static constexpr uint32_t kUnitSize = 1u << kUnitBits;
   static constexpr uint32_t kUnitMask = kUnitSize - 1;
+  static constexpr uint32_t kFirstRoom = 1024;  // bytes of the first unit of short texts
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<char*> units_;  // unit number -> its memory
-  uint32_t used_ = kUnitSize;  // bytes used in the last unit
+  uint32_t used_ = 0;         // bytes used in the last unit
+  uint32_t room_ = 0;         // bytes the last unit of short texts holds
 };
 
 class SLhelper {
@@ -46,8 +48,11 @@ class SLhelper {
   uint32_t SlotCount() const { return static_cast<uint32_t>(offset.size()); }
   uint32_t Count() const { return live; }
   uint32_t NewSlot(std::string_view cleaned, uint32_t foldedHash);
-  void ReplaceSpelling(uint32_t id, std::string_view cleaned);
+  // True when the stored text changed.
+  bool ReplaceSpelling(uint32_t id, std::string_view cleaned);
   void FreeSlot(uint32_t id);
+  // Room for that many more entries without growing any array on the way.
+  void Reserve(uint32_t entries);
 
   // --- Lookup by text ---
   void FoldInto(std::string_view text, std::string& out) const;
@@ -64,6 +69,14 @@ class SLhelper {
   // The position of the greatest entry not after the folded text, and whether it is equal.
   uint32_t SearchPosition(std::string_view folded, bool& found);
   void EraseFromOrder(uint32_t id);
+
+  // Whether the pool is still as a new one is: nothing interned, selected, mapped or reported
+  // since it was made. Emptying such a pool has nothing to undo.
+  bool Pristine() const {
+    return serial == 0 && SlotCount() == 1 && live == 0 && flags[0] == 0 && pending.empty() &&
+           order.size() == 1 && !hasLoadMap && !reported && loadedIds.size() == 1 &&
+           loadUses.empty();
+  }
 
   // --- Pool state ---
   uint32_t serial = 0;
@@ -116,8 +129,9 @@ class SLhelper {
   void SortAllByKeys();
   bool TakePendingIfOrdered();
   static constexpr uint32_t kBulkEntries = 65536;
+  static constexpr uint32_t kFirstSlots = 32;
   void RebuildRank();
-  void GrowIndex();
+  void GrowIndex(size_t entries);
   void PlaceInIndex(uint32_t id, uint32_t hash);
   uint32_t HashOfId(uint32_t id);
   void ShrinkToFit();

@@ -88,7 +88,7 @@ TextRef StringList::Intern(std::string_view text, bool& created) {
     const uint32_t hash = SLhelper::HashFolded(folded);
     id = h.Lookup(folded, hash);
     if (id != 0) {
-      h.ReplaceSpelling(id, cleaned);
+      if (h.ReplaceSpelling(id, cleaned)) ++revision_;
     } else {
       id = h.NewSlot(cleaned, hash);
       created = true;
@@ -146,6 +146,7 @@ void StringList::RemoveRef(TextRef ref) {
   h.EraseFromOrder(ref.id);
   h.FreeSlot(ref.id);
   modified_ = true;
+  ++revision_;
 }
 
 uint32_t StringList::RemoveUnlisted(const std::vector<bool>& keep) {
@@ -164,7 +165,10 @@ uint32_t StringList::RemoveUnlisted(const std::vector<bool>& keep) {
   }
   h.order.resize(out);
   h.rankValid = false;
-  if (removed != 0) modified_ = true;
+  if (removed != 0) {
+    modified_ = true;
+    ++revision_;
+  }
   return removed;
 }
 
@@ -244,6 +248,12 @@ uint32_t StringList::FindPrefix(std::string_view text, uint32_t* outFirst, uint3
 
 void StringList::Clear(bool loadMode) {
   SLhelper& h = *impl_;
+  ++revision_;
+  // A library reset and the load that follows it empty every pool, most of them already empty.
+  if (h.Pristine()) {
+    h.loadMode = loadMode;
+    return;
+  }
   if (h.live != 0) modified_ = true;
   const uint32_t growBy = h.growBy;
   const uint32_t maxLength = h.maxLength;

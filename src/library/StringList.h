@@ -85,6 +85,11 @@ class StringList : public ComboPool {
   // The entries the discarded load map found unused, as left by the last CheckOrphans.
   bool HasLoadMap() const;
 
+  // Changes whenever an entry's text changes or an entry goes (another spelling of an equal text,
+  // a removal, emptying the pool), not when one is added: a cache of entries by their exact text
+  // holds while it stays the same.
+  uint32_t Revision() const { return revision_; }
+
   const std::string& Name() const;
   bool Modified() const;
   void ClearModified();
@@ -121,6 +126,7 @@ class StringList : public ComboPool {
  private:
   std::unique_ptr<SLhelper> impl_;
   bool modified_ = false;
+  uint32_t revision_ = 0;
   friend class SLhelper;
 };
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "library/NativeFile.h"
+#include "library/TextFile.h"
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
 #include "support/TestSupport.h"
@@ -243,6 +247,56 @@ TEST_F(LibraryDBTest, CategoryAndYearAreDerivedFromTheTracks) {
   EXPECT_EQ(db_.Categories().TextOf(db_.CategoryOf(volume)), "Blues");  // tie: lower position
   EXPECT_EQ(db_.Categories().TextOf(volume->category), "Blues");        // now stored
   EXPECT_EQ(db_.YearOf(volume), 1971u);
+}
+
+// A volume's own category and year are stored even when its tracks all imply the same values: once
+// the tracks change, the volume must still have its own. Read back through the format's loader:
+// Open also fills the volume filter pools, which gives a volume without a category its tracks'.
+TEST_F(LibraryDBTest, AVolumesOwnCategoryAndYearSurviveASaveWhenItsTracksImplyThem) {
+  test::TempDir dir;
+  struct Format {
+    const char* name;
+    std::function<std::optional<std::string>(LibraryDB&, const std::string&)> load;
+  } formats[] = {
+      {"own.rlf",
+       [](LibraryDB& db, const std::string& path) {
+         bool readOnly = false;
+         return LoadNative(db, path, readOnly);
+       }},
+      {"own.txt", [](LibraryDB& db, const std::string& path) { return LoadText(db, path); }},
+  };
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.name);
+    LibraryDB saved(prompts_, clock_, "/base/");
+    sVolumeRec record = Volume("Miles Davis", "Kind of Blue", "CD", "Jazz");
+    record.year = 1959;
+    const uint32_t number = saved.AddVolume(record);
+    for (const char* title : {"So What", "Blue in Green"}) {
+      sTrackRec t = Track(number, "Miles Davis", title, 300, "Jazz");
+      t.year = 1959;
+      ASSERT_NE(saved.AddTrack(t), nullptr);
+    }
+    bool legacy = false;
+    ASSERT_EQ(saved.Save(dir.File(format.name), legacy), std::nullopt);
+
+    LibraryDB loaded(prompts_, clock_, "/base/");
+    ASSERT_EQ(format.load(loaded, dir.File(format.name)), std::nullopt);
+    ASSERT_EQ(loaded.VolumeCount(), 1u);
+    DVrec* v = loaded.VolumeAt(1, 0);
+    // The stored fields themselves, before anything derives a value from the tracks.
+    EXPECT_EQ(loaded.Categories().TextOf(v->category), "Jazz");
+    EXPECT_EQ(v->year, 1959u);
+
+    for (uint32_t position = 1; position <= loaded.TrackCount(); ++position) {
+      sTrackRec t;
+      loaded.ReadTrack(loaded.GetTrack(position, 0), t);
+      t.category = "Bebop";
+      t.year = 1949;
+      ASSERT_TRUE(loaded.ModifyTrack(loaded.GetTrack(position, 0), t));
+    }
+    EXPECT_EQ(loaded.Categories().TextOf(loaded.CategoryOf(v)), "Jazz");
+    EXPECT_EQ(loaded.YearOf(v), 1959u);
+  }
 }
 
 TEST_F(LibraryDBTest, GroupTimeSumsTheTracksThatShareATitle) {

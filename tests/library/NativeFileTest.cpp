@@ -142,6 +142,38 @@ TEST_F(NativeFileTest, EveryTrackIndexHasOnePackedFormThatReadsBack) {
   EXPECT_EQ(PackTrackIndex(12000 << 2), PackTrackIndex(9999 << 2));  // clamped, never wrapped
 }
 
+// The upper codes of the packed form, each worked out by hand: code << 12 | (number mod 4096),
+// where the code names the part of the number above 4095 and the letter.
+TEST_F(NativeFileTest, UpperPackedCodesCarryTheHighPartAndTheLetter) {
+  struct Case {
+    const char* index;  // as shown
+    uint32_t number;
+    uint32_t letter;
+    uint16_t packed;
+  } cases[] = {
+      {"A4096", 4096, kTrackPrefixA, 0x9000},  // code 9: 4096 + 0, prefix A
+      {"A4100", 4100, kTrackPrefixA, 0x9004},  // 4100 = 4096 + 4
+      {"8192A", 8192, kTrackSuffixA, 0xA000},  // code 10: 8192 + 0, suffix A
+      {"8200A", 8200, kTrackSuffixA, 0xA008},  // 8200 = 8192 + 8
+      {"8193B", 8193, kTrackSuffixB, 0xB001},  // code 11: 8192 + 1, suffix B
+      {"9999B", 9999, kTrackSuffixB, 0xB70F},  // 9999 = 8192 + 1807 (0x70F)
+      {"B7", 7, kTrackPrefixB, 0xC007},        // code 12: prefix B below 4096
+      {"B4095", 4095, kTrackPrefixB, 0xCFFF},
+      {"B4096", 4096, kTrackPrefixB, 0xD000},  // code 13: 4096 + 0, prefix B
+      {"B8191", 8191, kTrackPrefixB, 0xDFFF},  // 8191 = 4096 + 4095
+      {"A8192", 8192, kTrackPrefixA, 0xE000},  // code 14: 8192 + 0, prefix A
+      {"A9999", 9999, kTrackPrefixA, 0xE70F},
+      {"B8192", 8192, kTrackPrefixB, 0xF000},  // code 15: 8192 + 0, prefix B
+      {"B9000", 9000, kTrackPrefixB, 0xF328},  // 9000 = 8192 + 808 (0x328)
+  };
+  for (const Case& c : cases) {
+    const uint32_t code = c.number << 2 | c.letter;
+    ASSERT_EQ(FormatTrackIndex(code), c.index);
+    EXPECT_EQ(PackTrackIndex(code), c.packed) << c.index;
+    EXPECT_EQ(UnpackTrackIndex(c.packed), code) << c.index;
+  }
+}
+
 // A file that cannot be a library file is reported; nothing is loaded and nothing else is said.
 TEST_F(NativeFileTest, DamagedFilesAreReportedAndLeaveTheLibraryEmpty) {
   struct Case {

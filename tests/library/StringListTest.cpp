@@ -74,6 +74,38 @@ TEST_F(StringListTest, EqualTextsInAnotherCaseShareTheEntryAndTakeTheNewSpelling
   EXPECT_EQ(pool.Find(""), 0u);
 }
 
+// Caches of entries by their exact text rely on the revision: it must change with every change of
+// an entry's text or an entry's going, whatever the path.
+TEST_F(StringListTest, TheRevisionChangesWhenAnEntrysTextChangesOrItGoes) {
+  StringList pool(10, "Artists");
+  uint32_t seen = pool.Revision();
+  auto changed = [&] {
+    const bool different = pool.Revision() != seen;
+    seen = pool.Revision();
+    return different;
+  };
+  const TextRef abba = pool.Intern("Abba");
+  pool.Intern("Queen");
+  EXPECT_FALSE(changed());  // new entries leave every existing text as it was
+  pool.Intern("Abba");
+  EXPECT_FALSE(changed());
+  EXPECT_EQ(pool.Intern("ABBA"), abba);
+  EXPECT_TRUE(changed());   // respelled
+  pool.Intern("ABBA ");     // cleans to the same spelling
+  EXPECT_FALSE(changed());
+  pool.RemoveRef(abba);
+  EXPECT_TRUE(changed());
+  pool.Remove(pool.Find("Queen"));
+  EXPECT_TRUE(changed());
+  pool.Intern("Yes");
+  std::vector<bool> keep(pool.RefLimit(), false);
+  pool.RemoveUnlisted(keep);
+  EXPECT_TRUE(changed());
+  pool.Intern("Yes");
+  pool.Clear(false);
+  EXPECT_TRUE(changed());
+}
+
 TEST_F(StringListTest, PositionsFollowCollationAndShiftWhileNumbersStay) {
   StringList pool(10, "Artists");
   pool.Add("Cream");

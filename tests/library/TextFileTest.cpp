@@ -275,6 +275,47 @@ TEST_F(TextFileTest, SectionNamesAndKeysIgnoreLetterCase) {
   EXPECT_EQ(t.bpm, 121u);
 }
 
+TEST_F(TextFileTest, TrackTextsInAnotherLetterCaseLeaveTheLastSpellingAsAddingThemDoes) {
+  // Each sequence is given to the artist, composer, category and folder of successive tracks;
+  // the pools must end as adding the same texts one by one leaves them.
+  const std::vector<std::vector<std::string>> cases = {
+      {"ABBA", "Abba", "ABBA"},
+      {"Abba", "ABBA", "abba", "Abba"},
+      {"abba", "abba", "ABBA", "ABBA"},
+      {"ABBA", "Queen", "Abba", "Queen", "ABBA"},
+  };
+  const Pool pools[] = {Pool::Artists, Pool::Composers, Pool::Categories, Pool::FolderNames};
+  for (const auto& spellings : cases) {
+    std::string text =
+        "[COUNTS]\r\nVolumes=1\r\n[MEDIA]\r\nCD=Compact Disc\r\n[V1]\r\nA=Various\r\nT=Hits\r\n";
+    LibraryDB added(prompts_, clock_, "/");
+    sVolumeRec v;
+    v.artist = "Various";
+    v.title = "Hits";
+    const uint32_t volume = added.AddVolume(v);
+    for (size_t i = 0; i < spellings.size(); ++i) {
+      const std::string& s = spellings[i];
+      text += "[T" + std::to_string(i + 1) + "]\r\nV=1\r\nT=Song " + std::to_string(i) +
+              "\r\nA=" + s + "\r\nW=" + s + "\r\nC=" + s + "\r\nP=" + s + "\r\n";
+      sTrackRec t;
+      t.volumeId = volume;
+      t.title = "Song " + std::to_string(i);
+      t.artist = t.composer = t.category = t.folder = s;
+      ASSERT_NE(added.AddTrack(t), nullptr);
+    }
+    LibraryDB imported(prompts_, clock_, "/");
+    ASSERT_EQ(LoadTextBytes(imported, text), std::nullopt);
+    for (Pool pool : pools) {
+      SCOPED_TRACE(spellings.front() + "... pool " + std::to_string(static_cast<int>(pool)));
+      const StringList& list = imported.GetPool(pool);
+      const StringList& expected = added.GetPool(pool);
+      ASSERT_EQ(list.Count(), expected.Count());
+      for (uint32_t p = 1; p <= list.Count(); ++p) EXPECT_EQ(list.Text(p), expected.Text(p));
+      EXPECT_EQ(list.Text(list.Find("abba")), spellings.back());
+    }
+  }
+}
+
 TEST_F(TextFileTest, EightBitTextAndByteOrderMarksAreDecoded) {
   ASSERT_EQ(Import("windows-1252.txt"), std::nullopt);
   EXPECT_EQ(VolumeAt(1).artist, "Beyonc\xC3\xA9");
