@@ -14,6 +14,7 @@
 #include "app/IdleScheduler.h"
 #include "views/ListKeys.h"
 #include "views/PlaylistCommands.h"
+#include "views/RecordCommands.h"
 #include "app/QtFileCommandPorts.h"
 #include "app/SplashWindow.h"
 #include "app/ToolIcons.h"
@@ -102,6 +103,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   scheduler_->SetBusyCheck([] { return TWaitCursor::Active(); });
 
   CreatePages();
+  CreateRecordDialogs();
   // Until the dialog font is first applied, the window's font is the one the tabs start with.
   dialogFont_ = FontFromConfig(BuiltInSettings().Font(FontSlot::PageTabs), tabs_->tabBar()->font());
   CreateActions();

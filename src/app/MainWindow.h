@@ -25,6 +25,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 
 namespace sonarium {
@@ -44,6 +45,9 @@ class PlaylistFileDialogs;
 class PlaylistPage;
 class PlaylistSession;
 class Prompts;
+class RecordCommands;
+class TNewTrackDialog;
+class TNewVolumeDialog;
 class SettingsStore;
 enum class FilterField : uint8_t;
 class SplashWindow;
@@ -206,6 +210,22 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void FindCommand();
   void SetFiltersShown(bool shown);
 
+  // Record commands (MainWindowRecords.cpp)
+  void CreateRecordDialogs();
+  bool CanEdit();
+  void NewVolumeCommand();
+  void NewTrackCommand(bool automatic);
+  void MakeVolumeCommand();
+  void ModifyCommand();
+  void DeleteCommand();
+  void UndeleteCommand();
+  // The volume dialog for a new volume (volume: the current one) or to change the given one.
+  void EditVolume(bool fromPlaylist, bool modify, const std::string& title, uint32_t volume);
+  // The track dialog for the current volume; automatic: called for a new, empty volume.
+  void EditTrack(bool modify, bool automatic);
+  void RecordsChanged();
+  void UpdateRecordCommandStates();
+
   // Files (MainWindowFiles.cpp)
   void OpenRecentEntry(int index);
   void SavePlaylistCommand();
@@ -256,6 +276,11 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   std::unique_ptr<TypeAhead> typeAhead_;
   std::unique_ptr<LibraryFileCommands> files_;
   std::unique_ptr<IdleScheduler> scheduler_;
+  std::unique_ptr<RecordCommands> records_;
+  TNewVolumeDialog* volumeDialog_ = nullptr;
+  TNewTrackDialog* trackDialog_ = nullptr;
+  QTimer* deleteBeep_ = nullptr;
+  bool editingRecord_ = false;  // a volume or track dialog is open
   ImportStatusWindow* importStatus_ = nullptr;
   std::unique_ptr<SplashWindow> splash_;
   uint32_t splashShownAt_ = 0;
@@ -294,6 +319,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   QMenu* sortingMenu_ = nullptr;
   QMenu* cdMenu_ = nullptr;
   QMenu* listPopup_ = nullptr;
+  QMenu* editRenumber_ = nullptr;
+  QMenu* popupRenumber_ = nullptr;
   QActionGroup* pageGroup_ = nullptr;
   QActionGroup* startingViewGroup_ = nullptr;
   QList<QAction*> recentActions_;

@@ -104,15 +104,20 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
       {FileExit, "FileExit", "E&xit", kNoKey, 0, [](W& w, bool) { w.close(); }},
 
       // Edit
-      {EditNewVolume, "EditNewVolume", "&New Volume...", Qt::CTRL | Qt::Key_N, kDisabled, nullptr},
-      {EditNewTrack, "EditNewTrack", "New Trac&k...", Qt::CTRL | Qt::Key_T, kDisabled, nullptr},
-      {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", kNoKey, kDisabled,
-       nullptr},
+      {EditNewVolume, "EditNewVolume", "&New Volume...", Qt::CTRL | Qt::Key_N, 0,
+       [](W& w, bool) { w.NewVolumeCommand(); }},
+      {EditNewTrack, "EditNewTrack", "New Trac&k...", Qt::CTRL | Qt::Key_T, 0,
+       [](W& w, bool) { w.NewTrackCommand(false); }},
+      {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", kNoKey, 0,
+       [](W& w, bool) { w.MakeVolumeCommand(); }},
       {EditFind, "EditFind", "&Find...", Qt::CTRL | Qt::Key_F, 0,
        [](W& w, bool) { w.FindCommand(); }},
-      {EditModify, "EditModify", "&Update Details...", Qt::CTRL | Qt::Key_U, kDisabled, nullptr},
-      {EditDelete, "EditDelete", "&Delete", Qt::CTRL | Qt::Key_D, kDisabled, nullptr},
-      {EditUndelete, "EditUndelete", "&Undelete", Qt::CTRL | Qt::Key_Z, kDisabled, nullptr},
+      {EditModify, "EditModify", "&Update Details...", Qt::CTRL | Qt::Key_U, 0,
+       [](W& w, bool) { w.ModifyCommand(); }},
+      {EditDelete, "EditDelete", "&Delete", Qt::CTRL | Qt::Key_D, 0,
+       [](W& w, bool) { w.DeleteCommand(); }},
+      {EditUndelete, "EditUndelete", "&Undelete", Qt::CTRL | Qt::Key_Z, 0,
+       [](W& w, bool) { w.UndeleteCommand(); }},
       {EditReindex, "EditReindex", "&Re-index Volumes...", kNoKey, kDisabled, nullptr},
       {EditRenumberTracks, "EditRenumberTracks", "&Number sequentially", kNoKey, kDisabled,
        nullptr},
@@ -237,6 +242,34 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        [](W& w, bool) { w.ChooseTabsFont(); }},
       {PopupGridLines, "PopupGridLines", "Show &Grid Lines", kNoKey, kCheckable,
        [](W& w, bool) { w.ToggleGridLines(); }},
+      // The popup's record commands do what their Edit menu items do.
+      {PopupNewVolume, "PopupNewVolume", "&New Volume...", kNoKey, 0,
+       [](W& w, bool) { w.NewVolumeCommand(); }},
+      {PopupNewTrack, "PopupNewTrack", "New Trac&k...", kNoKey, 0,
+       [](W& w, bool) { w.NewTrackCommand(false); }},
+      {PopupMakeVolume, "PopupMakeVolume", "Convert Playlist to &Volume...", kNoKey, 0,
+       [](W& w, bool) { w.MakeVolumeCommand(); }},
+      {PopupModify, "PopupModify", "&Update Details...", kNoKey, 0,
+       [](W& w, bool) { w.ModifyCommand(); }},
+      {PopupDelete, "PopupDelete", "&Delete", kNoKey, 0, [](W& w, bool) { w.DeleteCommand(); }},
+      {PopupUndelete, "PopupUndelete", "&Undelete", kNoKey, 0,
+       [](W& w, bool) { w.UndeleteCommand(); }},
+      {PopupReindex, "PopupReindex", "&Re-index Volumes...", kNoKey, kDisabled, nullptr},
+      {PopupRenumberTracks, "PopupRenumberTracks", "&Number sequentially", kNoKey, kDisabled,
+       nullptr},
+      {PopupUnnumberTracks, "PopupUnnumberTracks", "&Alphabetize with no numbering", kNoKey,
+       kDisabled, nullptr},
+      {PopupCopyMainAsNormalText, "PopupCopyMainAsNormalText", "&Normal Text Format", kNoKey,
+       kDisabled, nullptr},
+      {PopupCopyMainAsSpreadsheet, "PopupCopyMainAsSpreadsheet", "&Spreadsheet Compatible",
+       kNoKey, kDisabled, nullptr},
+      {PopupCopyAsNormalText, "PopupCopyAsNormalText", "&Normal Text Format", kNoKey, kDisabled,
+       nullptr},
+      {PopupCopyAsSpreadsheet, "PopupCopyAsSpreadsheet", "&Spreadsheet Compatible", kNoKey,
+       kDisabled, nullptr},
+      {PopupPaste, "PopupPaste", "&Paste from Clipboard", kNoKey, kDisabled, nullptr},
+      {PopupCopyCDLabeler, "PopupCopyCDLabeler", "Copy as CD &Labeler Playlist", kNoKey,
+       kHidden | kDisabled, nullptr},
 
       // The hidden shortcut menu: each action number is carried out by the idle pass.
       {ShortCutShowListbox, "ShortCutShowListbox", "ShortCutShowListbox", Qt::Key_F2, kWindowKey,
@@ -339,9 +372,9 @@ void TMainForm::CreateMenus() {
                          EditDelete, EditUndelete});
   editMenu_->addSeparator();
   editMenu_->addAction(Action(EditReindex));
-  QMenu* renumber = editMenu_->addMenu("&Renumber Tracks");
-  renumber->setObjectName("EditRenumber");
-  addActions(renumber, {EditRenumberTracks, EditUnnumberTracks});
+  editRenumber_ = editMenu_->addMenu("&Renumber Tracks");
+  editRenumber_->setObjectName("EditRenumber");
+  addActions(editRenumber_, {EditRenumberTracks, EditUnnumberTracks});
   editMenu_->addAction(Action(EditUpdateAFLinks));
   editMenu_->addSeparator();
   editMenu_->addAction(Action(EditCut));
@@ -390,12 +423,15 @@ void TMainForm::CreateMenus() {
   listPopup_->addSeparator();
   addActions(listPopup_, {PopupPlay, PopupPlayList});
   listPopup_->addSeparator();
-  addActions(listPopup_,
-             {EditNewVolume, EditNewTrack, EditModify, EditDelete, EditUndelete, EditReindex});
-  listPopup_->addMenu(renumber);
-  listPopup_->addMenu(copyMain);
-  listPopup_->addMenu(copyEvery);
-  listPopup_->addAction(Action(EditPaste));
+  addActions(listPopup_, {PopupNewVolume, PopupNewTrack, PopupMakeVolume, PopupModify,
+                          PopupDelete, PopupUndelete, PopupReindex});
+  popupRenumber_ = listPopup_->addMenu("&Renumber Tracks");
+  addActions(popupRenumber_, {PopupRenumberTracks, PopupUnnumberTracks});
+  QMenu* popupCopyMain = listPopup_->addMenu("&Copy Main Columns to Clipboard");
+  addActions(popupCopyMain, {PopupCopyMainAsNormalText, PopupCopyMainAsSpreadsheet});
+  QMenu* popupCopyEvery = listPopup_->addMenu("Copy &Every Column to Clipboard");
+  addActions(popupCopyEvery, {PopupCopyAsNormalText, PopupCopyAsSpreadsheet});
+  addActions(listPopup_, {PopupPaste, PopupCopyCDLabeler});
   listPopup_->addSeparator();
   addActions(listPopup_, {PopupBackground, PopupFont, PopupTabsFont, PopupGridLines});
 

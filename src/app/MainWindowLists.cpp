@@ -84,9 +84,12 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
       case MainPage::VolumeContents: {
         const MainAction add =
             page == MainPage::Volumes ? MainAction::EditNewVolume : MainAction::EditNewTrack;
-        QAction* command = Action(insert ? add : MainAction::EditDelete);
-        if (command->isEnabled())
-          command->trigger();
+        if (!insert) {
+          DeleteCommand();  // says why when it cannot delete
+          break;
+        }
+        if (Action(add)->isEnabled())
+          Action(add)->trigger();
         else
           beeper_->Beep(BeepKind::Exclamation);
         break;

@@ -169,6 +169,7 @@ void TMainForm::UpdateCommandStates() {
   Action(PopupGridLines)->setChecked(IsListPage(page) && Grid(page).showGrid());
   playlistPage_->UpdateButtons(canRemove, playlist_->Count() > 0, playlist_->CanMoveUp(selected),
                                playlist_->CanMoveDown(selected));
+  UpdateRecordCommandStates();
 }
 
 void TMainForm::UpdateTitle() {

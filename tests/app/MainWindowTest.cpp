@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,11 +412,19 @@ TEST_F(MainWindowTest, EveryShortcutTypedIntoTheWindowRunsItsOwnCommand) {
   for (size_t i = 0; i < kMainActionCount; ++i)
     QObject::connect(window->Action(static_cast<MainAction>(i)), &QAction::triggered, window.get(),
                      [&runs, i] { ++runs[i]; });
+  // Commands that open a dialog (New Volume, New Track) find it cancelled.
+  QTimer canceller;
+  QObject::connect(&canceller, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  canceller.start(10);
   int typed = 0;
   for (size_t i = 0; i < kMainActionCount; ++i) {
     QAction* action = window->Action(static_cast<MainAction>(i));
     if (action->shortcut().isEmpty() || !action->isEnabled()) continue;
     std::fill(runs.begin(), runs.end(), 0);
+    // The offscreen platform has no window manager to give the focus back after a dialog.
+    QApplication::setActiveWindow(window.get());
     const QKeyCombination key = action->shortcut()[0];
     QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
     window->RunPendingWork();

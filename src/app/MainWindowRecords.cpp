@@ -1,0 +1,259 @@
+// TMainForm: the record commands of the Edit menu and the lists' popup, and the two detail dialogs
+// they open (created once and reused).
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/SonariumApplication.h"
+#include "app/WaitCursor.h"
+#include "dialogs/ui/TNewTrackDialog.h"
+#include "dialogs/ui/TNewVolumeDialog.h"
+#include "library/LibraryDB.h"
+#include "platform/Beeper.h"
+#include "platform/Prompts.h"
+#include "platform/TraceLogger.h"
+#include "playlist/PlaylistDB.h"
+#include "playlist/PlaylistSession.h"
+#include "views/FilterController.h"
+#include "views/RecordCommands.h"
+#include "views/ui/ListGrid.h"
+#include "views/ui/ListModel.h"
+
+namespace sonarium {
+namespace {
+
+constexpr int kDeleteBeepMs = 200;
+
+// The first line of the playlist heading: the title of a volume made from the playlist.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+}  // namespace
+
+void TMainForm::CreateRecordDialogs() {
+  records_ = std::make_unique<RecordCommands>(*library_, *pages_, *prompts_, *beeper_);
+  volumeDialog_ = new TNewVolumeDialog(*library_, *playlist_, *prompts_, *clock_, this);
+  trackDialog_ = new TNewTrackDialog(*library_, *prompts_, *beeper_, *clock_, this);
+  deleteBeep_ = new QTimer(this);
+  deleteBeep_->setSingleShot(true);
+  deleteBeep_->setInterval(kDeleteBeepMs);
+  // Each completed delete is confirmed audibly, a moment after the list has changed.
+  connect(deleteBeep_, &QTimer::timeout, this, [this] { beeper_->Beep(BeepKind::Information); });
+}
+
+bool TMainForm::CanEdit() { return CanEditLibrary(files_->ReadOnlyFile(), *prompts_); }
+
+void TMainForm::RecordsChanged() {
+  // New pool entries start unselected: every field is read again by the next filter run.
+  filters_->RequestRemarkAll();
+  RequestFilter();
+  RequestRefresh();
+}
+
+void TMainForm::NewVolumeCommand() {
+  if (!CanEdit()) return;
+  SONARIUM_TRACE("EditNewVolumeClick: entry");
+  EditVolume(false, false, std::string(), pages_->CurrentVolume());
+  filters_->RequestRemarkAll();
+  SONARIUM_TRACE("EditNewVolumeClick: exit");
+}
+
+void TMainForm::NewTrackCommand(bool automatic) {
+  if (!CanEdit()) return;
+  if (library_->VolumeCount() == 0) {
+    EditVolume(false, false, std::string(), 0);
+    return;
+  }
+  EditTrack(false, automatic);
+}
+
+void TMainForm::MakeVolumeCommand() {
+  if (!CanEdit()) return;
+  EditVolume(true, false, FirstLine(session_->Heading()), 0);
+}
+
+void TMainForm::ModifyCommand() {
+  if (!Action(MainAction::EditModify)->isEnabled()) {
+    beeper_->Beep(BeepKind::Exclamation);
+    return;
+  }
+  if (activePage_ == MainPage::Volumes)
+    EditVolume(false, true, std::string(), pages_->CurrentVolume());
+  else if (activePage_ == MainPage::VolumeContents)
+    EditTrack(true, false);
+}
+
+void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& title,
+                           uint32_t volume) {
+  if (editingRecord_) return;
+  editingRecord_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{editingRecord_};
+  if (title.empty()) ShowPage(MainPage::Volumes);
+  const uint32_t volumesBefore = library_->VolumeCount();
+  VolumeDialogRequest request;
+  request.source = fromPlaylist ? VolumeSource::Playlist : VolumeSource::Manual;
+  request.modify = modify;
+  request.presetTitle = title;
+  request.volumeNumber = volume;
+  volumeDialog_->SetEntryColour(Action(MainAction::ViewCustomColour)->isChecked()
+                                    ? customEntryColour_
+                                    : QColor());
+  if (!volumeDialog_->Execute(request) || !CanEdit()) return;
+  uint32_t stored = 0;
+  {
+    const TWaitCursor wait;
+    stored = volumeDialog_->AddVolume(files_->LegacyFile());
+  }
+  if (stored != 0) {
+    pages_->DropSelection();
+    pages_->SelectVolume(stored);
+  }
+  RecordsChanged();
+  if (stored == 0 || library_->VolumeCount() <= volumesBefore) return;
+  // A new volume without tracks: New Track follows once this command is over.
+  if (const DVrec* added = library_->VolumeById(stored); added != nullptr && added->firstTrack == nullptr)
+    QTimer::singleShot(0, this, [this] { RunReported([this] { NewTrackCommand(true); }); });
+  ShowPage(MainPage::VolumeContents);
+}
+
+void TMainForm::EditTrack(bool modify, bool automatic) {
+  const uint32_t volume = pages_->CurrentVolume();
+  if (editingRecord_ || volume == 0) return;
+  editingRecord_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{editingRecord_};
+  TrackEntryRequest request;
+  request.volume = volume;
+  request.track = pages_->CurrentTrack();
+  request.modify = modify;
+  request.legacy = files_->LegacyFile();
+  request.canEditLibrary = [this] { return CanEdit(); };
+  const TrackEntryResult result = trackDialog_->Execute(request);
+  if (result.stored > 0 && result.lastTrack != nullptr) {
+    pages_->SelectTrack(result.lastTrack);
+    library_->SelectVolume(volume);
+    idle_.deferredRefilter = true;
+    RecordsChanged();
+  }
+  const DVrec* record = library_->VolumeById(volume);
+  if (automatic && record != nullptr && record->firstTrack == nullptr) ShowPage(MainPage::Volumes);
+}
+
+void TMainForm::DeleteCommand() {
+  if (!CanEdit()) return;
+  const bool confirm = Action(MainAction::ViewConfirmDelete)->isChecked();
+  deleteBeep_->stop();
+  bool deleted = false;
+  if (activePage_ == MainPage::Volumes) {
+    const TWaitCursor wait;
+    deleted = records_->DeleteVolume(confirm);
+  } else if (activePage_ == MainPage::VolumeContents) {
+    uint32_t row = 0;
+    {
+      const TWaitCursor wait;
+      deleted = records_->DeleteTrack(Grid(MainPage::VolumeContents).SelectedRow(), confirm, row);
+    }
+    if (deleted) {
+      SetRowCount(MainPage::VolumeContents);
+      Grid(MainPage::VolumeContents).SelectRow(row);
+      idle_.deferredRefilter = true;
+    }
+  } else {
+    beeper_->Beep(BeepKind::Exclamation);
+  }
+  if (!deleted) return;
+  RecordsChanged();
+  deleteBeep_->start();
+}
+
+void TMainForm::UndeleteCommand() {
+  if (!CanEdit()) return;
+  bool restored = false;
+  {
+    const TWaitCursor wait;
+    if (activePage_ == MainPage::Volumes) restored = records_->UndeleteVolume();
+    else if (activePage_ == MainPage::VolumeContents) restored = records_->UndeleteTrack();
+  }
+  if (!restored) return;
+  if (activePage_ == MainPage::VolumeContents) {
+    SetRowCount(MainPage::VolumeContents);
+    idle_.deferredRefilter = true;
+  }
+  RecordsChanged();
+}
+
+void TMainForm::UpdateRecordCommandStates() {
+  using enum MainAction;
+  RecordCommandFacts facts;
+  facts.page = activePage_;
+  facts.listRows = IsListPage(activePage_) ? Model(activePage_).ListRows() : 0;
+  if (activePage_ == MainPage::Volumes) {
+    const DVrec* volume = pages_->CurrentVolumeRecord();
+    facts.recordSelected = volume != nullptr && Grid(activePage_).SelectedRow() != 0;
+    facts.recordLocked = volume != nullptr && volume->playlistCount != 0;
+    facts.deletedRecord = library_->HasDeletedVolume();
+  } else if (activePage_ == MainPage::VolumeContents) {
+    const uint32_t row = Grid(activePage_).SelectedRow();
+    const DTrec* track = row != 0 ? library_->ContentsAt(row) : nullptr;
+    facts.recordSelected = track != nullptr;
+    facts.recordLocked = track != nullptr && track->playlistCount != 0;
+    facts.deletedRecord = library_->HasDeletedTrack();
+  }
+  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+  facts.clipboardHasText = clipboard != nullptr && clipboard->hasText();
+
+  // Copy, paste, the CD labeler and audio-file links come with their own commands: they take
+  // their places and their shown states now, and stay disabled until then.
+  const auto apply = [this](MainAction action, CommandState state, bool built = true) {
+    Action(action)->setVisible(state.shown);
+    Action(action)->setEnabled(state.enabled && built);
+  };
+  const RecordCommandStates edit = EditMenuStates(facts);
+  apply(EditNewVolume, edit.newVolume);
+  apply(EditNewTrack, edit.newTrack);
+  apply(EditMakeVolume, edit.makeVolume);
+  apply(EditModify, edit.modify);
+  apply(EditDelete, edit.remove);
+  apply(EditUndelete, edit.undelete);
+  apply(EditReindex, edit.reindex, false);
+  editRenumber_->menuAction()->setVisible(edit.renumber.shown);
+  apply(EditRenumberTracks, edit.renumber, false);
+  apply(EditUnnumberTracks, edit.renumber, false);
+  apply(EditUpdateAFLinks, edit.audioLinks, false);
+  for (MainAction copy : {EditCopyMainAsNormalText, EditCopyMainAsSpreadsheet, EditCopyAsNormalText,
+                          EditCopyAsSpreadsheet})
+    apply(copy, edit.copy, false);
+  apply(EditPaste, edit.paste, false);
+  apply(EditCopyCDLabeler, edit.copyLabeler, false);
+  // A record the playlist refers to can be looked at, not changed: the item says so.
+  Action(EditModify)->setData(edit.modifyLocked ? 1 : 0);
+
+  const RecordCommandStates popup = PopupStates(facts);
+  apply(PopupNewVolume, popup.newVolume);
+  apply(PopupNewTrack, popup.newTrack);
+  apply(PopupMakeVolume, popup.makeVolume);
+  apply(PopupModify, popup.modify);
+  apply(PopupDelete, popup.remove);
+  apply(PopupUndelete, popup.undelete);
+  apply(PopupReindex, popup.reindex, false);
+  popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
+  apply(PopupRenumberTracks, popup.renumber, false);
+  apply(PopupUnnumberTracks, popup.renumber, false);
+  for (MainAction copy : {PopupCopyMainAsNormalText, PopupCopyMainAsSpreadsheet,
+                          PopupCopyAsNormalText, PopupCopyAsSpreadsheet})
+    apply(copy, popup.copy, false);
+  apply(PopupPaste, popup.paste, false);
+  apply(PopupCopyCDLabeler, popup.copyLabeler, false);
+}
+
+}  // namespace sonarium
