@@ -196,10 +196,9 @@ bool RenumberTracks(LibraryDB& library, uint32_t volumeNumber) {
         for (DTrec* t : tracks) {
           const TrackCode old(t->index);
           // A track listed twice in a row (a code with a suffix letter says so by itself).
-          const bool repeats = previous != nullptr && previousCode != 0 &&
-                               previousCode == t->index &&
-                               (old.suffix != 0 ||
-                                (previous->time == t->time && previous->title == t->title));
+          const bool repeats =
+              previous != nullptr && previousCode != 0 && previousCode == t->index &&
+              (old.suffix != 0 || (previous->time == t->time && previous->title == t->title));
           uint32_t* counter = &plain;
           if (old.prefix == TrackCode::kPrefixA) {
             counter = &sideA;

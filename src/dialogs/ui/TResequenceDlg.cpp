@@ -73,7 +73,8 @@ void TResequenceDlg::showEvent(QShowEvent* event) {
 
 void TResequenceDlg::StartEdited() {
   // The kept text is ASCII digits, so a caret within it counts the same in UTF-16 units.
-  const BoxText kept = rule_.Edited(Utf8(edit_->text()), static_cast<size_t>(edit_->cursorPosition()));
+  const BoxText kept =
+      rule_.Edited(Utf8(edit_->text()), static_cast<size_t>(edit_->cursorPosition()));
   if (Q(kept.text) != edit_->text()) {
     edit_->setText(Q(kept.text));  // changes again, to a text that stays
     edit_->setCursorPosition(static_cast<int>(kept.caret));
