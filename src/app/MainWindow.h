@@ -47,6 +47,7 @@ class PlaylistSession;
 class Prompts;
 class RecordCommands;
 class TNewTrackDialog;
+class TResequenceDlg;
 class TNewVolumeDialog;
 class SettingsStore;
 enum class FilterField : uint8_t;
@@ -219,6 +220,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void ModifyCommand();
   void DeleteCommand();
   void UndeleteCommand();
+  void ReindexCommand();
+  // Number the current volume's tracks sequentially, or take their numbers away.
+  void RenumberCommand(bool sequentially);
   // The volume dialog for a new volume (volume: the current one) or to change the given one.
   void EditVolume(bool fromPlaylist, bool modify, const std::string& title, uint32_t volume);
   // The track dialog for the current volume; automatic: called for a new, empty volume.
@@ -279,6 +283,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   std::unique_ptr<RecordCommands> records_;
   TNewVolumeDialog* volumeDialog_ = nullptr;
   TNewTrackDialog* trackDialog_ = nullptr;
+  TResequenceDlg* resequenceDialog_ = nullptr;
   QTimer* deleteBeep_ = nullptr;
   bool editingRecord_ = false;  // a volume or track dialog is open
   ImportStatusWindow* importStatus_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <optional>
 #include <string>
 
 #include "app/MainWindow.h"
@@ -14,7 +15,9 @@
 #include "app/WaitCursor.h"
 #include "dialogs/ui/TNewTrackDialog.h"
 #include "dialogs/ui/TNewVolumeDialog.h"
+#include "dialogs/ui/TResequenceDlg.h"
 #include "library/LibraryDB.h"
+#include "library/Reindex.h"
 #include "platform/Beeper.h"
 #include "platform/Prompts.h"
 #include "platform/TraceLogger.h"
@@ -39,6 +42,7 @@ void TMainForm::CreateRecordDialogs() {
   records_ = std::make_unique<RecordCommands>(*library_, *pages_, *prompts_, *beeper_);
   volumeDialog_ = new TNewVolumeDialog(*library_, *playlist_, *prompts_, *clock_, this);
   trackDialog_ = new TNewTrackDialog(*library_, *prompts_, *beeper_, *clock_, this);
+  resequenceDialog_ = new TResequenceDlg(this);
   deleteBeep_ = new QTimer(this);
   deleteBeep_->setSingleShot(true);
   deleteBeep_->setInterval(kDeleteBeepMs);
@@ -192,6 +196,37 @@ void TMainForm::UndeleteCommand() {
   RecordsChanged();
 }
 
+void TMainForm::ReindexCommand() {
+  if (!CanEdit()) return;
+  const std::optional<uint32_t> start = resequenceDialog_->Execute();
+  if (!start) return;
+  std::optional<std::string> error;
+  {
+    const TWaitCursor wait;
+    error = ReindexVolumes(*library_, *start);
+  }
+  // Nothing was changed when the numbers ran out.
+  if (error) {
+    prompts_->Warn("Re-index Volumes", *error);
+    return;
+  }
+  RecordsChanged();
+}
+
+void TMainForm::RenumberCommand(bool sequentially) {
+  if (!CanEdit()) return;
+  const uint32_t volume = library_->ContentsVolume();
+  if (volume == 0) return;
+  {
+    const TWaitCursor wait;
+    if (sequentially) RenumberTracks(*library_, volume);
+    else UnnumberTracks(*library_, volume);
+  }
+  SetRowCount(MainPage::VolumeContents);
+  idle_.deferredRefilter = true;
+  RecordsChanged();
+}
+
 void TMainForm::UpdateRecordCommandStates() {
   using enum MainAction;
   RecordCommandFacts facts;
@@ -225,10 +260,10 @@ void TMainForm::UpdateRecordCommandStates() {
   apply(EditModify, edit.modify);
   apply(EditDelete, edit.remove);
   apply(EditUndelete, edit.undelete);
-  apply(EditReindex, edit.reindex, false);
+  apply(EditReindex, edit.reindex);
   editRenumber_->menuAction()->setVisible(edit.renumber.shown);
-  apply(EditRenumberTracks, edit.renumber, false);
-  apply(EditUnnumberTracks, edit.renumber, false);
+  apply(EditRenumberTracks, edit.renumber);
+  apply(EditUnnumberTracks, edit.renumber);
   apply(EditUpdateAFLinks, edit.audioLinks, false);
   for (MainAction copy : {EditCopyMainAsNormalText, EditCopyMainAsSpreadsheet, EditCopyAsNormalText,
                           EditCopyAsSpreadsheet})
@@ -245,10 +280,10 @@ void TMainForm::UpdateRecordCommandStates() {
   apply(PopupModify, popup.modify);
   apply(PopupDelete, popup.remove);
   apply(PopupUndelete, popup.undelete);
-  apply(PopupReindex, popup.reindex, false);
+  apply(PopupReindex, popup.reindex);
   popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
-  apply(PopupRenumberTracks, popup.renumber, false);
-  apply(PopupUnnumberTracks, popup.renumber, false);
+  apply(PopupRenumberTracks, popup.renumber);
+  apply(PopupUnnumberTracks, popup.renumber);
   for (MainAction copy : {PopupCopyMainAsNormalText, PopupCopyMainAsSpreadsheet,
                           PopupCopyAsNormalText, PopupCopyAsSpreadsheet})
     apply(copy, popup.copy, false);
