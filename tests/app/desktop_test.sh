@@ -7,6 +7,8 @@
 #   damaged-file  a library whose checksum does not match: the warning is answered, the library
 #                 is shown; then Save As in the legacy format, whose question is answered
 #   import-cancel a large text library: the Cancel button of the import window stops the import
+#   data-entry    a new library typed from the keyboard alone: a volume with two tracks through
+#                 the detail dialogs, saved through Save As, read back with the command-line tool
 set -euo pipefail
 program=$1 cli=$2 example=$3 version=$4 scenario=$5
 
@@ -175,6 +177,46 @@ case "$scenario" in
     done
     [ -n "$shown" ] || fail "the Tracks page was never shown after the import"
     [ "$shown" -lt 200000 ] || fail "Cancel did not stop the import: all $shown tracks were read"
+    ;;
+
+  data-entry)
+    start_program "$work/new.RLF"  # no such file yet: an empty library
+    main=$(wait_window "Sonarium")
+    press "$main" ctrl+n
+    dialog=$(wait_window "Add New Volume")
+    # The title box has the focus; the artist is the box before it.
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 30 "Gold"
+    xdotool key shift+Tab
+    xdotool type --delay 30 "ABBA"
+    xdotool key Tab Tab
+    xdotool type --delay 30 "Compact Disc"
+    xdotool key Tab Tab
+    xdotool type --delay 30 "Pop"
+    xdotool key Return
+    wait_window_gone "Add New Volume"
+    # A new volume without tracks opens New Track, which opens again after each track.
+    for title in Waterloo SOS; do
+      dialog=$(wait_window "Add New Track")
+      xdotool windowfocus --sync "$dialog"
+      xdotool type --delay 30 "$title"
+      xdotool key Return
+      sleep 0.5
+    done
+    dialog=$(wait_window "Add New Track")
+    press "$dialog" Escape
+    wait_window_gone "Add New Track"
+    press "$main" ctrl+s
+    dialog=$(wait_window "Save As")
+    xdotool windowfocus --sync "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$work/typed.RLF"
+    xdotool key Return
+    wait_window "Sonarium - $work/typed.RLF" >/dev/null
+    [ "$("$cli" info "$work/typed.RLF" | head -n 2 | tr '\n' ' ')" = "volumes: 1 tracks: 2 " ] ||
+      fail "the saved library does not hold one volume with two tracks"
+    listed=$("$cli" list "$work/typed.RLF" | cut -f 1,2 | tail -n +3 | sort | tr '\n' ' ')
+    [ "$listed" = "ABBA	SOS ABBA	Waterloo " ] || fail "the saved tracks are: $listed"
     ;;
 
   *)
