@@ -9,7 +9,7 @@
 
 namespace sonarium {
 
-struct DiscTrack {
+struct DriveTrack {
   std::string title;
   std::string artist;  // empty: the disc's artist
   std::string extra;   // the track's notes, one line per line
@@ -25,7 +25,7 @@ struct DiscInDrive {
   std::string category;      // the disc's category on the CD data server
   std::string year;          // as the entry gives it; its leading number counts
   std::string extendedData;  // the disc's notes, one line per line
-  std::vector<DiscTrack> tracks;
+  std::vector<DriveTrack> tracks;
 
   bool HasBothIds() const { return mediaId != 0 && discId != 0; }
   int TrackCount() const { return static_cast<int>(tracks.size()); }
@@ -47,7 +47,7 @@ struct DiscInDrive {
 
  private:
   bool Valid(int n) const { return n >= 1 && n <= TrackCount(); }
-  const DiscTrack& Track(int n) const { return tracks[static_cast<size_t>(n - 1)]; }
+  const DriveTrack& Track(int n) const { return tracks[static_cast<size_t>(n - 1)]; }
 };
 
 }  // namespace sonarium

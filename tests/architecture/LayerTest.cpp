@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,30 @@ TEST(LayerTest, EveryIncludeFollowsTheLayerOrder) {
     }
   }
   EXPECT_GT(files, 100);  // the walk found the tree
+}
+
+// Two headers that define a type of the same name make one program hold two different types
+// under one name wherever both are linked: the linker keeps one copy of their inline members,
+// and the other side reads its objects with the wrong layout.
+TEST(LayerTest, NoTypeIsDefinedInTwoHeaders) {
+  const std::regex definition(R"(^(?:struct|class|union)\s+(\w+)(?:\s+final)?\s*(?::[^;]*)?\{)");
+  std::map<std::string, std::string> definedIn;
+  for (const fs::path& root : {kSource, kSource.parent_path() / "tests"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      const std::string file = fs::relative(entry.path(), kSource.parent_path()).string();
+      for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch match;
+        if (!std::regex_search(line, match, definition)) continue;
+        const auto [it, first] = definedIn.emplace(match[1], file + ":" + std::to_string(number));
+        EXPECT_TRUE(first) << file << ":" << number << ": " << match[1] << " is defined in "
+                           << it->second << " too";
+      }
+    }
+  }
+  EXPECT_GT(definedIn.size(), 50u);  // the walk found the types
 }
 
 }  // namespace

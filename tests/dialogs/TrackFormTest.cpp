@@ -20,7 +20,7 @@ DiscInDrive Disc(uint32_t mediaId, uint32_t discId, std::vector<uint32_t> second
   disc.mediaId = mediaId;
   disc.discId = discId;
   for (uint32_t s : seconds) {
-    DiscTrack track;
+    DriveTrack track;
     track.seconds = s;
     disc.tracks.push_back(track);
   }
