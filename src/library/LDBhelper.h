@@ -127,6 +127,11 @@ class LDBhelper {
   void RemoveIfUnused(Pool pool, TextRef ref);
   void HoldTrackTexts(const DTrec& t);
   void ReleaseTrackTexts(const DTrec& t);
+  // Deleting tracks (LibraryTracks.cpp): a track's bookkeeping in its volume, the contents links
+  // and its texts, kept for Undelete when asked; then, for any number of tracks at once, their
+  // removal from the track table and every view (one pass each) and the freeing of their records.
+  void DetachTrack(LibraryDB& library, DTrec* track, bool keepForUndelete);
+  void RemoveTracks(std::vector<DTrec*> tracks);
   void HoldVolumeTexts(const DVrec& v);
   void ReleaseVolumeTexts(const DVrec& v);
   void LimitReached(std::string_view text);

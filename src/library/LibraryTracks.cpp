@@ -155,16 +155,10 @@ bool LibraryDB::ModifyTrack(DTrec* track, const sTrackRec& record) {
   return true;
 }
 
-bool LibraryDB::DeleteTrack(DTrec* track, bool keepForUndelete) {
-  LDBhelper& h = *h_;
-  if (track == nullptr || track->playlistCount != 0) return false;
-  auto found = std::find(h.tracks.rbegin(), h.tracks.rend(), track);
-  if (found == h.tracks.rend()) return false;
-  h.tracks.erase(std::next(found).base());
-
-  DVrec* v = VolumeById(track->volumeId);
+void LDBhelper::DetachTrack(LibraryDB& library, DTrec* track, bool keepForUndelete) {
+  DVrec* v = library.VolumeById(track->volumeId);
   if (v != nullptr) {
-    SetVolumeFolder(v, TextRef{});
+    library.SetVolumeFolder(v, TextRef{});
     Unlink(v, track);
     v->categoryTrack = nullptr;
     v->totalTime = kTotalTimeNotComputed;
@@ -173,17 +167,37 @@ bool LibraryDB::DeleteTrack(DTrec* track, bool keepForUndelete) {
     if (track->subtitle) ForgetGroupTimes(v, track->title);
     if (keepForUndelete) {
       sTrackRec copy;
-      ReadTrack(track, copy);
+      library.ReadTrack(track, copy);
       copy.volumeId = 0;
       v->deletedTracks.push_back(std::move(copy));
     }
   }
-  for (DTrec* t : h.contents)
+  for (DTrec* t : contents)
     if (t->altSource == track) t->altSource = nullptr;
-  for (uint32_t k = 1; k <= kViewCount; ++k) std::erase(h.views[k].tracks, track);
-  h.ReleaseTrackTexts(*track);
-  SelectVolume(track->volumeId);
-  h.trackStore.Delete(track);
+  ReleaseTrackTexts(*track);
+}
+
+void LDBhelper::RemoveTracks(std::vector<DTrec*> doomed) {
+  if (doomed.empty()) return;
+  // A volume's tracks go in one pass over each list instead of one pass per track: the lists
+  // hold up to a million tracks.
+  std::sort(doomed.begin(), doomed.end());
+  const auto isDoomed = [&doomed](const DTrec* t) {
+    return std::binary_search(doomed.begin(), doomed.end(), t);
+  };
+  std::erase_if(tracks, isDoomed);
+  for (uint32_t k = 1; k <= LibraryDB::kViewCount; ++k) std::erase_if(views[k].tracks, isDoomed);
+  for (DTrec* t : doomed) trackStore.Delete(t);
+}
+
+bool LibraryDB::DeleteTrack(DTrec* track, bool keepForUndelete) {
+  LDBhelper& h = *h_;
+  if (track == nullptr || track->playlistCount != 0) return false;
+  if (std::find(h.tracks.rbegin(), h.tracks.rend(), track) == h.tracks.rend()) return false;
+  const uint32_t volume = track->volumeId;
+  h.DetachTrack(*this, track, keepForUndelete);
+  h.RemoveTracks({track});
+  SelectVolume(volume);
   MarkModified();
   return true;
 }

@@ -180,9 +180,10 @@ bool LibraryDB::DeleteVolume(uint32_t volumeNumber, bool keepForUndelete) {
   DVrec* v = VolumeById(volumeNumber);
   if (v == nullptr || v->playlistCount != 0) return false;
   SelectVolume(volumeNumber);
-  while (!h.contents.empty()) {
-    if (!DeleteTrack(h.contents.front(), keepForUndelete)) return false;
-  }
+  const std::vector<DTrec*> tracks = h.contents;
+  for (DTrec* t : tracks) h.DetachTrack(*this, t, keepForUndelete);
+  h.RemoveTracks(tracks);
+  SelectVolume(volumeNumber);
   DeletedVolume deleted;
   ReadVolume(v, deleted.record);
   deleted.tracks = std::move(v->deletedTracks);
