@@ -98,8 +98,9 @@ uint32_t LibraryDB::VolumePosition(uint32_t volumeNumber, uint32_t view) const {
 DVrec* LibraryDB::VolumeAt(uint32_t position, uint32_t view) const {
   if (view > kViewCount) view = kWholeLibrary;
   if (view == kWholeLibrary) h_->SortVolumesIfNeeded();
-  const auto& list =
-      view == kWholeLibrary ? h_->volumes : h_->views[view == kFiltered ? kSortedVolumes : view].volumes;
+  const auto& list = view == kWholeLibrary
+                         ? h_->volumes
+                         : h_->views[view == kFiltered ? kSortedVolumes : view].volumes;
   if (position == 0 || position > list.size()) return nullptr;
   return list[position - 1];
 }

@@ -27,7 +27,8 @@ constexpr std::string_view kVolumeKeyNames[Index(kLastSortKey) + 1 - Index(kFirs
 
 // Entries before the terminating 0.
 size_t HistoryLength(const History& history) {
-  return static_cast<size_t>(std::find(history.begin(), history.end(), SortKey::None) - history.begin());
+  const auto end = std::find(history.begin(), history.end(), SortKey::None);
+  return static_cast<size_t>(end - history.begin());
 }
 
 // 1-based place of the key, 0 when absent.
