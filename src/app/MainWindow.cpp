@@ -20,7 +20,6 @@
 #include "app/ToolIcons.h"
 #include "app/WaitCursor.h"
 #include "app/config/ui/QtConfigValues.h"
-#include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "library/ui/ImportStatusWindow.h"
 #include "platform/Paths.h"
@@ -214,7 +213,8 @@ void TMainForm::CreatePages() {
     });
     // Entering a filter field of an empty library: the fields find data, they do not enter it.
     panel->SetEnterCheck([this] {
-      return FilterController::AsksGettingStarted(*library_, library_->ViewVolumeCount(1) != 0) &&
+      const bool volumesShown = library_->ViewVolumeCount(kFiltered) != 0;
+      return FilterController::AsksGettingStarted(*library_, volumesShown) &&
              AskGettingStarted(kFieldIsForFindingText);
     });
   }
@@ -251,12 +251,8 @@ void TMainForm::ConnectGrid(MainPage page) {
   connect(&grid->Header(), &ListHeader::columnSized, this, &TMainForm::RequestRefresh);
   connect(&grid->Header(), &ListHeader::widestRequested, this,
           [this, page](int position) { ColumnWidest(page, position); });
-  grid->Header().SetPrimaryKeyReader([this, page]() -> uint8_t {
-    const SortState& sort = library_->Helper().sort;
-    if (page == MainPage::Tracks) return sort.primaryTrackKey;
-    if (page == MainPage::Volumes) return sort.primaryVolumeKey;
-    return 0;
-  });
+  grid->Header().SetPrimaryKeyReader(
+      [this, page] { return PrimarySortKey(*library_, ToListPage(page)); });
 }
 
 void TMainForm::CreateStatusBar() {

@@ -51,6 +51,7 @@ class TResequenceDlg;
 class TNewVolumeDialog;
 class SettingsStore;
 enum class FilterField : uint8_t;
+enum class SortKey : uint8_t;
 class SplashWindow;
 class StringList;
 class TWaitCursor;
@@ -147,7 +148,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void LoadConfiguration();
   void SaveConfiguration();
   void ApplyPlacement();
-  uint8_t StartingViewFromOptions() const;
+  StartPage StartPageFromOptions() const;
   // The window's settings as the configuration keeps them, and back.
   UserSettings CaptureSettings() const;
   void ApplySettings(const UserSettings& settings);
@@ -193,7 +194,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void ColumnWidest(MainPage page, int position);
   void StepVolume(int delta);
   void SortAcrossCommand();
-  void ChooseSortItem(uint8_t key);
+  void ChooseSortItem(SortKey key);
   void AddToPlaylist();
   void RemoveFromPlaylist(uint32_t playlistRowHint);
   void MovePlaylistEntry(int how);
@@ -295,14 +296,14 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   bool listsEnabled_ = true;
   bool closing_ = false;
   bool firstViewShown_ = false;
-  uint8_t startingView_ = 0;  // 0 Tracks, 1 Volumes, 2 CD Player, 3 Most Recent
+  StartPage startPage_ = StartPage::Tracks;  // where the starting view leads
   MainPage activePage_ = MainPage::Tracks;
   uint32_t contentsShownFor_ = UINT32_MAX;
   uint32_t contentsChangeCount_ = 0;
   std::vector<std::unique_ptr<TWaitCursor>> waits_;
   bool splashWanted_ = true;
   QColor customEntryColour_;
-  uint8_t pageAtExit_ = 0;  // 1 Volumes, 2 CD Player, 0 any other (for "Most Recent")
+  ShownPage pageAtExit_ = ShownPage::Other;  // for "Most Recent"
   uint64_t lowestFreeMemoryKb_ = UINT64_MAX;
 
   // Widgets

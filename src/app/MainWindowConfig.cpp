@@ -147,7 +147,7 @@ void TMainForm::ApplySettings(const UserSettings& s) {
     case StartingView::Tracks: break;
   }
   Action(start)->setChecked(true);
-  pageAtExit_ = static_cast<uint8_t>(s.shownPage);
+  pageAtExit_ = s.shownPage;
 }
 
 UserSettings TMainForm::CaptureSettings() const {
@@ -237,13 +237,13 @@ void TMainForm::CapturePlacement() {
   config_->NotePlacement({g.left(), g.top(), g.width(), g.height()});
 }
 
-uint8_t TMainForm::StartingViewFromOptions() const {
+StartPage TMainForm::StartPageFromOptions() const {
   StartingView view = StartingView::Tracks;
   if (Action(MainAction::StartVolumes)->isChecked()) view = StartingView::Volumes;
   if (Action(MainAction::StartCdPlayer)->isChecked()) view = StartingView::CdPlayer;
   if (Action(MainAction::StartMostRecent)->isChecked()) view = StartingView::MostRecent;
-  return InitialPage(view, static_cast<ShownPage>(pageAtExit_), false) == StartPage::Volumes ? 1
-                                                                                             : 0;
+  // Only Tracks or Volumes: the CD Player page is not shown at start-up.
+  return InitialPage(view, pageAtExit_, false);
 }
 
 }  // namespace sonarium

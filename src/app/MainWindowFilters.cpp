@@ -50,7 +50,7 @@ void TMainForm::ShortcutAction(int action) {
   if (action == 3) ClearAllFilters();
   const bool fieldKey = action >= 5 && action <= 11;
   if ((action == 3 || fieldKey) && !IsFilterPage(activePage_))
-    ShowPage(startingView_ == 1 ? MainPage::Volumes : MainPage::Tracks);
+    ShowPage(startPage_ == StartPage::Volumes ? MainPage::Volumes : MainPage::Tracks);
   if (action >= 12 && action <= 14) ShowPage(MainPage::Tracks);
   idle_.pendingFocus = action;
   scheduler_->Request();

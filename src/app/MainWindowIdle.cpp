@@ -74,7 +74,7 @@ void TMainForm::SetUpOpenedLibrary() {
   volumeFilters_->PoolsChanged();
   contentsShownFor_ = UINT32_MAX;
   MainPage start = MainPage::Tracks;
-  if (startingView_ == 1) start = MainPage::Volumes;
+  if (startPage_ == StartPage::Volumes) start = MainPage::Volumes;
   firstViewShown_ = true;
   refreshRequested_ = true;
   ShowPage(start);
@@ -120,7 +120,7 @@ void TMainForm::RunStartupStep() {
   volumeFilters_->SetPools(*library_, *decades_);
   trackFilters_->ShowTexts();
   volumeFilters_->ShowTexts();
-  startingView_ = StartingViewFromOptions();
+  startPage_ = StartPageFromOptions();
   listsEnabled_ = false;
   tabs_->setUpdatesEnabled(false);
   session_->ClearCommand();

@@ -211,7 +211,7 @@ void TMainForm::HeaderSortClicked(MainPage page, int position) {
   RequestRefresh();
 }
 
-void TMainForm::ChooseSortItem(uint8_t key) {
+void TMainForm::ChooseSortItem(SortKey key) {
   if (!IsFilterPage(activePage_)) return;
   {
     TWaitCursor wait;

@@ -16,7 +16,6 @@
 #include "app/SplashWindow.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "library/FieldFormats.h"
-#include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "platform/TraceLogger.h"
 #include "playlist/PlaylistDB.h"
@@ -100,7 +99,7 @@ void TMainForm::RebuildSortingMenu() {
     QAction* action = sortingMenu_->addAction(ToQString(item.caption));
     action->setCheckable(true);
     group->addAction(action);
-    const uint8_t key = item.key;
+    const SortKey key = item.key;
     connect(action, &QAction::triggered, this, [this, key] { ChooseSortItem(key); });
   }
 }
@@ -148,7 +147,7 @@ void TMainForm::UpdateCommandStates() {
   Action(BtnSortAcross)->setEnabled(filterPage);
   SetToolEnabled(Action(BtnPlaylistOnly), filterPage && playlist_->Count() > 0);
   SetToolEnabled(Action(BtnAutoHide), page == MainPage::VolumeContents);
-  const bool filtered = library_->ViewTrackCount(1) != library_->TrackCount();
+  const bool filtered = library_->ViewTrackCount(kFiltered) != library_->TrackCount();
   Action(BtnRemoveFilters)->setEnabled(filterPage && filtered);
   Action(BtnRemoveTrackFilters)->setEnabled(filterPage && filtered && filters_->VolumesDropped());
   const bool steps = page == MainPage::VolumeContents && pages_->CanStepVolume();
@@ -260,8 +259,8 @@ void TMainForm::LayOutActiveGrid() {
   IndexWidths source;
   switch (activePage_) {
     case MainPage::Tracks:
-    case MainPage::Volumes: source = library_->View(1).widths; break;
-    case MainPage::VolumeContents: source = library_->View(0).widths; break;
+    case MainPage::Volumes: source = library_->View(kFiltered).widths; break;
+    case MainPage::VolumeContents: source = library_->View(kWholeLibrary).widths; break;
     default: break;
   }
   if (activePage_ == MainPage::Playlist) {

@@ -27,6 +27,12 @@ struct CDinfoOptions {
   text::CodePage codePage;      // of settings files and answers in a legacy encoding
 };
 
+// What CDinfo::ValidateEntry lets an entry lack; by default nothing.
+struct EntryLeniency {
+  bool allowMissingDiscTexts = false;  // the disc's title or artist
+  bool allowMissingTrackTitles = false;
+};
+
 class CDinfo {
  public:
   explicit CDinfo(CDdevice& device, CDinfoOptions options = {});
@@ -110,7 +116,7 @@ class CDinfo {
   void BuildSubmission();
   const std::string& SubmissionText() const;
   const std::string& SubmissionHeader() const;
-  bool ValidateEntry(bool allowMissingDiscTexts, bool allowMissingTrackTitles);
+  bool ValidateEntry(EntryLeniency leniency = {});
   // The disc id when the entry may be submitted, else 0.
   uint32_t CheckSubmittable();
   // Nothing when a submission is allowed, else why not.

@@ -286,7 +286,9 @@ void CDinfo::MarkServerEntry() {
   s.submittable = s.savePending = true;
 }
 
-bool CDinfo::ValidateEntry(bool allowMissingDiscTexts, bool allowMissingTrackTitles) {
+bool CDinfo::ValidateEntry(EntryLeniency leniency) {
+  const bool allowMissingDiscTexts = leniency.allowMissingDiscTexts;
+  const bool allowMissingTrackTitles = leniency.allowMissingTrackTitles;
   const DriveDisc& disc = ctx_->disc;
   EntryState& s = ctx_->entry;
   const DiscEntry& e = s.value;
@@ -318,7 +320,7 @@ uint32_t CDinfo::CheckSubmittable() {
   if (s.modified) {
     const bool hasCategory = !IsBlank(s.value.category);
     if (!hasCategory) s.reason = kReasonNoCategory;
-    const bool valid = ValidateEntry(false, false);
+    const bool valid = ValidateEntry();
     s.savePending = true;
     s.submittable = hasCategory && valid;
     if (s.submittable) {

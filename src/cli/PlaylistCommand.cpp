@@ -115,8 +115,7 @@ int RunPlaylist(const Args& args) {
     std::string line;
     for (size_t k = 0; k < std::size(shown); ++k) {
       if (k > 0) line += '\t';
-      line += CellText(context, ListPage::Playlist, static_cast<int>(row), -1 - shown[k], false,
-                       false);
+      line += CellText(context, ListPage::Playlist, static_cast<int>(row), -1 - shown[k]);
     }
     PrintLine(line);
   }

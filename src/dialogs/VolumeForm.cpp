@@ -224,7 +224,7 @@ void VolumeForm::ProposeDisc() {
   if (from == nullptr || from->mediaId == 0) {
     from = nullptr;
     for (uint32_t p = 1; p <= library_.VolumeCount() && from == nullptr; ++p) {
-      const DVrec* v = library_.VolumeAt(p, 0);
+      const DVrec* v = library_.VolumeAt(p, kWholeLibrary);
       if (v != nullptr && v->mediaId != 0) from = v;
     }
   }

@@ -1,5 +1,7 @@
 #pragma once
-// The state of the library (private to LibraryDB and the file formats).
+// PRIVATE to library/: not part of the library's interface. The state of the library, seen by
+// LibraryDB and the file formats only; code outside library/ uses LibraryDB's public members
+// (tests/architecture checks that nothing outside includes this header).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "library/LibraryDB.h"
 #include "library/RecordArena.h"
+#include "library/SortState.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
@@ -18,17 +21,6 @@ namespace sonarium {
 struct DeletedVolume {
   sVolumeRec record;
   std::vector<sTrackRec> tracks;
-};
-
-// The sort keys and their directions (ordered by the list engine).
-struct SortState {
-  std::array<uint8_t, 32> trackKeys{1,  2,  3,  4,  5,  9,  12, 8,  6,  11, 7,  10, 13,
-                                    14, 17, 18, 15, 16, 19, 20, 21, 22, 23, 24, 0};
-  std::array<uint8_t, 32> volumeKeys{15, 16, 18, 17, 19, 20, 21, 22, 23, 24, 0};
-  uint8_t primaryTrackKey = 1;
-  uint8_t primaryVolumeKey = 15;
-  bool tracksDescending = false;
-  bool volumesDescending = false;
 };
 
 // How many records refer to each entry of a pool, indexed by reference id.
@@ -57,6 +49,9 @@ class UseCounts {
 class LDBhelper {
  public:
   LDBhelper(Prompts& prompts, Clock& clock, std::string programFolder);
+
+  // The private state of a library, for the file formats and the other code of library/.
+  static LDBhelper& Of(const LibraryDB& library) { return library.Helper(); }
 
   Prompts& prompts;
   Clock& clock;

@@ -53,7 +53,7 @@ bool LoadRecords(LibraryDB& library, std::string_view bytes, const LegacyLayout&
     values.mediaFormat = map(Pool::MediaFormats, static_cast<unsigned char>(r[6]));
     volumes.push_back(NewLoadedVolume(library, values));
   }
-  library.Helper().tracks.reserve(layout.tracks);
+  LDBhelper::Of(library).tracks.reserve(layout.tracks);
   const char* base = bytes.data() + layout.records + kLegacyVolumeRecordSize * layout.volumes;
   for (uint32_t i = 0; i < layout.tracks; ++i) {
     const char* r = base + kLegacyTrackRecordSize * i;
@@ -116,7 +116,7 @@ std::optional<std::string> LoadLegacyBytes(LibraryDB& library, std::string_view 
     return DamagedFileMessage(*damage);
   }
   FaultNotingPrompts prompts(library.GetPrompts());
-  LineDecoder decoder(library.Helper().codePage);
+  LineDecoder decoder(LDBhelper::Of(library).codePage);
   LoadPoolBlock(library, bytes, layout.media, decoder);
   LoadPrefixes(library, layout.prefixBytes, layout.media.count, prompts);
   for (const PoolBlock& block : layout.later) LoadPoolBlock(library, bytes, block, decoder);
@@ -154,7 +154,7 @@ std::optional<std::string> SaveLegacy(LibraryDB& library, const std::string& pat
     if (!library.GetPrompts().AskYesNo("Save in Legacy Format", question))
       return std::string(kLegacySaveCancelledMessage);
   }
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   if (PrepareSave(library, path, ops, false, "SaveLegacy")) return std::string(kSaveFailedMessage);
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {

@@ -41,7 +41,7 @@ TextRef CategoryFromTracks(LibraryDB& library, const DVrec& v) {
 }
 
 void CountTracks(LibraryDB& library, Losses& l) {
-  for (const DTrec* t : library.Helper().tracks) {
+  for (const DTrec* t : LDBhelper::Of(library).tracks) {
     const uint32_t number = (t->index >> 2) & 0x3FFF;
     if (number > 255) ++l.numbersAbove255;
     if ((t->index >> 16 & 3) >= 2 || (t->index & 3) >= 2) ++l.indexLetters;
@@ -57,7 +57,7 @@ void CountTracks(LibraryDB& library, Losses& l) {
 }
 
 void CountVolumes(LibraryDB& library, Losses& l) {
-  for (const DVrec* v : library.Helper().volumes) {
+  for (const DVrec* v : LDBhelper::Of(library).volumes) {
     if (v->notes) ++l.volumeNotes;
     if (v->discId || v->mediaId) ++l.discIds;
     if (v->folder) ++l.volumeFolders;
@@ -71,7 +71,7 @@ void CountVolumes(LibraryDB& library, Losses& l) {
 }
 
 void CountUnfitTexts(LibraryDB& library, Losses& l) {
-  const text::CodePage& page = library.Helper().codePage;
+  const text::CodePage& page = LDBhelper::Of(library).codePage;
   for (Pool pool : {Pool::MediaFormats, Pool::Categories, Pool::Artists, Pool::VolumeTitles,
                     Pool::TrackTitles}) {
     const StringList& list = library.GetPool(pool);

@@ -178,6 +178,10 @@ const LibraryView& LibraryDB::View(uint32_t view) const {
   return h_->views[view <= kViewCount ? view : 0];
 }
 
+SortState& LibraryDB::Sort() { return h_->sort; }
+
+const SortState& LibraryDB::Sort() const { return h_->sort; }
+
 void LDBhelper::InvalidateViews() {
   // Views list records by address; after a record is freed they are rebuilt by the next filter run.
   // Until then they must not show freed records, so they are emptied.

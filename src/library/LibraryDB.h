@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "library/LibraryRecords.h"
+#include "library/SortState.h"
 #include "library/StringList.h"
 #include "platform/TextCodec.h"
 
@@ -42,6 +44,18 @@ enum class Pool : uint8_t {
   ReservedB,
 };
 inline constexpr int kPoolCount = 19;
+
+// The library's views (record lists) by the numbers the design gives them. A view's number also
+// names the pools' selection set that filters it (StringList sets 1..8); views 5..8 are spare
+// filters without names of their own.
+enum LibraryViewNumber : uint32_t {
+  kWholeLibrary = 0,   // every record in library order: the unfiltered counts and lists
+  kFiltered = 1,       // the records that pass the filter fields, in library order; the row
+                       // accessors read its rows from its sorted copies 2 and 3
+  kSortedVolumes = 2,  // view 1's volumes sorted: the Volumes page
+  kSortedTracks = 3,   // view 1's tracks sorted: the Tracks page
+  kVolumeFields = 4,   // only a selection set: the Volumes page's artist and category fields
+};
 
 // Library file kinds by file name (FileKind).
 enum class LibraryFileKind { None = 0, Native = 1, Legacy = 2, Text = 3 };
@@ -133,6 +147,7 @@ class LibraryDB {
   uint32_t UndeleteVolume();
   bool HasDeletedVolume() const;
   DVrec* VolumeById(uint32_t volumeNumber) const;
+  // Rows are 1-based; view kFiltered reads the rows of kSortedVolumes (kSortedTracks for tracks).
   uint32_t VolumePosition(uint32_t volumeNumber, uint32_t view) const;
   DVrec* VolumeAt(uint32_t position, uint32_t view) const;
   uint32_t ViewVolumeCount(uint32_t view) const;
@@ -145,6 +160,8 @@ class LibraryDB {
   uint32_t TotalTimeOf(DVrec* volume);
   TextRef CommonFolderOf(DVrec* volume);
   uint32_t VolumeCount() const;
+  // The volume table in volume order (put in order first when it is not).
+  std::span<DVrec* const> VolumeTable() const;
   // Stores the folder in the volume's folder field (the folder common to its tracks).
   TextRef SetVolumeFolder(DVrec* volume, TextRef folder);
 
@@ -193,6 +210,10 @@ class LibraryDB {
   // --- Views 0..8 (filled by the filter, ordered by the sort) ---
   LibraryView& View(uint32_t view);
   const LibraryView& View(uint32_t view) const;
+  // The order of the sorted views, kept for the library's lifetime; Reset makes both
+  // directions ascending again.
+  SortState& Sort();
+  const SortState& Sort() const;
 
   // --- Repair after loading ---
   // Removes every pool entry no record refers to, one pass per pool, reporting progress.
@@ -205,10 +226,10 @@ class LibraryDB {
   // format, track signatures). Windows-1252 unless the user's settings name another.
   void SetLegacyCodePage(text::CodePage page);
 
-  LDBhelper& Helper() const { return *h_; }
-
  private:
+  // The private state; the code of library/ reaches it through LDBhelper::Of.
   friend class LDBhelper;
+  LDBhelper& Helper() const { return *h_; }
   std::unique_ptr<LDBhelper> h_;
 };
 

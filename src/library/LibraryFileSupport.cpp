@@ -203,7 +203,7 @@ std::optional<std::string> ScanPrefixBlock(ByteReader& reader, uint32_t formats,
 
 void LoadPrefixes(LibraryDB& library, std::string_view prefixBytes, uint32_t count,
                   Prompts& prompts) {
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   for (uint32_t k = 1; k <= count; ++k) {
     // Every format number is mapped here, so media formats are never orphans.
     const TextRef format = library.MediaFormats().MapLoadedRef(k, true, prompts);
@@ -218,7 +218,7 @@ void LoadPrefixes(LibraryDB& library, std::string_view prefixBytes, uint32_t cou
 // Records
 
 DVrec* NewLoadedVolume(LibraryDB& library, const DVrec& values) {
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   if (h.volumes.size() >= LibraryDB::kMaxVolumes) return nullptr;
   DVrec* v = h.volumeStore.New();
   v->discId = values.discId;
@@ -237,7 +237,7 @@ DVrec* NewLoadedVolume(LibraryDB& library, const DVrec& values) {
 }
 
 DTrec* NewLoadedTrack(LibraryDB& library, DVrec* v, const DTrec& values) {
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   if (h.tracks.size() >= LibraryDB::kMaxTracks) return nullptr;
   DTrec* t = h.trackStore.New();
   t->volumeId = v->volumeId;
@@ -283,19 +283,19 @@ std::optional<std::string> ReadLibraryFile(const std::string& path, std::string&
 }
 
 void NoteLoadResult(LibraryDB& library, const std::string& path, bool clean) {
-  auto& list = library.Helper().filesNotLoadedCleanly;
+  auto& list = LDBhelper::Of(library).filesNotLoadedCleanly;
   const std::string canonical = CanonicalPath(path);
   std::erase(list, canonical);
   if (!clean) list.push_back(canonical);
 }
 
 void NoteSaved(LibraryDB& library, const std::string& path) {
-  auto& damaged = library.Helper().filesNotLoadedCleanly;
+  auto& damaged = LDBhelper::Of(library).filesNotLoadedCleanly;
   if (!damaged.empty()) std::erase(damaged, CanonicalPath(path));
 }
 
 void SortTracksForSave(LibraryDB& library) {
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   const auto& artist = library.Artists().Ranks();
   const auto& composer = library.Composers().Ranks();
   const auto& title = library.TrackTitles().Ranks();
@@ -355,7 +355,7 @@ std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& pa
     SONARIUM_TRACE(std::string(writer) + ": the file is read-only: " + path);
     return std::string("read-only");
   }
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   SortTracksForSave(library);
   h.SortVolumesIfNeeded();
   if (commonFolders) {
@@ -373,7 +373,7 @@ std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::strin
                                             FileOps& ops) {
   if (!FileExists(path)) return std::nullopt;
   const std::string backup = LibraryDB::BackupName(path);
-  const auto& damaged = library.Helper().filesNotLoadedCleanly;
+  const auto& damaged = LDBhelper::Of(library).filesNotLoadedCleanly;
   if (!damaged.empty() &&
       std::find(damaged.begin(), damaged.end(), CanonicalPath(path)) != damaged.end() &&
       FileExists(backup)) {
@@ -387,7 +387,7 @@ std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::strin
 }
 
 uint32_t VolumeTablePosition(LibraryDB& library, uint32_t volumeNumber) {
-  return library.VolumePosition(volumeNumber, 0);
+  return library.VolumePosition(volumeNumber, kWholeLibrary);
 }
 
 }  // namespace sonarium

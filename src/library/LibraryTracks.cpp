@@ -228,15 +228,19 @@ uint32_t LibraryDB::TrackCount() const { return static_cast<uint32_t>(h_->tracks
 DTrec* const* LibraryDB::TrackTable() const { return h_->tracks.data(); }
 
 DTrec* LibraryDB::GetTrack(uint32_t position, uint32_t view) const {
-  if (view > kViewCount) view = 0;
-  const auto& list = view == 0 ? h_->tracks : h_->views[view == 1 ? 3 : view].tracks;
+  if (view > kViewCount) view = kWholeLibrary;
+  const auto& list = view == kWholeLibrary
+                         ? h_->tracks
+                         : h_->views[view == kFiltered ? kSortedTracks : view].tracks;
   if (position == 0 || position > list.size()) return nullptr;
   return list[position - 1];
 }
 
 uint32_t LibraryDB::TrackPosition(const DTrec* track, uint32_t view) const {
   if (view > kViewCount) return 0;
-  const auto& list = view == 0 ? h_->tracks : h_->views[view == 1 ? 3 : view].tracks;
+  const auto& list = view == kWholeLibrary
+                         ? h_->tracks
+                         : h_->views[view == kFiltered ? kSortedTracks : view].tracks;
   for (size_t i = list.size(); i > 0; --i)
     if (list[i - 1] == track) return static_cast<uint32_t>(i);
   return 0;
@@ -312,7 +316,7 @@ uint16_t LibraryDB::GroupTimeOf(DTrec* t) {
 
 void LibraryDB::SelectVolume(uint32_t volumeNumber) {
   LDBhelper& h = *h_;
-  IndexWidths& widths = h.views[0].widths;
+  IndexWidths& widths = h.views[kWholeLibrary].widths;  // the contents' widths live in view 0
   widths = IndexWidths{};
   // Alternative sources are only meaningful for the listed tracks: drop the previous ones so no
   // unlisted record keeps a link that a later deletion could leave dangling.

@@ -73,38 +73,45 @@ void LibraryDB::ResortVolumes(bool mark) {
 
 uint32_t LibraryDB::VolumeCount() const { return static_cast<uint32_t>(h_->volumes.size()); }
 
+std::span<DVrec* const> LibraryDB::VolumeTable() const {
+  h_->SortVolumesIfNeeded();
+  return h_->volumes;
+}
+
 DVrec* LibraryDB::VolumeById(uint32_t volumeNumber) const {
   return volumeNumber < h_->byNumber.size() ? h_->byNumber[volumeNumber] : nullptr;
 }
 
 uint32_t LibraryDB::VolumePosition(uint32_t volumeNumber, uint32_t view) const {
-  if (view > kViewCount) view = 0;
-  if (view == 0) {
+  if (view > kViewCount) view = kWholeLibrary;
+  if (view == kWholeLibrary) {
     if (VolumeById(volumeNumber) == nullptr) return 0;
     h_->SortVolumesIfNeeded();
     return h_->positionOfNumber[volumeNumber];
   }
-  const auto& list = h_->views[view == 1 ? 2 : view].volumes;
+  const auto& list = h_->views[view == kFiltered ? kSortedVolumes : view].volumes;
   for (size_t i = list.size(); i > 0; --i)
     if (list[i - 1]->volumeId == volumeNumber) return static_cast<uint32_t>(i);
   return 0;
 }
 
 DVrec* LibraryDB::VolumeAt(uint32_t position, uint32_t view) const {
-  if (view > kViewCount) view = 0;
-  if (view == 0) h_->SortVolumesIfNeeded();
-  const auto& list = view == 0 ? h_->volumes : h_->views[view == 1 ? 2 : view].volumes;
+  if (view > kViewCount) view = kWholeLibrary;
+  if (view == kWholeLibrary) h_->SortVolumesIfNeeded();
+  const auto& list = view == kWholeLibrary
+                         ? h_->volumes
+                         : h_->views[view == kFiltered ? kSortedVolumes : view].volumes;
   if (position == 0 || position > list.size()) return nullptr;
   return list[position - 1];
 }
 
 uint32_t LibraryDB::ViewVolumeCount(uint32_t view) const {
-  if (view > kViewCount || view == 0) return VolumeCount();
+  if (view > kViewCount || view == kWholeLibrary) return VolumeCount();
   return static_cast<uint32_t>(h_->views[view].volumes.size());
 }
 
 uint32_t LibraryDB::ViewTrackCount(uint32_t view) const {
-  if (view > kViewCount || view == 0) return TrackCount();
+  if (view > kViewCount || view == kWholeLibrary) return TrackCount();
   return static_cast<uint32_t>(h_->views[view].tracks.size());
 }
 

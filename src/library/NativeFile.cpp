@@ -145,7 +145,7 @@ bool LoadTracks(LibraryDB& library, std::string_view bytes, const NativeLayout& 
              title = field(Pool::TrackTitles, true), composer = field(Pool::Composers, false),
              subtitle = field(Pool::Subtitles, false), notes = field(Pool::TrackNotes, false),
              fileName = field(Pool::FileNames, false), folder = field(Pool::FolderNames, false);
-  library.Helper().tracks.reserve(layout.tracks);
+  LDBhelper::Of(library).tracks.reserve(layout.tracks);
   const char* base = bytes.data() + layout.records + kNativeVolumeRecordSize * layout.volumes;
   for (uint32_t i = 0; i < layout.tracks; ++i) {
     const char* r = base + kNativeTrackRecordSize * i;
@@ -233,7 +233,7 @@ std::optional<std::string> LoadNativeBytes(LibraryDB& library, std::string_view 
 
   // Lines are valid UTF-8 in files this program wrote (the extension block says so); any other
   // line is 8-bit text of the legacy code page.
-  LineDecoder decoder(library.Helper().codePage);
+  LineDecoder decoder(LDBhelper::Of(library).codePage);
   PoolLines lines;
   LoadPoolBlock(library, bytes, layout.media, decoder);
   LoadPrefixes(library, layout.prefixBytes, layout.media.count, prompts);

@@ -127,7 +127,7 @@ std::string ExtensionBlock() {
 
 std::optional<std::string> SaveNative(LibraryDB& library, const std::string& path, FileOps& ops) {
   SONARIUM_TRACE("SaveNative: entry");
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   if (PrepareSave(library, path, ops, true, "SaveNative")) return std::string(kSaveFailedMessage);
 
   AtomicFileWriter writer(path, ops);

@@ -1,5 +1,7 @@
 #pragma once
-// The state of a string pool and the structures behind it (private to StringList).
+// PRIVATE to library/: not part of the library's interface. The state of a string pool and the
+// structures behind it, seen by StringList and the library's own code only (tests/architecture
+// checks that nothing outside library/ includes this header).
 //
 // Entries live in slots; a slot's id is the TextRef id (0 is the constant empty entry). A hash
 // index over the folded text finds entries; the collation order is kept in `order` and derived

@@ -153,7 +153,7 @@ class TextImport {
 
   // First pass: every section but the track sections, in file order; empty and repeated ones go.
   void ReadHeldSections() {
-    TextSectionReader reader(bytes_, library_.Helper().codePage);
+    TextSectionReader reader(bytes_, LDBhelper::Of(library_).codePage);
     std::string_view name;
     EntryView entry;
     while (reader.NextSection(name)) {
@@ -310,7 +310,7 @@ class TextImport {
 
   // Second pass: the track sections, read again from the start of the file.
   void AddTracks() {
-    TextSectionReader reader(bytes_, library_.Helper().codePage);
+    TextSectionReader reader(bytes_, LDBhelper::Of(library_).codePage);
     std::string_view name;
     TrackEntries entries;
     EntryView entry;

@@ -58,7 +58,7 @@ std::string Hex(uint32_t value) {
 uint32_t BlocksOf(uint32_t count) { return (count + kBlockSize - 1) / kBlockSize; }
 
 void WriteHead(LibraryDB& library, TextOut& out) {
-  const LDBhelper& h = library.Helper();
+  const LDBhelper& h = LDBhelper::Of(library);
   out << kTextUtf8Comment << "\r\n[COUNTS]\r\n";
   out.Entry("Volumes", h.volumes.size());
   out.Entry("Tracks", h.tracks.size());
@@ -101,7 +101,7 @@ void WriteVolume(LibraryDB& library, DVrec& v, uint32_t position, TextOut& out) 
 void WriteTrack(LibraryDB& library, const DTrec& t, uint32_t position, TextOut& out) {
   const DVrec* v = library.VolumeById(t.volumeId);
   out << "\r\n[T" << uint64_t{position} << "]\r\n";
-  out.Entry("V", library.VolumePosition(t.volumeId, 0));
+  out.Entry("V", library.VolumePosition(t.volumeId, kWholeLibrary));
   const std::string index = FormatTrackIndex(t.index);
   if (!index.empty()) out.Entry("N", index);
   if (t.category) out.Entry("C", library.PositionOf(Pool::Categories, t.category));
@@ -124,7 +124,7 @@ void WriteTrack(LibraryDB& library, const DTrec& t, uint32_t position, TextOut& 
 
 std::optional<std::string> SaveText(LibraryDB& library, const std::string& path, FileOps& ops) {
   SONARIUM_TRACE("SaveText: entry");
-  LDBhelper& h = library.Helper();
+  LDBhelper& h = LDBhelper::Of(library);
   if (PrepareSave(library, path, ops, true, "SaveText")) return std::string(kSaveFailedMessage);
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {

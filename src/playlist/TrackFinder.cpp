@@ -128,7 +128,7 @@ void TrackFinder::BuildPrefixes() {
 void TrackFinder::BuildLocations() {
   const StringList& formats = library_.MediaFormats();
   for (uint32_t p = 1; p <= library_.VolumeCount(); ++p) {
-    const DVrec* v = library_.VolumeAt(p, 0);
+    const DVrec* v = library_.VolumeAt(p, kWholeLibrary);
     if (v->location == 0) continue;
     const uint64_t key = uint64_t{formats.PositionOf(v->mediaFormat)} << 32 | v->location;
     volumeByLocation_.try_emplace(key, v);

@@ -195,7 +195,7 @@ std::string LocationCellText(const LibraryDB& db, const DTrec& t, const DVrec& v
 
 DTrec* RowTrack(const ListContext& context, ListPage page, uint32_t row) {
   switch (page) {
-    case ListPage::Tracks: return context.library.GetTrack(row, 1);
+    case ListPage::Tracks: return context.library.GetTrack(row, kFiltered);
     case ListPage::Volumes: return nullptr;
     case ListPage::VolumeContents: return context.library.ContentsAt(row);
     case ListPage::Playlist: return context.playlist != nullptr ? context.playlist->TrackAt(row) : nullptr;
@@ -204,15 +204,15 @@ DTrec* RowTrack(const ListContext& context, ListPage page, uint32_t row) {
 }
 
 DVrec* RowVolume(const ListContext& context, ListPage page, uint32_t row) {
-  if (page == ListPage::Volumes) return context.library.VolumeAt(row, 1);
+  if (page == ListPage::Volumes) return context.library.VolumeAt(row, kFiltered);
   const DTrec* track = RowTrack(context, page, row);
   return track != nullptr ? context.library.VolumeById(track->volumeId) : nullptr;
 }
 
 uint32_t ListLength(const ListContext& context, ListPage page) {
   switch (page) {
-    case ListPage::Tracks: return context.library.ViewTrackCount(1);
-    case ListPage::Volumes: return context.library.ViewVolumeCount(1);
+    case ListPage::Tracks: return context.library.ViewTrackCount(kFiltered);
+    case ListPage::Volumes: return context.library.ViewVolumeCount(kFiltered);
     case ListPage::VolumeContents: return context.library.ContentsCount();
     case ListPage::Playlist: return context.playlist != nullptr ? context.playlist->Count() : 0;
   }
@@ -229,7 +229,8 @@ ListIndexWidths IndexWidthsOf(const ListContext& context, ListPage page) {
     return out;
   }
   // The library measures the contents list into view 0's widths.
-  const IndexWidths& w = context.library.View(page == ListPage::VolumeContents ? 0 : 1).widths;
+  const uint32_t view = page == ListPage::VolumeContents ? kWholeLibrary : kFiltered;
+  const IndexWidths& w = context.library.View(view).widths;
   out.trackNumbers = w.trackNumbers;
   out.volumeIndex = w.volumeIndex;
   out.altTrackNumbers = w.altTrackNumbers;
@@ -241,8 +242,9 @@ void SyncRowCount(ListContext& context, ListPage page) {
   context.columns.Page(page).rowCount = static_cast<int32_t>(ListLength(context, page));
 }
 
-std::string CellText(ListContext& context, ListPage page, int row, int column, bool rawNotes,
-                     bool wideTimes, LCellInfo* info) {
+std::string CellText(ListContext& context, ListPage page, int row, int column,
+                     CellTextOptions options, LCellInfo* info) {
+  const bool rawNotes = options.rawNotes, wideTimes = options.wideTimes;
   const GridColumns& grid = context.columns.Page(page);
   const int id = column >= 0 ? grid.IdAt(column) : -(column + 1);
   if (info != nullptr) {
@@ -301,7 +303,7 @@ int WidestCellWidth(ListContext& context, ListPage page, int position, const Tex
   const int rows = context.columns.Page(page).rowCount;
   int widest = 0;
   for (int row = 0; row <= rows; ++row)
-    widest = std::max(widest, measurer.Width(CellText(context, page, row, position, false, false)));
+    widest = std::max(widest, measurer.Width(CellText(context, page, row, position)));
   return widest + 6;
 }
 

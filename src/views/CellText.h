@@ -56,11 +56,16 @@ ListIndexWidths IndexWidthsOf(const ListContext& context, ListPage page);
 // Stores the list's length as the page's row count (after a filter run, sort or playlist change).
 void SyncRowCount(ListContext& context, ListPage page);
 
+// How a cell's text is written; the defaults are the screen's.
+struct CellTextOptions {
+  bool rawNotes = false;   // notes as stored (clipboard copy)
+  bool wideTimes = false;  // the longer time forms of exports
+};
+
 // column >= 0 is a position in the page's columns; column < 0 names the column id -1 - column.
-// Row 0 is the header. rawNotes keeps notes as stored (clipboard copy); wideTimes asks for the
-// longer time forms of exports.
-std::string CellText(ListContext& context, ListPage page, int row, int column, bool rawNotes,
-                     bool wideTimes, LCellInfo* info = nullptr);
+// Row 0 is the header.
+std::string CellText(ListContext& context, ListPage page, int row, int column,
+                     CellTextOptions options = {}, LCellInfo* info = nullptr);
 
 // Notes on one line: cut to limit characters (at a sentence end or a blank when one lies far
 // enough in), stored line breaks shown as "; ".

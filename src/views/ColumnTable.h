@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "library/SortState.h"
+
 namespace sonarium {
 
 inline constexpr int kColumnCount = 29;
@@ -45,8 +47,8 @@ enum ColumnId : uint8_t {
 struct ColumnSpec {
   const char* heading;     // header row and Sorting menu
   const char* exportName;  // delimited export
-  uint8_t trackKey;        // 0: tracks cannot be sorted by it
-  uint8_t volumeKey;       // 0: volumes cannot be sorted by it
+  SortKey trackKey;        // None: tracks cannot be sorted by it
+  SortKey volumeKey;       // None: volumes cannot be sorted by it
   uint32_t nominalWidth;   // pixels; 0 for template columns
   uint32_t weight;         // work value of the width layout
   bool spreadsheetText;    // export wraps the value as text

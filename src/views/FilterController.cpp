@@ -18,26 +18,26 @@ struct FieldSpec {
   Kind kind;
   uint8_t digits;  // range fields
   Pool pool;       // pool fields
-  uint8_t set;     // pool fields
+  uint32_t set;    // pool fields: the selection set they feed (0 for the other fields)
 };
 
 constexpr FieldSpec kFields[kFilterFieldCount] = {
-    {"Format", ListPage::Tracks, Kind::Pool, 0, Pool::MediaFormats, 1},
-    {"Category", ListPage::Tracks, Kind::Pool, 0, Pool::Categories, 1},
-    {"Composer", ListPage::Tracks, Kind::Pool, 0, Pool::Composers, 1},
-    {"Artist", ListPage::Tracks, Kind::Pool, 0, Pool::Artists, 1},
-    {"Title", ListPage::Tracks, Kind::Pool, 0, Pool::TrackTitles, 1},
-    {"TNotes", ListPage::Tracks, Kind::Pool, 0, Pool::TrackNotes, 1},
+    {"Format", ListPage::Tracks, Kind::Pool, 0, Pool::MediaFormats, kFiltered},
+    {"Category", ListPage::Tracks, Kind::Pool, 0, Pool::Categories, kFiltered},
+    {"Composer", ListPage::Tracks, Kind::Pool, 0, Pool::Composers, kFiltered},
+    {"Artist", ListPage::Tracks, Kind::Pool, 0, Pool::Artists, kFiltered},
+    {"Title", ListPage::Tracks, Kind::Pool, 0, Pool::TrackTitles, kFiltered},
+    {"TNotes", ListPage::Tracks, Kind::Pool, 0, Pool::TrackNotes, kFiltered},
     {"Year", ListPage::Tracks, Kind::Range, 4, Pool::MediaFormats, 0},
     {"BPM", ListPage::Tracks, Kind::Range, 3, Pool::MediaFormats, 0},
     {"BPM_pm", ListPage::Tracks, Kind::Tolerance, 0, Pool::MediaFormats, 0},
     {"MaxTime", ListPage::Tracks, Kind::MaxTime, 0, Pool::MediaFormats, 0},
     {"SlackTime", ListPage::Tracks, Kind::Spread, 0, Pool::MediaFormats, 0},
-    {"Format", ListPage::Volumes, Kind::Pool, 0, Pool::MediaFormats, 1},
-    {"Category", ListPage::Volumes, Kind::Pool, 0, Pool::Categories, 4},
-    {"Artist", ListPage::Volumes, Kind::Pool, 0, Pool::Artists, 4},
-    {"Title", ListPage::Volumes, Kind::Pool, 0, Pool::VolumeTitles, 1},
-    {"Notes", ListPage::Volumes, Kind::Pool, 0, Pool::VolumeNotes, 1},
+    {"Format", ListPage::Volumes, Kind::Pool, 0, Pool::MediaFormats, kFiltered},
+    {"Category", ListPage::Volumes, Kind::Pool, 0, Pool::Categories, kVolumeFields},
+    {"Artist", ListPage::Volumes, Kind::Pool, 0, Pool::Artists, kVolumeFields},
+    {"Title", ListPage::Volumes, Kind::Pool, 0, Pool::VolumeTitles, kFiltered},
+    {"Notes", ListPage::Volumes, Kind::Pool, 0, Pool::VolumeNotes, kFiltered},
     {"Year", ListPage::Volumes, Kind::Range, 4, Pool::MediaFormats, 0},
     {"Index", ListPage::Volumes, Kind::Range, 4, Pool::MediaFormats, 0},
 };
@@ -215,7 +215,7 @@ bool FilterController::ReadPoolFields(LibraryDB& library) {
   const size_t track = Index(FilterField::TrackFormat), volume = Index(FilterField::VolumeFormat);
   if (changed_[track] || changed_[volume]) {
     const std::string& text = changed_[track] ? texts_[track] : texts_[volume];
-    library.MediaFormats().ApplyFilterExpression(FieldValue(text), 1);
+    library.MediaFormats().ApplyFilterExpression(FieldValue(text), kFiltered);
     changed_[track] = changed_[volume] = false;
     read = true;
   }
@@ -282,7 +282,7 @@ bool FilterController::Run(LibraryDB& library) {
   switchesChanged_ = false;
   ranges_.playlistOnly = playlistOnly_;
   ranges_.audioOnly = audioOnly_;
-  volumesDropped_ = SetFilter(library, 1, ranges_);
+  volumesDropped_ = SetFilter(library, kFiltered, ranges_);
   return true;
 }
 

@@ -1,8 +1,8 @@
 #include "views/LibraryFilter.h"
 
+#include <span>
 #include <vector>
 
-#include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "views/LibrarySort.h"
 
@@ -81,7 +81,7 @@ bool TrackPasses(const DTrec& t, const LibraryView& view, const TrackTests& test
 }  // namespace
 
 bool SetFilter(LibraryDB& library, uint32_t view, const FilterRanges& r) {
-  if (view == 0 || view > LibraryDB::kViewCount) return false;
+  if (view == kWholeLibrary || view > LibraryDB::kViewCount) return false;
   LibraryView& v = library.View(view);
   v.timeFrom = r.timeFrom;
   v.timeTo = r.timeTo;
@@ -99,23 +99,23 @@ bool SetFilter(LibraryDB& library, uint32_t view, const FilterRanges& r) {
 }
 
 bool ApplyFilter(LibraryDB& library, uint32_t viewNumber) {
-  if (viewNumber == 0 || viewNumber > LibraryDB::kViewCount) return false;
-  LDBhelper& h = library.Helper();
+  if (viewNumber == kWholeLibrary || viewNumber > LibraryDB::kViewCount) return false;
   LibraryView& view = library.View(viewNumber);
-  const uint8_t m = static_cast<uint8_t>(1u << (viewNumber - 1));
+  auto maskOf = [](uint32_t set) { return static_cast<uint8_t>(1u << (set - 1)); };
+  const uint8_t m = maskOf(viewNumber);
   // View 1 tests volume artists and categories against set 4: the Volumes page's fields, kept
   // apart from the Tracks page's in the pools both share.
-  const uint8_t mv = viewNumber == 1 ? uint8_t{1u << 3} : m;
+  const uint8_t mv = viewNumber == kFiltered ? maskOf(kVolumeFields) : m;
   view.tracks.clear();
   view.volumes.clear();
   view.widths = IndexWidths{};
 
-  h.SortVolumesIfNeeded();
+  const std::span<DVrec* const> volumes = library.VolumeTable();  // in volume order
   std::vector<uint8_t> volumeState(LibraryDB::kMaxVolumeNumber + 1, 0);  // 1 passed, 2 listed
   constexpr uint8_t kPassed = 1, kListed = 2;
   {
     const VolumeTests tests(library, m, mv);
-    for (DVrec* v : h.volumes)
+    for (DVrec* v : volumes)
       if (v->volumeId <= LibraryDB::kMaxVolumeNumber && VolumePasses(library, *v, view, tests))
         volumeState[v->volumeId] = kPassed;
   }
@@ -123,8 +123,9 @@ bool ApplyFilter(LibraryDB& library, uint32_t viewNumber) {
   bool someTrackFailed = false;
   {
     const TrackTests tests(library, m);
-    view.tracks.reserve(h.tracks.size());
-    for (DTrec* t : h.tracks) {
+    const std::span<DTrec* const> tracks(library.TrackTable(), library.TrackCount());
+    view.tracks.reserve(tracks.size());
+    for (DTrec* t : tracks) {
       if (!TrackPasses(*t, view, tests)) {
         someTrackFailed = true;
         continue;
@@ -138,8 +139,8 @@ bool ApplyFilter(LibraryDB& library, uint32_t viewNumber) {
   }
 
   bool dropped = false;
-  view.volumes.reserve(h.volumes.size());
-  for (DVrec* v : h.volumes) {
+  view.volumes.reserve(volumes.size());
+  for (DVrec* v : volumes) {
     const uint8_t state = v->volumeId <= LibraryDB::kMaxVolumeNumber ? volumeState[v->volumeId] : 0;
     const bool listed = state == kListed || (state == kPassed && !someTrackFailed);
     if (state == kPassed && !listed) dropped = true;
@@ -152,9 +153,9 @@ bool ApplyFilter(LibraryDB& library, uint32_t viewNumber) {
     }
   }
 
-  if (viewNumber == 1) {
-    SortVolumes(library, h.sort.primaryVolumeKey, false, true);
-    SortTracks(library, h.sort.primaryTrackKey, false, true);
+  if (viewNumber == kFiltered) {
+    SortVolumes(library, library.Sort().primaryVolumeKey, {.rebuild = true});
+    SortTracks(library, library.Sort().primaryTrackKey, {.rebuild = true});
   }
   return dropped;
 }

@@ -25,14 +25,14 @@ SearchField TrackSearchField(const LibraryDB& library) {
   // Artist, composer, notes, subtitle, title: the one ranked highest in the sort history; ties
   // (all absent) go to the first of them.
   const struct {
-    uint8_t key;
+    SortKey key;
     SearchField field;
   } candidates[] = {
-      {1, {Pool::Artists, &DTrec::artist, nullptr}},
-      {2, {Pool::Composers, &DTrec::composer, nullptr}},
-      {7, {Pool::TrackNotes, &DTrec::notes, nullptr}},
-      {4, {Pool::Subtitles, &DTrec::subtitle, nullptr}},
-      {3, {Pool::TrackTitles, &DTrec::title, nullptr}},
+      {SortKey::Artist, {Pool::Artists, &DTrec::artist, nullptr}},
+      {SortKey::Composer, {Pool::Composers, &DTrec::composer, nullptr}},
+      {SortKey::TrackNotes, {Pool::TrackNotes, &DTrec::notes, nullptr}},
+      {SortKey::TrackSubtitle, {Pool::Subtitles, &DTrec::subtitle, nullptr}},
+      {SortKey::TrackTitle, {Pool::TrackTitles, &DTrec::title, nullptr}},
   };
   SearchField best = candidates[0].field;
   uint32_t bestRank = TrackKeyRank(library, candidates[0].key);
@@ -47,7 +47,7 @@ SearchField TrackSearchField(const LibraryDB& library) {
 }
 
 SearchField VolumeSearchField(const LibraryDB& library) {
-  if (VolumeKeyRank(library, 15) < VolumeKeyRank(library, 16))
+  if (VolumeKeyRank(library, SortKey::VolumeArtist) < VolumeKeyRank(library, SortKey::VolumeTitle))
     return {Pool::Artists, nullptr, &DVrec::artist};
   return {Pool::VolumeTitles, nullptr, &DVrec::title};
 }
@@ -112,11 +112,12 @@ uint32_t TypeAhead::Search(LibraryDB& library, MainPage page, std::string_view c
   // where the scan crosses the range without touching it.
   const std::vector<uint32_t>& ranks = pool.Ranks();
   auto positionOf = [&](TextRef ref) -> uint32_t { return ref.id < ranks.size() ? ranks[ref.id] : 0; };
-  const uint32_t rows = volumes ? library.ViewVolumeCount(1) : library.ViewTrackCount(1);
+  const uint32_t rows =
+      volumes ? library.ViewVolumeCount(kFiltered) : library.ViewTrackCount(kFiltered);
   int previousSide = 0;
   for (uint32_t row = 1; row <= rows; ++row) {
-    const TextRef ref = volumes ? library.VolumeAt(row, 1)->*field.volumeField
-                                : library.GetTrack(row, 1)->*field.trackField;
+    const TextRef ref = volumes ? library.VolumeAt(row, kFiltered)->*field.volumeField
+                                : library.GetTrack(row, kFiltered)->*field.trackField;
     const uint32_t position = positionOf(ref);
     const int side = position < first ? -1 : position > last ? 1 : 0;
     if (side == 0 || (previousSide != 0 && side != previousSide)) return row;

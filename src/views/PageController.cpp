@@ -52,10 +52,10 @@ void PageController::LibraryOpened() {
 void PageController::RowChosen(MainPage page, uint32_t row) {
   switch (page) {
     case MainPage::Tracks:
-      if (DTrec* t = library_.GetTrack(row, 1)) SelectTrack(t);
+      if (DTrec* t = library_.GetTrack(row, kFiltered)) SelectTrack(t);
       break;
     case MainPage::Volumes:
-      if (DVrec* v = library_.VolumeAt(row, 1)) SelectVolume(v->volumeId);
+      if (DVrec* v = library_.VolumeAt(row, kFiltered)) SelectVolume(v->volumeId);
       break;
     case MainPage::VolumeContents:
       EnsureContents();
@@ -77,7 +77,7 @@ void PageController::EnsureContents() {
 uint32_t PageController::Refresh(MainPage page, uint32_t selectedRow) {
   if (firstTrackDue_) {
     firstTrackDue_ = false;
-    if (DTrec* first = library_.GetTrack(1, 1)) SelectTrack(first);
+    if (DTrec* first = library_.GetTrack(1, kFiltered)) SelectTrack(first);
   }
   // A volume deleted elsewhere is no longer current.
   if (currentVolume_ != 0 && library_.VolumeById(currentVolume_) == nullptr) currentVolume_ = 0;
@@ -101,9 +101,9 @@ uint32_t PageController::Refresh(MainPage page, uint32_t selectedRow) {
 
 uint32_t PageController::RefreshTracks() {
   const DTrec* track = CurrentTrack();
-  uint32_t row = track != nullptr ? library_.TrackPosition(track, 1) : 0;
+  uint32_t row = track != nullptr ? library_.TrackPosition(track, kFiltered) : 0;
   if (row == 0) {
-    DTrec* first = library_.GetTrack(1, 1);
+    DTrec* first = library_.GetTrack(1, kFiltered);
     if (first == nullptr) return 0;
     SelectTrack(first);
     row = 1;
@@ -114,11 +114,11 @@ uint32_t PageController::RefreshTracks() {
 uint32_t PageController::RefreshVolumes() {
   if (currentVolume_ == 0) {
     currentTrack_.Drop();
-    if (const DVrec* first = library_.VolumeAt(1, 1)) currentVolume_ = first->volumeId;
+    if (const DVrec* first = library_.VolumeAt(1, kFiltered)) currentVolume_ = first->volumeId;
   }
-  uint32_t row = currentVolume_ != 0 ? library_.VolumePosition(currentVolume_, 1) : 0;
+  uint32_t row = currentVolume_ != 0 ? library_.VolumePosition(currentVolume_, kFiltered) : 0;
   if (row == 0) {
-    const DVrec* first = library_.VolumeAt(1, 1);
+    const DVrec* first = library_.VolumeAt(1, kFiltered);
     if (first == nullptr) return 0;
     SelectVolume(first->volumeId);
     row = 1;
@@ -167,8 +167,9 @@ StatusTexts PageController::Status(MainPage page, uint32_t row) {
   StatusTexts s;
   switch (page) {
     case MainPage::Tracks: {
-      s.counts = Printf("Tracks: %u / %u", library_.ViewTrackCount(1), library_.TrackCount());
-      const DTrec* t = library_.GetTrack(row, 1);
+      s.counts =
+          Printf("Tracks: %u / %u", library_.ViewTrackCount(kFiltered), library_.TrackCount());
+      const DTrec* t = library_.GetTrack(row, kFiltered);
       const DVrec* v = t != nullptr ? library_.VolumeById(t->volumeId) : nullptr;
       if (v != nullptr) {
         const std::string number = FormatTrackIndex(t->index);
@@ -178,8 +179,9 @@ StatusTexts PageController::Status(MainPage page, uint32_t row) {
       break;
     }
     case MainPage::Volumes: {
-      s.counts = Printf("Volumes: %u / %u", library_.ViewVolumeCount(1), library_.VolumeCount());
-      if (DVrec* v = library_.VolumeAt(row, 1)) {
+      s.counts =
+          Printf("Volumes: %u / %u", library_.ViewVolumeCount(kFiltered), library_.VolumeCount());
+      if (DVrec* v = library_.VolumeAt(row, kFiltered)) {
         s.row = std::string(library_.MediaFormats().TextOf(v->mediaFormat)) + " (" +
                 FormatDuration(library_.TotalTimeOf(v), 0, 0) + ")";
         if (v->mediaId != 0) s.row += " [" + Hex(v->mediaId) + "]";
@@ -233,12 +235,14 @@ std::string PageController::ContentsHeading(std::string_view banner) const {
          std::string(library_.VolumeTitles().TextOf(v->title));
 }
 
-bool PageController::CanStepVolume() const { return library_.ViewVolumeCount(1) > 1; }
+bool PageController::CanStepVolume() const { return library_.ViewVolumeCount(kFiltered) > 1; }
 
 void PageController::StepVolume(int delta) {
-  const int64_t count = library_.ViewVolumeCount(1);
+  const int64_t count = library_.ViewVolumeCount(kFiltered);
   if (count < 1) return;
-  int64_t position = int64_t{currentVolume_ != 0 ? library_.VolumePosition(currentVolume_, 1) : 0} + delta;
+  const uint32_t current =
+      currentVolume_ != 0 ? library_.VolumePosition(currentVolume_, kFiltered) : 0;
+  int64_t position = int64_t{current} + delta;
   bool wrapped = false;
   if (position < 1) {
     position = count;
@@ -248,14 +252,15 @@ void PageController::StepVolume(int delta) {
     wrapped = true;
   }
   if (wrapped) beeper_.Beep(BeepKind::Default);
-  if (const DVrec* v = library_.VolumeAt(static_cast<uint32_t>(position), 1)) SelectVolume(v->volumeId);
+  if (const DVrec* v = library_.VolumeAt(static_cast<uint32_t>(position), kFiltered))
+    SelectVolume(v->volumeId);
 }
 
 EmptyListAction PageController::EmptyListCheck(MainPage page) const {
   if (library_.VolumeCount() == 0 || (library_.TrackCount() == 0 && page != MainPage::Volumes))
     return EmptyListAction::AskGettingStarted;
-  if ((page == MainPage::Tracks && library_.ViewTrackCount(1) == 0) ||
-      (page == MainPage::Volumes && library_.ViewVolumeCount(1) == 0))
+  if ((page == MainPage::Tracks && library_.ViewTrackCount(kFiltered) == 0) ||
+      (page == MainPage::Volumes && library_.ViewVolumeCount(kFiltered) == 0))
     return EmptyListAction::ClearFilters;
   return EmptyListAction::None;
 }
@@ -264,7 +269,7 @@ ContentsJump PageController::ContentsDoubleClick(bool deferredRefilterPending, P
   const DTrec* track = CurrentTrack();
   if (track == nullptr) return ContentsJump::Stay;
   if (deferredRefilterPending) return ContentsJump::ShowTracksClearingFilters;
-  if (library_.TrackPosition(track, 1) != 0) return ContentsJump::ShowTracks;
+  if (library_.TrackPosition(track, kFiltered) != 0) return ContentsJump::ShowTracks;
   if (library_.TrackCount() == 0) return ContentsJump::Stay;
   return prompts.AskYesNo(kTrackFilteredOutTitle, kTrackFilteredOutQuestion)
              ? ContentsJump::ShowTracksClearingFilters

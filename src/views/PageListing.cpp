@@ -49,7 +49,7 @@ std::string JoinCells(ListContext& context, ListPage page, int row) {
   std::string line;
   for (int p = 0; p < grid.count; ++p) {
     if (p != 0) line += '\t';
-    line += CellText(context, page, row, p, false, false);
+    line += CellText(context, page, row, p);
   }
   return line;
 }

@@ -1,7 +1,6 @@
 #include "views/SortCommands.h"
 
 #include "library/FieldFormats.h"
-#include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "views/LibrarySort.h"
 
@@ -11,24 +10,31 @@ namespace {
 bool SortsVolumes(ListPage page) { return page == ListPage::Volumes; }
 bool CanSort(ListPage page) { return page == ListPage::Tracks || page == ListPage::Volumes; }
 
-void SortPage(LibraryDB& library, ListPage page, uint8_t key, bool toggle, bool rebuild) {
+void SortPage(LibraryDB& library, ListPage page, SortKey key, SortOptions options) {
   if (SortsVolumes(page))
-    SortVolumes(library, key, toggle, rebuild);
+    SortVolumes(library, key, options);
   else
-    SortTracks(library, key, toggle, rebuild);
+    SortTracks(library, key, options);
 }
 
-// The text of the one entry a filter selects, followed by a blank; empty unless exactly one.
+// The text of the one entry view kFiltered's filter selects, followed by a blank; empty unless
+// exactly one.
 std::string SingleSelectionPrefix(const StringList& pool) {
-  if (pool.Count(1) != 1) return {};
-  return std::string(pool.SelectedText(1, 1)) + " ";
+  if (pool.Count(kFiltered) != 1) return {};
+  return std::string(pool.SelectedText(1, kFiltered)) + " ";
 }
 
 }  // namespace
 
-uint8_t ColumnSortKey(const ColumnTable& table, int columnId, ListPage page) {
-  if (!ColumnTable::IsValidId(columnId)) return 0;
+SortKey ColumnSortKey(const ColumnTable& table, int columnId, ListPage page) {
+  if (!ColumnTable::IsValidId(columnId)) return SortKey::None;
   return SortsVolumes(page) ? table[columnId].volumeKey : table[columnId].trackKey;
+}
+
+SortKey PrimarySortKey(const LibraryDB& library, ListPage page) {
+  if (!CanSort(page)) return SortKey::None;
+  const SortState& state = library.Sort();
+  return SortsVolumes(page) ? state.primaryVolumeKey : state.primaryTrackKey;
 }
 
 std::vector<SortMenuItem> SortingMenuItems(const ListColumns& columns, ListPage page) {
@@ -43,21 +49,21 @@ std::vector<SortMenuItem> SortingMenuItems(const ListColumns& columns, ListPage 
 }
 
 int CheckedSortItem(const std::vector<SortMenuItem>& items, const LibraryDB& library, ListPage page) {
-  const SortState& state = library.Helper().sort;
-  const uint8_t primary = SortsVolumes(page) ? state.primaryVolumeKey : state.primaryTrackKey;
+  const SortState& state = library.Sort();
+  const SortKey primary = SortsVolumes(page) ? state.primaryVolumeKey : state.primaryTrackKey;
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].key == primary) return static_cast<int>(i);
   return -1;
 }
 
-void ChooseSortKey(LibraryDB& library, ListPage page, uint8_t key) {
-  SortPage(library, page, key, true, true);
+void ChooseSortKey(LibraryDB& library, ListPage page, SortKey key) {
+  SortPage(library, page, key, {.toggle = true, .rebuild = true});
 }
 
 bool HeaderClick(LibraryDB& library, const ListColumns& columns, ListPage page, int position) {
   if (!CanSort(page)) return false;
-  const uint8_t key = ColumnSortKey(columns.table, columns.Page(page).IdAt(position), page);
-  if (key == 0) return false;
+  const SortKey key = ColumnSortKey(columns.table, columns.Page(page).IdAt(position), page);
+  if (key == SortKey::None) return false;
   ChooseSortKey(library, page, key);
   return true;
 }
@@ -67,25 +73,24 @@ void SortAcross(LibraryDB& library, const ListColumns& columns, ListPage page) {
   const GridColumns& grid = columns.Page(page);
   bool rebuilt = false;
   for (int p = grid.count - 1; p >= 0; --p) {
-    const uint8_t key = ColumnSortKey(columns.table, grid.IdAt(p), page);
-    if (key == 0) continue;
+    const SortKey key = ColumnSortKey(columns.table, grid.IdAt(p), page);
+    if (key == SortKey::None) continue;
     rebuilt = p == 0;
-    SortPage(library, page, key, false, rebuilt);
+    SortPage(library, page, key, {.rebuild = rebuilt});
   }
-  if (!rebuilt) {
-    const SortState& state = library.Helper().sort;
-    SortPage(library, page, SortsVolumes(page) ? state.primaryVolumeKey : state.primaryTrackKey,
-             false, true);
-  }
+  if (!rebuilt) SortPage(library, page, PrimarySortKey(library, page), {.rebuild = true});
 }
 
 std::string SortCaption(const LibraryDB& library, ListPage page) {
   const std::string formatPrefix = SingleSelectionPrefix(library.MediaFormats());
-  if (page == ListPage::Volumes)
-    return formatPrefix + "Volumes Sorted by " + std::string(VolumeKeyName(EffectiveVolumeKey(library, 1)));
+  if (page == ListPage::Volumes) {
+    const std::string_view key = VolumeKeyName(EffectiveVolumeKey(library, kFiltered));
+    return formatPrefix + "Volumes Sorted by " + std::string(key);
+  }
   std::string prefix = SingleSelectionPrefix(library.Categories());
   if (prefix.empty()) prefix = formatPrefix;
-  return prefix + "Tracks Sorted by " + std::string(TrackKeyName(EffectiveTrackKey(library, 1)));
+  const std::string_view key = TrackKeyName(EffectiveTrackKey(library, kFiltered));
+  return prefix + "Tracks Sorted by " + std::string(key);
 }
 
 ContentsCaption VolumeContentsCaption(const LibraryDB& library, const DVrec& volume) {

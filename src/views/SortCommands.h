@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/SortState.h"
 #include "views/GridColumns.h"
 
 namespace sonarium {
@@ -13,13 +14,16 @@ class LibraryDB;
 struct DVrec;
 
 // The key a column sorts its page by: the volume key on the Volumes page, the track key
-// elsewhere; 0 when the column cannot sort the page.
-uint8_t ColumnSortKey(const ColumnTable& table, int columnId, ListPage page);
+// elsewhere; None when the column cannot sort the page.
+SortKey ColumnSortKey(const ColumnTable& table, int columnId, ListPage page);
+// The primary key of the page's sort (what the underlined header names); None on pages that
+// keep their own order.
+SortKey PrimarySortKey(const LibraryDB& library, ListPage page);
 
 // One radio item of the Sorting menu.
 struct SortMenuItem {
   std::string caption;
-  uint8_t key = 0;
+  SortKey key = SortKey::None;
 };
 
 // One item per column of the page, in display order.
@@ -28,7 +32,7 @@ std::vector<SortMenuItem> SortingMenuItems(const ListColumns& columns, ListPage 
 int CheckedSortItem(const std::vector<SortMenuItem>& items, const LibraryDB& library, ListPage page);
 // Choosing an item (or clicking a header): sorts by the key, reversing the direction when it is
 // the primary key already.
-void ChooseSortKey(LibraryDB& library, ListPage page, uint8_t key);
+void ChooseSortKey(LibraryDB& library, ListPage page, SortKey key);
 // A click on the header of the column at the position; false when the page or column cannot sort.
 bool HeaderClick(LibraryDB& library, const ListColumns& columns, ListPage page, int position);
 // Chooses the keys of all columns from right to left, so the columns' order becomes the sort order.

@@ -12,34 +12,34 @@ SortKeyReaderBase::SortKeyReaderBase(LibraryDB& library)
       volumeNotes_(&library.VolumeNotes().Ranks()),
       categories_(&library.Categories().Ranks()) {}
 
-uint64_t SortKeyReaderBase::VolumeValue(DVrec* v, uint8_t key) const {
+uint64_t SortKeyReaderBase::VolumeValue(DVrec* v, SortKey key) const {
   // A missing volume reads as all zeros, so such tracks sort first among themselves and by their
   // own fields, consistently against every other track.
   if (v == nullptr) return 0;
   switch (key) {
-    case 15: return RankOf(artists_, v->artist);
-    case 16: return RankOf(volumeTitles_, v->title);
-    case 17: return RankOf(formats_, v->mediaFormat);
-    case 18: return RankOf(formats_, v->mediaFormat) << 32 | v->location;
-    case 19: return RankOf(volumeNotes_, v->notes);
-    case 20: return RankOf(categories_, library_.CategoryOf(v));
-    case 21: return library_.TotalTimeOf(v);
-    case 22: return library_.YearOf(v);
-    case 23: return v->discId;
-    case 24: return v->mediaId;
+    case SortKey::VolumeArtist: return RankOf(artists_, v->artist);
+    case SortKey::VolumeTitle: return RankOf(volumeTitles_, v->title);
+    case SortKey::MediaFormat: return RankOf(formats_, v->mediaFormat);
+    case SortKey::VolumeIndex: return RankOf(formats_, v->mediaFormat) << 32 | v->location;
+    case SortKey::VolumeNotes: return RankOf(volumeNotes_, v->notes);
+    case SortKey::VolumeCategory: return RankOf(categories_, library_.CategoryOf(v));
+    case SortKey::VolumeTime: return library_.TotalTimeOf(v);
+    case SortKey::VolumeYear: return library_.YearOf(v);
+    case SortKey::DiscId: return v->discId;
+    case SortKey::MediaId: return v->mediaId;
     default: return 0;
   }
 }
 
-uint8_t SortKeyReaderBase::VolumeBits(uint8_t key) const {
+uint8_t SortKeyReaderBase::VolumeBits(SortKey key) const {
   switch (key) {
-    case 15: return BitsOf(library_.Artists());
-    case 16: return BitsOf(library_.VolumeTitles());
-    case 17: return BitsOf(library_.MediaFormats());
-    case 18: return static_cast<uint8_t>(BitsOf(library_.MediaFormats()) + 32);
-    case 19: return BitsOf(library_.VolumeNotes());
-    case 20: return BitsOf(library_.Categories());
-    case 22: return 16;
+    case SortKey::VolumeArtist: return BitsOf(library_.Artists());
+    case SortKey::VolumeTitle: return BitsOf(library_.VolumeTitles());
+    case SortKey::MediaFormat: return BitsOf(library_.MediaFormats());
+    case SortKey::VolumeIndex: return static_cast<uint8_t>(BitsOf(library_.MediaFormats()) + 32);
+    case SortKey::VolumeNotes: return BitsOf(library_.VolumeNotes());
+    case SortKey::VolumeCategory: return BitsOf(library_.Categories());
+    case SortKey::VolumeYear: return 16;
     default: return 32;
   }
 }
@@ -52,27 +52,30 @@ TrackKeyReader::TrackKeyReader(LibraryDB& library)
       trackNotes_(&library.TrackNotes().Ranks()),
       folders_(&library.FolderNames().Ranks()),
       fileNames_(&library.FileNames().Ranks()) {
-  const SortState& state = library.Helper().sort;
+  const SortState& state = library.Sort();
   descending_ = state.tracksDescending;
-  for (uint8_t key : state.trackKeys) {
-    if (key == 0 || key > kLastSortKey) break;  // a key that names no field ends the comparison
+  for (SortKey key : state.trackKeys) {
+    // A key that names no field ends the comparison.
+    if (key == SortKey::None || key > kLastSortKey) break;
     columns_.push_back({key, 0, BitsFor(key)});
-    if (key == kLocationKey) columns_.push_back({key, 1, 32});
+    if (key == SortKey::VolumeIndex) columns_.push_back({key, 1, 32});
   }
 }
 
-uint8_t TrackKeyReader::BitsFor(uint8_t key) const {
+uint8_t TrackKeyReader::BitsFor(SortKey key) const {
   switch (key) {
-    case 1: return BitsOf(library_.Artists());
-    case 2: return BitsOf(library_.Composers());
-    case 3: return BitsOf(library_.TrackTitles());
-    case 4: return BitsOf(library_.Subtitles());
-    case 5: return BitsOf(library_.Categories());
-    case 6: return 32;
-    case 7: return BitsOf(library_.TrackNotes());
-    case 13: return BitsOf(library_.FolderNames());
-    case 14: return BitsOf(library_.FileNames());
-    case 8: case 9: case 10: case 11: case 12: return 16;
+    case SortKey::Artist: return BitsOf(library_.Artists());
+    case SortKey::Composer: return BitsOf(library_.Composers());
+    case SortKey::TrackTitle: return BitsOf(library_.TrackTitles());
+    case SortKey::TrackSubtitle: return BitsOf(library_.Subtitles());
+    case SortKey::Category: return BitsOf(library_.Categories());
+    case SortKey::TrackNumber: return 32;
+    case SortKey::TrackNotes: return BitsOf(library_.TrackNotes());
+    case SortKey::Folder: return BitsOf(library_.FolderNames());
+    case SortKey::FileName: return BitsOf(library_.FileNames());
+    case SortKey::Bpm: case SortKey::Time: case SortKey::GroupTime: case SortKey::Intro:
+    case SortKey::Year:
+      return 16;
     default: return VolumeBits(key);
   }
 }
@@ -80,20 +83,20 @@ uint8_t TrackKeyReader::BitsFor(uint8_t key) const {
 uint64_t TrackKeyReader::Value(const DTrec* t, size_t column) const {
   const Column c = columns_[column];
   switch (c.key) {
-    case 1: return RankOf(artists_, t->artist);
-    case 2: return RankOf(composers_, t->composer);
-    case 3: return RankOf(titles_, t->title);
-    case 4: return RankOf(subtitles_, t->subtitle);
-    case 5: return RankOf(categories_, t->category);
-    case 6: return t->index;
-    case 7: return RankOf(trackNotes_, t->notes);
-    case 8: return t->bpm;
-    case 9: return t->time;
-    case 10: return library_.GroupTimeOf(const_cast<DTrec*>(t));
-    case 11: return t->leadIn;
-    case 12: return t->year;
-    case 13: return RankOf(folders_, t->folder);
-    case 14: return RankOf(fileNames_, t->fileName);
+    case SortKey::Artist: return RankOf(artists_, t->artist);
+    case SortKey::Composer: return RankOf(composers_, t->composer);
+    case SortKey::TrackTitle: return RankOf(titles_, t->title);
+    case SortKey::TrackSubtitle: return RankOf(subtitles_, t->subtitle);
+    case SortKey::Category: return RankOf(categories_, t->category);
+    case SortKey::TrackNumber: return t->index;
+    case SortKey::TrackNotes: return RankOf(trackNotes_, t->notes);
+    case SortKey::Bpm: return t->bpm;
+    case SortKey::Time: return t->time;
+    case SortKey::GroupTime: return library_.GroupTimeOf(const_cast<DTrec*>(t));
+    case SortKey::Intro: return t->leadIn;
+    case SortKey::Year: return t->year;
+    case SortKey::Folder: return RankOf(folders_, t->folder);
+    case SortKey::FileName: return RankOf(fileNames_, t->fileName);
     default:
       if (c.part == 1) return t->index;
       return VolumeValue(library_.VolumeById(t->volumeId), c.key);
@@ -101,9 +104,9 @@ uint64_t TrackKeyReader::Value(const DTrec* t, size_t column) const {
 }
 
 VolumeKeyReader::VolumeKeyReader(LibraryDB& library) : SortKeyReaderBase(library) {
-  const SortState& state = library.Helper().sort;
+  const SortState& state = library.Sort();
   descending_ = state.volumesDescending;
-  for (uint8_t key : state.volumeKeys) {
+  for (SortKey key : state.volumeKeys) {
     if (key < kFirstVolumeKey || key > kLastSortKey) break;
     columns_.push_back({key, 0, VolumeBits(key)});
   }

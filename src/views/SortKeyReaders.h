@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
+#include "library/SortState.h"
 
 namespace sonarium {
 
@@ -18,8 +18,8 @@ class SortKeyReaderBase {
 
  protected:
   struct Column {
-    uint8_t key;
-    uint8_t part;  // key 18 reads the volume's place, then the track number
+    SortKey key;
+    uint8_t part;  // VolumeIndex reads the volume's place, then the track number
     uint8_t bits;
   };
   explicit SortKeyReaderBase(LibraryDB& library);
@@ -31,8 +31,8 @@ class SortKeyReaderBase {
     return static_cast<uint8_t>(std::bit_width(pool.Count()));
   }
   // The volume's column value; 0 when the volume is missing.
-  uint64_t VolumeValue(DVrec* v, uint8_t key) const;
-  uint8_t VolumeBits(uint8_t key) const;
+  uint64_t VolumeValue(DVrec* v, SortKey key) const;
+  uint8_t VolumeBits(SortKey key) const;
 
   LibraryDB& library_;
   std::vector<Column> columns_;
@@ -50,7 +50,7 @@ class TrackKeyReader : public SortKeyReaderBase {
   uint64_t Value(const DTrec* t, size_t column) const;
 
  private:
-  uint8_t BitsFor(uint8_t key) const;
+  uint8_t BitsFor(SortKey key) const;
   const std::vector<uint32_t>* composers_;
   const std::vector<uint32_t>* titles_;
   const std::vector<uint32_t>* subtitles_;

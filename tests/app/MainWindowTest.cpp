@@ -29,7 +29,6 @@
 #include "app/WaitCursor.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "widgets/ui/VirtualComboBox.h"
-#include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
 #include "platform/ui/QtSettingsStore.h"
@@ -113,7 +112,7 @@ TEST_F(MainWindowTest, AHeaderClickSortsByItsColumnAndASecondOneReverses) {
   ClickHeader(*window, MainPage::Tracks, kColTrackTitle);
   window->RunPendingWork();
   EXPECT_EQ(SortCaption(library, ListPage::Tracks), "Compact Disc Tracks Sorted by Track Title");
-  EXPECT_EQ(library.Helper().sort.primaryTrackKey, 3);  // the underlined header
+  EXPECT_EQ(PrimarySortKey(library, ListPage::Tracks), SortKey::TrackTitle);  // underlined
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 1, kColTrackTitle), "Army of Me");
   EXPECT_EQ(Cell(*window, MainPage::Tracks, 5, kColTrackTitle), "Waterloo");
 

@@ -1,10 +1,15 @@
 // Every #include of src/ against the layer order of src/Layers.txt: nothing includes upward or
-// sideways, and the GUI-free core includes nothing of Qt. A failure names the file, the line
+// sideways, and the GUI-free core includes nothing of Qt. And the library's private state stays
+// inside library/: no code elsewhere (tests, benchmarks and fuzz targets included) includes its
+// private headers or reaches for LibraryDB's private object. A failure names the file, the line
 // and the rule broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -16,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = SONARIUM_SOURCE_DIR;
+const fs::path kRepository = SONARIUM_REPOSITORY_DIR;
 
 // Folder name -> layer, 0 the lowest.
 std::map<std::string, int> ReadLayers() {
@@ -139,6 +145,119 @@ TEST(LayerTest, NoTypeIsDefinedInTwoHeaders) {
     }
   }
   EXPECT_GT(definedIn.size(), 50u);  // the walk found the types
+}
+
+bool IsCode(const fs::path& file) {
+  const std::string extension = file.extension().string();
+  return extension == ".h" || extension == ".cpp" || extension == ".hpp" || extension == ".cc" ||
+         extension == ".inc";
+}
+
+bool IsIdentifierChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Whether the quote at the offset opens a raw string: R"delimiter( ... )delimiter", with or
+// without an encoding prefix (u8R, uR, UR, LR).
+bool OpensRawString(const std::string& text, size_t quote) {
+  if (quote == 0 || text[quote - 1] != 'R') return false;
+  if (quote < 2) return true;
+  const char before = text[quote - 2];
+  return !IsIdentifierChar(before) || before == '8' || before == 'u' || before == 'U' ||
+         before == 'L';
+}
+
+// The code with its comments and the contents of its string and character literals blanked out,
+// line breaks kept, so that a search finds only what the compiler sees as code.
+std::string CodeOnly(const std::string& text) {
+  std::string out = text;
+  auto blank = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to && i < out.size(); ++i)
+      if (out[i] != '\n') out[i] = ' ';
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      const size_t end = text.find('\n', i);
+      blank(i, end == std::string::npos ? text.size() : end);
+      i = end == std::string::npos ? text.size() : end;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      const size_t stop = end == std::string::npos ? text.size() : end + 2;
+      blank(i, stop);
+      i = stop;
+    } else if (c == '"' && OpensRawString(text, i)) {
+      const size_t open = text.find('(', i + 1);
+      if (open == std::string::npos) break;
+      const std::string close = ")" + text.substr(i + 1, open - i - 1) + "\"";
+      const size_t end = text.find(close, open);
+      const size_t stop = end == std::string::npos ? text.size() : end + close.size();
+      blank(i + 1, stop - 1);
+      i = stop;
+    } else if (c == '"' || (c == '\'' && (i == 0 || !IsIdentifierChar(text[i - 1])))) {
+      // (A quote after a digit or a letter separates digits: 1'000.)
+      size_t j = i + 1;
+      while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+      blank(i + 1, j);
+      i = j + 1;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+int LineOf(const std::string& text, size_t offset) {
+  const auto end = text.begin() + static_cast<std::ptrdiff_t>(offset);
+  return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+}
+
+// A call of LibraryDB's private Helper() through an object or a pointer.
+const std::regex& HelperCall() {
+  static const std::regex call(R"((\.|->)\s*Helper\s*\()");
+  return call;
+}
+
+TEST(LayerTest, TheLibrarysPrivateStateStaysInsideLibrary) {
+  const std::vector<std::string> privateHeaders = {"LDBhelper.h", "SLhelper.h"};
+  const fs::path library = kSource / "library";
+  int files = 0;
+  for (const char* root : {"src", "tests", "bench", "fuzz"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(kRepository / root)) {
+      if (!entry.is_regular_file() || !IsCode(entry.path())) continue;
+      const fs::path relative = fs::relative(entry.path(), library);
+      if (!relative.empty() && *relative.begin() != "..") continue;  // inside src/library/
+      ++files;
+      const std::string file = fs::relative(entry.path(), kRepository).string();
+      for (const Include& include : IncludesOf(entry.path())) {
+        const std::string name = fs::path(include.target).filename().string();
+        for (const std::string& header : privateHeaders)
+          EXPECT_NE(name, header) << file << ":" << include.line << ": includes " << include.target
+                                  << ", which is private to src/library/";
+      }
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string code = CodeOnly(std::string(std::istreambuf_iterator<char>(in), {}));
+      for (auto it = std::sregex_iterator(code.begin(), code.end(), HelperCall());
+           it != std::sregex_iterator(); ++it) {
+        ADD_FAILURE() << file << ":" << LineOf(code, static_cast<size_t>(it->position()))
+                      << ": calls Helper(), the library's private object (use LibraryDB's public "
+                         "members)";
+      }
+    }
+  }
+  EXPECT_GT(files, 300);  // the walk found the trees
+}
+
+TEST(LayerTest, CodeOnlyBlanksCommentsAndLiterals) {
+  const std::string code = CodeOnly(
+      "a.Helper(); // b.Helper()\n/* c->Helper() */ s = \"d.Helper()\\\"\"; x = 1'000;\n"
+      "r = R\"x(e.Helper())\")x\"; c = '\\''; f->Helper();");
+  std::vector<int> lines;
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), HelperCall());
+       it != std::sregex_iterator(); ++it)
+    lines.push_back(LineOf(code, static_cast<size_t>(it->position())));
+  EXPECT_EQ(lines, (std::vector<int>{1, 3}));
 }
 
 }  // namespace

@@ -327,7 +327,10 @@ TEST(CdEntry, ValidationNamesTheFirstProblem) {
     for (int n = 1; n <= 2; ++n) disc.info.SetTrackTitle(n, c.titles[static_cast<size_t>(n - 1)]);
     for (size_t i = 0; i < c.artists.size(); ++i)
       disc.info.SetTrackArtist(static_cast<int>(i + 1), c.artists[i]);
-    EXPECT_EQ(disc.info.ValidateEntry(c.allowDiscTexts, c.allowTrackTitles), c.valid) << c.name;
+    EXPECT_EQ(disc.info.ValidateEntry({.allowMissingDiscTexts = c.allowDiscTexts,
+                                       .allowMissingTrackTitles = c.allowTrackTitles}),
+              c.valid)
+        << c.name;
     if (*c.reason != '\0') {
       EXPECT_EQ(disc.info.Reason(), c.reason) << c.name;
     }
@@ -338,7 +341,7 @@ TEST(CdEntry, ValidationNamesTheFirstProblem) {
   noDisc.ReadDisc();
   noDisc.SetArtist("A");
   noDisc.SetTitle("T");
-  EXPECT_FALSE(noDisc.ValidateEntry(false, false));
+  EXPECT_FALSE(noDisc.ValidateEntry());
   EXPECT_EQ(noDisc.Reason(), "Audio CD not detected");
 }
 

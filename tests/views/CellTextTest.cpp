@@ -46,7 +46,7 @@ class CellTextTest : public test::ViewsTest {
   }
 
   std::string Cell(ListPage page, int row, int id, bool wide = false, bool raw = false) {
-    return CellText(context_, page, row, -1 - id, raw, wide);
+    return CellText(context_, page, row, -1 - id, {.rawNotes = raw, .wideTimes = wide});
   }
   int TrackRow(const DTrec* t) { return static_cast<int>(db_.TrackPosition(t, 1)); }
 
@@ -125,11 +125,11 @@ TEST_F(CellTextTest, RawNotesKeepTheStoredFormAndTheCommentStaysFlat) {
 TEST_F(CellTextTest, PlainTrackNumbersAreMarkedOnlyWhenAsked) {
   LCellInfo info;
   info.markPlainNumbers = 1;
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, TrackRow(aria_), -1 - kColNumber, false, false, &info), "7.");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, TrackRow(aria_), -1 - kColNumber, {}, &info), "7.");
   EXPECT_EQ(info.alignment, kAlignTrackNumber);
   EXPECT_EQ(info.track, aria_);
   EXPECT_EQ(info.volume, db_.VolumeById(bach_));
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, TrackRow(var1_), -1 - kColNumber, false, false, &info), "12B");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, TrackRow(var1_), -1 - kColNumber, {}, &info), "12B");
 }
 
 TEST_F(CellTextTest, AlignmentClassesFollowTheColumn) {
@@ -141,7 +141,7 @@ TEST_F(CellTextTest, AlignmentClassesFollowTheColumn) {
                {kColDiscId, kAlignCentre},     {kColArtist, kAlignPlain},   {kColIntro, kAlignTime}};
   for (const auto& c : cases) {
     LCellInfo info;
-    CellText(context_, ListPage::Tracks, TrackRow(aria_), -1 - c.id, false, false, &info);
+    CellText(context_, ListPage::Tracks, TrackRow(aria_), -1 - c.id, {}, &info);
     EXPECT_EQ(info.alignment, c.alignment) << c.id;
     EXPECT_EQ(info.column, c.id);
   }
@@ -149,18 +149,18 @@ TEST_F(CellTextTest, AlignmentClassesFollowTheColumn) {
 
 TEST_F(CellTextTest, HeadersPositionsAndRowsOutOfRange) {
   LCellInfo info;
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, 0, false, false, &info), "Artist");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, 0, {}, &info), "Artist");
   EXPECT_EQ(info.alignment, kAlignCentre);
-  EXPECT_EQ(CellText(context_, ListPage::Volumes, 0, 1, false, false), "Volume Title");
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, -9, false, false), "Track Notes");
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, 25, false, false), "");   // beyond the columns
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, -30, false, false), "");  // no column id 29
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, INT32_MIN, false, false), "");
+  EXPECT_EQ(CellText(context_, ListPage::Volumes, 0, 1), "Volume Title");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, -9), "Track Notes");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, 25), "");   // beyond the columns
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, -30), "");  // no column id 29
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, 0, INT32_MIN), "");
   const int rows = columns_.Page(ListPage::Tracks).rowCount;
   EXPECT_EQ(rows, 6);
-  EXPECT_NE(CellText(context_, ListPage::Tracks, rows, 0, false, false), "");
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, rows + 1, 0, false, false), "");
-  EXPECT_EQ(CellText(context_, ListPage::Tracks, -1, 0, false, false), "");
+  EXPECT_NE(CellText(context_, ListPage::Tracks, rows, 0), "");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, rows + 1, 0), "");
+  EXPECT_EQ(CellText(context_, ListPage::Tracks, -1, 0), "");
 }
 
 TEST_F(CellTextTest, VolumesPageShowsVolumeColumnsOnly) {
@@ -183,7 +183,7 @@ TEST_F(CellTextTest, VolumeContentsShowTheAlternativeSourceAsItsLocation) {
   EXPECT_EQ(Cell(ListPage::VolumeContents, 1, kColTrackTitle), "Aria");
   EXPECT_EQ(Cell(ListPage::VolumeContents, 1, kColAltSource), "");
   LCellInfo info;
-  EXPECT_EQ(CellText(context_, ListPage::VolumeContents, 2, -1 - kColAltSource, false, false, &info),
+  EXPECT_EQ(CellText(context_, ListPage::VolumeContents, 2, -1 - kColAltSource, {}, &info),
             "CD0002-9");
   EXPECT_EQ(info.alignment, kAlignLocation);
   EXPECT_EQ(Title(info.track), "Aria copy");
@@ -218,7 +218,7 @@ TEST_F(CellTextTest, PlaylistRowsCarryStartTimesAndRepeats) {
   ListContext context{db_, columns_, &playlist};
   SyncRowCount(context, ListPage::Playlist);
   auto cell = [&](int row, int id, bool wide = false) {
-    return CellText(context, ListPage::Playlist, row, -1 - id, false, wide);
+    return CellText(context, ListPage::Playlist, row, -1 - id, {.wideTimes = wide});
   };
   EXPECT_EQ(cell(1, kColStart), ":00 ");
   EXPECT_EQ(cell(1, kColStart, true), "0:00:00 ");
@@ -228,7 +228,7 @@ TEST_F(CellTextTest, PlaylistRowsCarryStartTimesAndRepeats) {
   EXPECT_EQ(cell(3, kColLocation), "CD1234.5-7");
   EXPECT_EQ(cell(4, kColStart), "");
   // The page's first column is Start.
-  EXPECT_EQ(CellText(context, ListPage::Playlist, 0, 0, false, false), "Start");
+  EXPECT_EQ(CellText(context, ListPage::Playlist, 0, 0), "Start");
 }
 
 TEST(FlattenNotesTest, CutsAtSentencesOrBlanksAndTidiesLineBreaks) {

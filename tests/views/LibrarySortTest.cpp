@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "library/LDBhelper.h"
 #include "views/SortCommands.h"
 #include "ViewsFixture.h"
 
@@ -16,8 +15,10 @@ namespace {
 
 using Titles = std::vector<std::string>;
 
-std::vector<uint8_t> History(const std::array<uint8_t, 32>& keys) {
-  return std::vector<uint8_t>(keys.begin(), std::find(keys.begin(), keys.end(), uint8_t{0}));
+using Keys = std::vector<SortKey>;
+
+Keys History(const SortState::History& keys) {
+  return Keys(keys.begin(), std::find(keys.begin(), keys.end(), SortKey::None));
 }
 
 class LibrarySortTest : public test::ViewsTest {
@@ -36,7 +37,7 @@ class LibrarySortTest : public test::ViewsTest {
     AddTrack({.title = "Dancing Queen", .index = 2 * 4, .time = 231, .category = "Pop", .year = 1976});
     ShowEverything();
   }
-  SortState& State() { return db_.Helper().sort; }
+  SortState& State() { return db_.Sort(); }
   void Click(const char* heading, ListPage page = ListPage::Tracks) {
     const GridColumns& g = columns_.Page(page);
     for (int p = 0; p < g.count; ++p) {
@@ -58,14 +59,19 @@ TEST_F(LibrarySortTest, TheInitialHistoryOrdersByArtistThenTheOtherFields) {
 }
 
 TEST_F(LibrarySortTest, SortAcrossFollowsTheColumnsFromLeftToRight) {
+  using enum SortKey;
   SortAcross(db_, columns_, ListPage::Tracks);
   EXPECT_EQ(History(State().trackKeys),
-            (std::vector<uint8_t>{1, 3, 9, 12, 18, 5, 2, 8, 4, 7, 6, 11, 10, 16, 15, 19, 17, 20, 21,
-                                  22, 23, 24, 13, 14}));
-  EXPECT_EQ(State().primaryTrackKey, 1);
+            (Keys{Artist, TrackTitle, Time, Year, VolumeIndex, Category, Composer, Bpm,
+                  TrackSubtitle, TrackNotes, TrackNumber, Intro, GroupTime, VolumeTitle,
+                  VolumeArtist, VolumeNotes, MediaFormat, VolumeCategory, VolumeTime, VolumeYear,
+                  DiscId, MediaId, Folder, FileName}));
+  EXPECT_EQ(State().primaryTrackKey, Artist);
   EXPECT_EQ(SortCaption(db_, ListPage::Tracks), "Tracks Sorted by Artist");
   SortAcross(db_, columns_, ListPage::Volumes);
-  EXPECT_EQ(History(State().volumeKeys), (std::vector<uint8_t>{15, 16, 20, 22, 18, 21, 17, 19, 23, 24}));
+  EXPECT_EQ(History(State().volumeKeys),
+            (Keys{VolumeArtist, VolumeTitle, VolumeCategory, VolumeYear, VolumeIndex, VolumeTime,
+                  MediaFormat, VolumeNotes, DiscId, MediaId}));
   EXPECT_EQ(SortCaption(db_, ListPage::Volumes), "Volumes Sorted by Artist");
 }
 
@@ -74,7 +80,7 @@ TEST_F(LibrarySortTest, HeaderClicksMakeHistoriesAndToggleTheDirection) {
   Click("Artist");
   EXPECT_EQ(TrackRows(), (Titles{"Waterloo", "Dancing Queen", "Come Together", "Oh! Darling",
                                  "Something", "Get Back"}));
-  EXPECT_EQ(History(State().trackKeys)[1], 12);
+  EXPECT_EQ(History(State().trackKeys)[1], SortKey::Year);
 
   Click("Track Title");
   const Titles ascending = TrackRows();
@@ -94,7 +100,7 @@ TEST_F(LibrarySortTest, LocationOrdersByFormatIndexAndTrackNumber) {
   SyncRowCount(context, ListPage::Tracks);
   std::vector<std::string> locations;
   for (int row = 1; row <= 6; ++row)
-    locations.push_back(CellText(context, ListPage::Tracks, row, -1 - kColLocation, false, false));
+    locations.push_back(CellText(context, ListPage::Tracks, row, -1 - kColLocation));
   EXPECT_EQ(locations, (std::vector<std::string>{"CD0001-1", "CD0001-2", "CD0001-10", "CD0002-1", "-1", "-2"}));
 }
 
@@ -112,8 +118,8 @@ TEST_F(LibrarySortTest, CaptionsSkipKeysOfFieldsFilteredToOneValue) {
   // The Volumes page's artist field uses its own set: it does not make a key uninformative.
   ShowEverything();
   Filter(FilterField::VolumeArtist, "ABBA");
-  EXPECT_EQ(EffectiveVolumeKey(db_, 1), 15);
-  EXPECT_EQ(EffectiveVolumeKey(db_, 0), 15);
+  EXPECT_EQ(EffectiveVolumeKey(db_, kFiltered), SortKey::VolumeArtist);
+  EXPECT_EQ(EffectiveVolumeKey(db_, kWholeLibrary), SortKey::VolumeArtist);
 }
 
 TEST_F(LibrarySortTest, ContentsCaptionsInOneOrTwoLines) {
@@ -125,26 +131,27 @@ TEST_F(LibrarySortTest, ContentsCaptionsInOneOrTwoLines) {
 }
 
 TEST_F(LibrarySortTest, KeyOrdersRanksAndTheSortingMenu) {
-  EXPECT_EQ(TrackKeyRank(db_, 12), 7u);
-  EXPECT_EQ(TrackKeyRank(db_, 0), kKeyNotRanked);
-  EXPECT_EQ(VolumeKeyRank(db_, 18), 3u);
-  EXPECT_EQ(VolumeKeyRank(db_, 1), kKeyNotRanked);
+  EXPECT_EQ(TrackKeyRank(db_, SortKey::Year), 7u);
+  EXPECT_EQ(TrackKeyRank(db_, SortKey::None), kKeyNotRanked);
+  EXPECT_EQ(VolumeKeyRank(db_, SortKey::VolumeIndex), 3u);
+  EXPECT_EQ(VolumeKeyRank(db_, SortKey::Artist), kKeyNotRanked);
 
   State().tracksDescending = true;
-  const uint8_t front[] = {1, 2};
+  const SortKey front[] = {SortKey::Artist, SortKey::Composer};
   SetTrackKeyOrder(db_, front, false);  // already the front: nothing happens
   EXPECT_TRUE(State().tracksDescending);
-  const uint8_t keys[] = {12, 1};
+  const SortKey keys[] = {SortKey::Year, SortKey::Artist};
   SetTrackKeyOrder(db_, keys, false);  // arranged as in the history: artist, then year
-  EXPECT_EQ(History(State().trackKeys)[0], 1);
-  EXPECT_EQ(History(State().trackKeys)[1], 12);
+  EXPECT_EQ(History(State().trackKeys)[0], SortKey::Artist);
+  EXPECT_EQ(History(State().trackKeys)[1], SortKey::Year);
   SetTrackKeyOrder(db_, keys, true);
-  EXPECT_EQ(State().primaryTrackKey, 12);
+  EXPECT_EQ(State().primaryTrackKey, SortKey::Year);
   EXPECT_FALSE(State().tracksDescending);
   EXPECT_EQ(TrackRows().front(), "Come Together");  // 1969 first
-  const uint8_t volumeKeys[] = {22, 99};  // a key not in the history is left out
+  // A number that names no key is not in the history and is left out.
+  const SortKey volumeKeys[] = {SortKey::VolumeYear, static_cast<SortKey>(99)};
   SetVolumeKeyOrder(db_, volumeKeys, true);
-  EXPECT_EQ(State().primaryVolumeKey, 22);
+  EXPECT_EQ(State().primaryVolumeKey, SortKey::VolumeYear);
   EXPECT_EQ(VolumeRows(), (Titles{"Abbey Road", "Let It Be", "Gold"}));
 
   const std::vector<SortMenuItem> items = SortingMenuItems(columns_, ListPage::Tracks);
@@ -152,21 +159,21 @@ TEST_F(LibrarySortTest, KeyOrdersRanksAndTheSortingMenu) {
   EXPECT_EQ(items[4].caption, "Location");
   EXPECT_EQ(items[10].caption, "Index");
   ChooseSortKey(db_, ListPage::Tracks, items[10].key);
-  EXPECT_EQ(CheckedSortItem(items, db_, ListPage::Tracks), 4);  // the first item with key 18
+  EXPECT_EQ(CheckedSortItem(items, db_, ListPage::Tracks), 4);  // the first with VolumeIndex
   const std::vector<SortMenuItem> volumeItems = SortingMenuItems(columns_, ListPage::Volumes);
-  EXPECT_EQ(volumeItems[0].key, 15);
+  EXPECT_EQ(volumeItems[0].key, SortKey::VolumeArtist);
   EXPECT_EQ(CheckedSortItem(volumeItems, db_, ListPage::Volumes), 3);  // Vol Yr
   EXPECT_FALSE(HeaderClick(db_, columns_, ListPage::VolumeContents, 0));
 }
 
 TEST_F(LibrarySortTest, AKeyOutsideTheHistoryKeepsLibraryOrder) {
-  SortTracks(db_, 0, false, true);
+  SortTracks(db_, SortKey::None, {.rebuild = true});
   EXPECT_EQ(History(State().trackKeys).size(), 24u);
-  EXPECT_EQ(db_.View(3).tracks, db_.View(1).tracks);
+  EXPECT_EQ(db_.View(kSortedTracks).tracks, db_.View(kFiltered).tracks);
 }
 
 TEST_F(LibrarySortTest, ATrackWithoutItsVolumeSortsByItsNumberUnderLocation) {
-  const uint8_t location[] = {18};
+  const SortKey location[] = {SortKey::VolumeIndex};
   SetTrackKeyOrder(db_, location, true);
   DTrec lost5, lost2;
   lost5.volumeId = lost2.volumeId = 40004;
@@ -256,12 +263,14 @@ class SortLawsTest : public test::ViewsTest {
 
 TEST_F(SortLawsTest, TrackOrderIsAStrictWeakOrderingInBothDirections) {
   ASSERT_GT(tracks_.size(), 40u);
-  const uint8_t firsts[] = {1, 18, 23, 10, 20, 6, 21};
-  for (uint8_t first : firsts) {
+  using enum SortKey;
+  for (SortKey first : {Artist, VolumeIndex, DiscId, GroupTime, VolumeCategory, TrackNumber,
+                        VolumeTime}) {
     for (bool descending : {false, true}) {
-      SortTracks(db_, first, false, false);
-      db_.Helper().sort.tracksDescending = descending;
-      SCOPED_TRACE(testing::Message() << "key " << int(first) << (descending ? " descending" : ""));
+      SortTracks(db_, first, {});
+      db_.Sort().tracksDescending = descending;
+      SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(first)
+                                      << (descending ? " descending" : ""));
       CheckLaws(tracks_, TrackOrder(db_));
     }
   }
@@ -269,11 +278,13 @@ TEST_F(SortLawsTest, TrackOrderIsAStrictWeakOrderingInBothDirections) {
 
 TEST_F(SortLawsTest, VolumeOrderIsAStrictWeakOrderingInBothDirections) {
   std::vector<DVrec*> volumes = db_.View(1).volumes;
-  for (uint8_t first : {15, 18, 20, 21, 23}) {
+  using enum SortKey;
+  for (SortKey first : {VolumeArtist, VolumeIndex, VolumeCategory, VolumeTime, DiscId}) {
     for (bool descending : {false, true}) {
-      SortVolumes(db_, first, false, false);
-      db_.Helper().sort.volumesDescending = descending;
-      SCOPED_TRACE(testing::Message() << "key " << int(first) << (descending ? " descending" : ""));
+      SortVolumes(db_, first, {});
+      db_.Sort().volumesDescending = descending;
+      SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(first)
+                                      << (descending ? " descending" : ""));
       CheckLaws(volumes, VolumeOrder(db_));
     }
   }

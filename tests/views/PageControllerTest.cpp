@@ -68,8 +68,8 @@ TEST_F(PageControllerTest, AVolumeRowKeepsTheCurrentTrackOnlyWhenItBelongsToIt) 
 }
 
 TEST_F(PageControllerTest, AfterAnOpenTheFirstSortedTrackAndItsVolumeAreCurrentOnEveryPage) {
-  SortTracks(db_, 3, false,
-             true);  // by title: Bicycle Race (Queen) first, ABBA still leads the volumes
+  // By title: Bicycle Race (Queen) first, ABBA still leads the volumes.
+  SortTracks(db_, SortKey::TrackTitle, {.rebuild = true});
   ASSERT_EQ(db_.GetTrack(1, 1), bicycle_);
   ASSERT_EQ(VolumeRow(abba_), 1u);
   const struct {

@@ -75,8 +75,8 @@ void ListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   const GridColumns& grid = model_.Columns();
   const int id = grid.IdAt(logicalIndex);
   if (!grid.IsMain(logicalIndex)) option.palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-  const uint8_t primary = primaryKey_ ? primaryKey_() : 0;
-  const bool sorted = primary != 0 && id >= 0 &&
+  const SortKey primary = primaryKey_ ? primaryKey_() : SortKey::None;
+  const bool sorted = primary != SortKey::None && id >= 0 &&
                       ColumnSortKey(model_.Context().columns.table, id, model_.Page()) == primary;
   painter->save();
   style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);

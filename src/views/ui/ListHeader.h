@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "library/SortState.h"
+
 namespace sonarium {
 
 class Clock;
@@ -20,8 +22,8 @@ class ListHeader final : public QHeaderView {
 
   ListHeader(ListModel& model, Clock& clock, QWidget* parent = nullptr);
 
-  // The key the page is sorted by (0: the page is not sorted), asked when painting.
-  void SetPrimaryKeyReader(std::function<uint8_t()> reader) { primaryKey_ = std::move(reader); }
+  // The key the page is sorted by (None: the page is not sorted), asked when painting.
+  void SetPrimaryKeyReader(std::function<SortKey()> reader) { primaryKey_ = std::move(reader); }
   // Section sizes set by the layout, not by the user.
   void SetLayoutWidth(int position, int width);
   // After the columns changed: which sections the user may size.
@@ -47,7 +49,7 @@ class ListHeader final : public QHeaderView {
 
   ListModel& model_;
   Clock& clock_;
-  std::function<uint8_t()> primaryKey_;
+  std::function<SortKey()> primaryKey_;
   uint32_t lastRearrangeMs_ = 0;
   bool rearranged_ = false;
   bool settingLayout_ = false;

@@ -16,7 +16,7 @@ ListModel::ListModel(LibraryDB& library, ListColumns& columns, const PlaylistDB*
 }
 
 std::string ListModel::Cell(int row, int position, LCellInfo* info) {
-  return CellText(context_, page_, row, position, false, false, info);
+  return CellText(context_, page_, row, position, {}, info);
 }
 
 int ListModel::CheckMarks(int row, int position, const LCellInfo& info) const {
