@@ -125,7 +125,7 @@ BENCHMARK(BM_AddVolumeWith20TracksThenRefilter)->Iterations(5)->Unit(benchmark::
 
 void BM_DeleteAndUndeleteAVolumeWithRefilters(benchmark::State& state) {
   Measure(state, [](Session& s) {
-    s.pages.SelectVolume(s.db.VolumeAt(s.db.ViewVolumeCount(1) / 2, 1)->volumeId);
+    s.pages.SelectVolume(s.db.VolumeAt(s.db.ViewVolumeCount(kFiltered) / 2, kFiltered)->volumeId);
     return CpuSeconds([&] {
       if (!s.commands.DeleteVolume(false)) std::abort();
       s.Refilter();

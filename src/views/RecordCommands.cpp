@@ -10,9 +10,6 @@
 namespace sonarium {
 namespace {
 
-// The sorted, filtered volume list the Volumes page shows.
-constexpr uint32_t kShownVolumes = 1;
-
 bool IsRecordPage(MainPage page) {
   return page == MainPage::Volumes || page == MainPage::VolumeContents;
 }
@@ -86,11 +83,11 @@ bool RecordCommands::DeleteVolume(bool confirm) {
   }
   if (confirm && !Confirm("volume?")) return false;
   // The next volume of the list the user sees, else the one before it.
-  const uint32_t position = library_.VolumePosition(volume, kShownVolumes);
+  const uint32_t position = library_.VolumePosition(volume, kFiltered);
   const DVrec* neighbour = nullptr;
   if (position != 0) {
-    neighbour = library_.VolumeAt(position + 1, kShownVolumes);
-    if (neighbour == nullptr && position > 1) neighbour = library_.VolumeAt(position - 1, kShownVolumes);
+    neighbour = library_.VolumeAt(position + 1, kFiltered);
+    if (neighbour == nullptr && position > 1) neighbour = library_.VolumeAt(position - 1, kFiltered);
   }
   const uint32_t next = neighbour != nullptr ? neighbour->volumeId : 0;
   SONARIUM_TRACE("DeleteVolume: " + std::to_string(volume));
