@@ -6,6 +6,7 @@
 #include "cd/CDinfo.h"
 #include "cd/ConversationLog.h"
 #include "cd/DiscEntry.h"
+#include "cd/DiscInDriveOf.h"
 #include "cd/XmcdText.h"
 #include "cd/CdTestDrive.h"
 #include "support/TestSupport.h"
@@ -63,6 +64,25 @@ struct EntryDisc {
 
 constexpr const char* kFranskeToc = "1 3 221400 150 14717 31910";
 constexpr const char* kNordicToc = "1 4 67650 150 17000 33000 50000";
+
+TEST(CdEntry, TheDialogsTakeTheDiscWithItsEntryAndTrackLengths) {
+  EntryDisc disc(kFranskeToc);
+  disc.ReadAnswer(SplitTextLines(Fixture("franske-stemninger.xmcd")));
+  const DiscInDrive drive = DiscInDriveOf(disc.info);
+  EXPECT_EQ(drive.mediaId, disc.info.MediaId());
+  EXPECT_EQ(drive.discId, disc.info.DiscId());
+  EXPECT_TRUE(drive.HasBothIds());
+  EXPECT_EQ(drive.artist, "Franske Stemninger");
+  EXPECT_EQ(drive.title, "Con Spirito");
+  EXPECT_EQ(drive.category, "Classical");
+  EXPECT_EQ(drive.year, "1981");
+  ASSERT_EQ(drive.TrackCount(), 3);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(drive.TrackTitle(n), disc.info.TrackTitle(n)) << n;
+    EXPECT_EQ(drive.TrackSeconds(n), disc.info.TrackSeconds(n)) << n;
+    EXPECT_NE(drive.TrackSeconds(n), 0u) << n;
+  }
+}
 
 TEST(CdEntry, ReadsTheFileFormatDocumentsExample) {
   // The fields of the text itself are DiscEntry's reading (its own tests check them); the
