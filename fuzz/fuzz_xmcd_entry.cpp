@@ -12,6 +12,7 @@
 #include "cd/CdToc.h"
 #include "cd/DiscEntry.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr const char* kSubmittedVia = "Sonarium fuzz";
 // A value as it reads back: trimmed, every line break as CR LF.
 std::string ReadBackForm(const std::string& value) {
   std::string out;
-  const std::string trimmed = TrimText(value);
+  const std::string_view trimmed = ascii::Trim(value);
   for (size_t i = 0; i < trimmed.size(); ++i) {
     if (trimmed[i] == '\r' || trimmed[i] == '\n') {
       out += "\r\n";
@@ -43,7 +44,7 @@ DiscEntry AsWritten(const DiscEntry& entry) {
   for (std::string* text : {&out.artist, &out.title, &out.genre, &out.year, &out.extendedData,
                             &out.discIdText})
     *text = ReadBackForm(*text);
-  out.title = TrimText(text::TruncateCodePoints(out.title, 1000));
+  out.title = std::string(ascii::Trim(text::TruncateCodePoints(out.title, 1000)));
   for (DiscTrack& track : out.tracks) {
     track.title = ReadBackForm(track.title);
     track.extra = ReadBackForm(track.extra);

@@ -6,6 +6,7 @@
 #include "cd/CddbRequest.h"
 #include "cd/DiscNumbers.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium {
 
@@ -16,7 +17,7 @@ CDinfo::CDinfo(CDdevice& device, CDinfoOptions options)
   server.clientName = RemoveControlCharacters(options.clientName);
   server.clientVersion = RemoveControlCharacters(options.clientVersion);
   server.noteText = RemoveControlCharacters(options.noteText);
-  server.newEntryAddress = TrimText(RemoveControlCharacters(options.newEntryAddress));
+  server.newEntryAddress = ascii::Trim(RemoveControlCharacters(options.newEntryAddress));
   ctx_->settingsFile.codePage = std::move(options.codePage);
   server.submittedVia = server.clientName + " " + server.clientVersion + " " +
                         RemoveControlCharacters(options.commentText);
@@ -95,7 +96,7 @@ std::string CDinfo::QueryCommand() const {
 
 // The address goes into the greeting of every request and a submission's header.
 void CDinfo::SetEmail(std::string_view email) {
-  ctx_->server.email = TrimText(RemoveControlCharacters(email));
+  ctx_->server.email = ascii::Trim(RemoveControlCharacters(email));
 }
 const std::string& CDinfo::Email() const { return ctx_->server.email; }
 void CDinfo::SetProtocolLevel(int level) { ctx_->server.protocolLevel = level; }

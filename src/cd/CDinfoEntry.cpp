@@ -4,6 +4,7 @@
 #include "cd/CDinfo.h"
 #include "cd/CddbRequest.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
@@ -20,18 +21,9 @@ constexpr const char* kReasonUnchanged = "No changed data to submit";
 
 const std::string kEmpty;
 
-bool IsBlank(std::string_view text) { return TrimText(text).empty(); }
-
 std::string SlashToDash(std::string_view text) {
   std::string out(text);
   std::replace(out.begin(), out.end(), '/', '-');
-  return out;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 
@@ -106,14 +98,14 @@ std::string CDinfo::TrackArtist(int n, std::string_view fallback) const {
 
 void CDinfo::SetCategory(std::string_view text) {
   // The category names the submission's "Category:" header.
-  ctx_->entry.value.category = TrimText(RemoveControlCharacters(text));
+  ctx_->entry.value.category = ascii::Trim(RemoveControlCharacters(text));
   ctx_->entry.modified = true;
 }
 
 void CDinfo::SetArtist(std::string_view text) {
   DiscEntry& e = ctx_->entry.value;
   const bool wasVarious = e.IsVariousArtists();
-  e.artist = TrimText(SlashToDash(text));
+  e.artist = ascii::Trim(SlashToDash(text));
   ctx_->entry.modified = true;
   const bool anyTitle = std::any_of(e.tracks.begin(), e.tracks.end(),
                                     [](const DiscTrack& t) { return !t.title.empty(); });
@@ -122,23 +114,23 @@ void CDinfo::SetArtist(std::string_view text) {
 }
 
 void CDinfo::SetTitle(std::string_view text) {
-  ctx_->entry.value.title = TrimText(SlashToDash(text));
+  ctx_->entry.value.title = ascii::Trim(SlashToDash(text));
   ctx_->entry.modified = true;
 }
 
 void CDinfo::SetGenre(std::string_view text) {
-  ctx_->entry.value.genre = TrimText(text);
+  ctx_->entry.value.genre = ascii::Trim(text);
   ctx_->entry.modified = true;
 }
 
 void CDinfo::SetYear(std::string_view text) {
-  const int64_t year = LeadingNumber(TrimText(text));
+  const int64_t year = LeadingNumber(ascii::Trim(text));
   ctx_->entry.value.year = year >= 1 && year <= 2999 ? std::to_string(year) : std::string();
   ctx_->entry.modified = true;
 }
 
 void CDinfo::SetExtendedData(std::string_view text) {
-  ctx_->entry.value.extendedData = TrimText(text);
+  ctx_->entry.value.extendedData = ascii::Trim(text);
   ctx_->entry.modified = true;
 }
 
@@ -147,7 +139,7 @@ namespace {
 void SetTrackText(EntryState& entry, int n, std::string DiscTrack::*field, std::string_view text) {
   auto& tracks = entry.value.tracks;
   if (n < 1 || static_cast<size_t>(n) > tracks.size()) return;
-  tracks[static_cast<size_t>(n - 1)].*field = TrimText(text);
+  tracks[static_cast<size_t>(n - 1)].*field = ascii::Trim(text);
   entry.modified = true;
 }
 
@@ -268,7 +260,7 @@ void CDinfo::BuildSubmission() {
   s.submissionText = submitted.ToXmcd(disc.numbers, server.submittedVia, server.protocolLevel);
   s.submissionCategory = s.value.category;
   // The header names the disc the body describes: a server files the entry under it.
-  s.submissionHeader = "Category: " + AsciiLower(RemoveControlCharacters(s.value.category)) +
+  s.submissionHeader = "Category: " + ascii::ToLower(RemoveControlCharacters(s.value.category)) +
                        "\r\nDiscid: " + discId + "\r\n";
 }
 
@@ -293,20 +285,20 @@ bool CDinfo::ValidateEntry(EntryLeniency leniency) {
   EntryState& s = ctx_->entry;
   const DiscEntry& e = s.value;
   const size_t count = static_cast<size_t>(disc.trackCount);
-  const bool discTextsOk = !IsBlank(e.title) && !IsBlank(e.artist);
+  const bool discTextsOk = !ascii::IsAllBlank(e.title) && !ascii::IsAllBlank(e.artist);
   const bool acceptable = disc.numbers.discId != 0 && disc.trackCount != 0 &&
                           e.tracks.size() >= count && (allowMissingDiscTexts || discTextsOk);
   if (!acceptable) {
-    s.reason = IsBlank(e.title)     ? kReasonNoTitle
-               : !IsBlank(e.artist) ? kReasonNoDisc
-                                    : kReasonNoArtist;
+    s.reason = ascii::IsAllBlank(e.title)     ? kReasonNoTitle
+               : !ascii::IsAllBlank(e.artist) ? kReasonNoDisc
+                                              : kReasonNoArtist;
     return false;
   }
   const bool various = e.IsVariousArtists();
   bool allTitles = true, allArtists = true;
   for (size_t t = 0; t < count; ++t) {
-    allTitles = allTitles && !IsBlank(e.tracks[t].title);
-    allArtists = allArtists && (!various || !IsBlank(e.tracks[t].artist));
+    allTitles = allTitles && !ascii::IsAllBlank(e.tracks[t].title);
+    allArtists = allArtists && (!various || !ascii::IsAllBlank(e.tracks[t].artist));
   }
   if (!allTitles)
     s.reason = kReasonNoTrackTitle;
@@ -318,7 +310,7 @@ bool CDinfo::ValidateEntry(EntryLeniency leniency) {
 uint32_t CDinfo::CheckSubmittable() {
   EntryState& s = ctx_->entry;
   if (s.modified) {
-    const bool hasCategory = !IsBlank(s.value.category);
+    const bool hasCategory = !ascii::IsAllBlank(s.value.category);
     if (!hasCategory) s.reason = kReasonNoCategory;
     const bool valid = ValidateEntry();
     s.savePending = true;

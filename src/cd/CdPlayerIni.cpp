@@ -6,26 +6,14 @@
 #include <system_error>
 
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 
 namespace sonarium {
 namespace {
 
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool IsBlankLine(std::string_view line) { return TrimText(line).empty(); }
-
 bool StartsSection(std::string_view line) {
-  const std::string trimmed = TrimText(line);
+  const std::string_view trimmed = ascii::Trim(line);
   return !trimmed.empty() && trimmed.front() == '[';
 }
 
@@ -95,7 +83,7 @@ std::string IniSectionHeader(uint32_t mediaId) {
 }
 
 bool IsIniHeader(std::string_view line, std::string_view header) {
-  return EqualsIgnoreAsciiCase(TrimText(line), header);
+  return ascii::EqualsNoCase(ascii::Trim(line), header);
 }
 
 std::vector<std::string> FindIniSection(const std::vector<std::string>& lines,
@@ -105,7 +93,7 @@ std::vector<std::string> FindIniSection(const std::vector<std::string>& lines,
   while (i < lines.size() && !IsIniHeader(lines[i], header)) ++i;
   if (i == lines.size()) return section;
   for (++i; i < lines.size() && !StartsSection(lines[i]); ++i)
-    if (!IsBlankLine(lines[i])) section.push_back(lines[i]);
+    if (!ascii::IsAllBlank(lines[i])) section.push_back(lines[i]);
   return section;
 }
 
@@ -118,7 +106,7 @@ void RemoveIniSections(std::vector<std::string>& lines, std::string_view header)
     size_t end = i + 1;
     while (end < lines.size() && !StartsSection(lines[end])) ++end;
     size_t begin = i;
-    while (begin > 0 && IsBlankLine(lines[begin - 1])) --begin;
+    while (begin > 0 && ascii::IsAllBlank(lines[begin - 1])) --begin;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin),
                 lines.begin() + static_cast<std::ptrdiff_t>(end));
     i = begin;
@@ -130,7 +118,7 @@ int FindIniKey(const std::vector<std::string>& sectionLines, std::string_view ke
     const std::string& line = sectionLines[i];
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    if (EqualsIgnoreAsciiCase(TrimText(std::string_view(line).substr(0, equals)), key))
+    if (ascii::EqualsNoCase(ascii::Trim(std::string_view(line).substr(0, equals)), key))
       return static_cast<int>(i);
   }
   return -1;
@@ -140,7 +128,7 @@ std::string IniValue(const std::vector<std::string>& sectionLines, std::string_v
   const int index = FindIniKey(sectionLines, key);
   if (index < 0) return {};
   const std::string& line = sectionLines[static_cast<size_t>(index)];
-  return TrimText(std::string_view(line).substr(line.find('=') + 1));
+  return std::string(ascii::Trim(std::string_view(line).substr(line.find('=') + 1)));
 }
 
 std::string IniPiecedValue(const std::vector<std::string>& sectionLines,
@@ -150,17 +138,17 @@ std::string IniPiecedValue(const std::vector<std::string>& sectionLines,
   for (const std::string& line : sectionLines) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
-    const std::string key = TrimText(std::string_view(line).substr(0, equals));
+    const std::string_view key = ascii::Trim(std::string_view(line).substr(0, equals));
     if (key.size() <= prefix.size() + 1 || key[prefix.size()] != '_' ||
-        !EqualsIgnoreAsciiCase(std::string_view(key).substr(0, prefix.size()), prefix))
+        !ascii::EqualsNoCase(key.substr(0, prefix.size()), prefix))
       continue;
-    const std::string_view digits = std::string_view(key).substr(prefix.size() + 1);
+    const std::string_view digits = key.substr(prefix.size() + 1);
     if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos ||
         (digits.size() > 1 && digits[0] == '0'))
       continue;
     // The first line of a key is the one that counts, as with every other key.
     pieces.emplace(std::stoul(std::string(digits)),
-                   TrimText(std::string_view(line).substr(equals + 1)));
+                   std::string(ascii::Trim(std::string_view(line).substr(equals + 1))));
   }
   std::string joined;
   for (size_t piece = 0;; ++piece) {
@@ -168,7 +156,7 @@ std::string IniPiecedValue(const std::vector<std::string>& sectionLines,
     if (found == pieces.end() || found->second.empty()) break;
     joined += found->second;
   }
-  return TrimText(UnescapeXmcd(joined));
+  return std::string(ascii::Trim(UnescapeXmcd(joined)));
 }
 
 }  // namespace sonarium

@@ -2,12 +2,11 @@
 
 #include "cd/ServerAddress.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 namespace {
-
-bool SameHost(std::string_view a, std::string_view b) { return AsciiLowerText(a) == AsciiLowerText(b); }
 
 // A site entry the client may connect to: a valid host (with an optional port) and a safe path.
 bool IsUsableSite(const std::string& line) {
@@ -34,7 +33,7 @@ SiteList ParseSites(const std::vector<std::string>& lines, std::string_view curr
     const std::string host = GetWord(line, 1);
     sites.lines.push_back(line);
     sites.names.push_back(host + " (" + GetWord(line, 7, true) + ")");
-    currentListed = currentListed || SameHost(host, currentHost);
+    currentListed = currentListed || ascii::EqualsNoCase(host, currentHost);
   }
   if (!currentListed) {
     sites.lines.push_back(std::string(currentHost) + " 80 " + std::string(path));

@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "cd/CDinfo.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/TextCodec.h"
@@ -93,7 +94,7 @@ InetOptStruct& CddbClient::InternetOptions() {
 
 void CddbClient::SetProxyCredentials(std::string_view proxyHost, uint16_t proxyPort,
                                      ProxyCredentials credentials) {
-  const std::string host = AsciiLowerText(proxyHost);
+  const std::string host = ascii::ToLower(proxyHost);
   for (BoundCredentials& bound : credentials_)
     if (bound.host == host && bound.port == proxyPort) {
       bound.credentials = std::move(credentials);
@@ -104,7 +105,7 @@ void CddbClient::SetProxyCredentials(std::string_view proxyHost, uint16_t proxyP
 
 std::optional<ProxyCredentials> CddbClient::CredentialsFor(std::string_view host,
                                                            uint16_t port) const {
-  const std::string name = AsciiLowerText(host);
+  const std::string name = ascii::ToLower(host);
   for (const BoundCredentials& bound : credentials_)
     if (bound.host == name && bound.port == port && !bound.credentials.user.empty())
       return bound.credentials;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 namespace {
 
 bool IsUnreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
+  return ascii::IsLetter(c) || ascii::IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 void AppendPercent(std::string& out, unsigned char byte) {
@@ -146,8 +146,7 @@ std::string RedactCredentials(std::string_view request) {
     size_t end = request.find('\n', pos);
     end = end == std::string_view::npos ? request.size() : end + 1;
     const std::string_view line = request.substr(pos, end - pos);
-    if (line.size() >= kHeader.size() &&
-        AsciiLowerText(line.substr(0, kHeader.size())) == AsciiLowerText(kHeader)) {
+    if (ascii::StartsWithNoCase(line, kHeader)) {
       out += line.substr(0, kHeader.size());
       out += line.back() == '\n' ? (line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n")
                                  : "";

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/AsciiText.h"
+
 namespace sonarium {
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 void ChunkedDecoder::Fail(std::string message) {
   state_ = State::Error;
@@ -36,7 +28,7 @@ void ChunkedDecoder::Feed(std::string_view input, std::string& out) {
     const char c = input[i];
     switch (state_) {
       case State::Size: {
-        const int digit = HexValue(c);
+        const int digit = ascii::HexDigitValue(c);
         if (digit >= 0) {
           size_ = size_ * 16 + static_cast<uint64_t>(digit);
           ++digits_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
@@ -28,9 +29,9 @@ void SplitDiscTitle(std::string_view discTitle, std::string& artist, std::string
     width = 1;
   }
   if (slash != std::string_view::npos && slash >= 1) {
-    artist = TrimText(discTitle.substr(0, slash));
+    artist = ascii::Trim(discTitle.substr(0, slash));
     title = std::string(
-        text::TruncateCodePoints(TrimText(discTitle.substr(slash + width)), kTitleLength));
+        text::TruncateCodePoints(ascii::Trim(discTitle.substr(slash + width)), kTitleLength));
   } else {
     artist = title = std::string(discTitle);
   }
@@ -56,7 +57,7 @@ DiscEntry DiscEntry::FromXmcd(const std::vector<std::string>& lines, size_t trac
   // as writing would trim it.
   if (discTitle != "/") {
     SplitDiscTitle(discTitle, entry.artist, entry.title);
-    entry.title = TrimText(text::TruncateCodePoints(entry.title, kTitleLength));
+    entry.title = std::string(ascii::Trim(text::TruncateCodePoints(entry.title, kTitleLength)));
   }
   entry.year = ReadXmcdField(lines, start, "DYEAR");
   entry.genre = ReadXmcdField(lines, start, "DGENRE");

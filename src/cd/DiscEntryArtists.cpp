@@ -3,6 +3,7 @@
 
 #include "cd/DiscEntry.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
@@ -42,12 +43,13 @@ void SplitTrackTitle(DiscTrack& track, char separator, std::string& separatorUse
     at = title.rfind(separator);
     if (at == std::string::npos) return;
   }
-  const std::string left = TrimText(std::string_view(title).substr(0, at));
+  const std::string left(ascii::Trim(std::string_view(title).substr(0, at)));
   // The whole of the right part: a title may run over several continuation lines.
-  std::string right = TrimText(std::string_view(title).substr(at + 1));
+  std::string right(ascii::Trim(std::string_view(title).substr(at + 1)));
   if (separator == '(') {
     const size_t close = right.rfind(')');
-    if (close != std::string::npos && close >= 1) right = TrimText(right.substr(0, close));
+    if (close != std::string::npos && close >= 1)
+      right = std::string(ascii::Trim(std::string_view(right).substr(0, close)));
   }
   if (separator == '/') {
     track.artist = left;
@@ -70,7 +72,7 @@ TrackArtistsFound DiscEntry::FindTrackArtists(std::string& separatorUsed) {
     allSlash = allSlash && title.find('/') != std::string::npos;
     allDash = allDash && title.find('-') != std::string::npos;
     allSemicolon = allSemicolon && title.find(';') != std::string::npos;
-    const std::string trimmed = TrimText(title);
+    const std::string_view trimmed = ascii::Trim(title);
     allParenthesis = allParenthesis && title.find('(') != std::string::npos &&
                      !trimmed.empty() && trimmed.back() == ')';
     shortExtras = shortExtras && IsShortOneLiner(track.extra);

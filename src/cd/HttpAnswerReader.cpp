@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cd/ServerAddress.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium {
 namespace {
@@ -41,7 +42,7 @@ bool ParseLength(std::string_view text, uint64_t& value) {
 }
 
 bool EndsWithChunked(std::string_view value) {
-  const std::string lower = AsciiLowerText(value);
+  const std::string lower = ascii::ToLower(value);
   const size_t comma = lower.rfind(',');
   const std::string_view last =
       TrimLine(comma == std::string::npos ? std::string_view(lower)
@@ -53,7 +54,7 @@ bool EndsWithChunked(std::string_view value) {
 
 int ParseStatusCode(std::string_view text) {
   std::string_view taken = text.substr(0, 4);
-  if (AsciiLowerText(taken) == "http") {
+  if (ascii::EqualsNoCase(taken, "http")) {
     const size_t blank = text.find(' ');
     if (blank != std::string_view::npos && blank < 12) taken = text.substr(blank + 1, 4);
   }
@@ -123,7 +124,7 @@ void HttpAnswerReader::ParseHeaderFields() {
         std::string_view(headers_).substr(start, pos == std::string::npos ? std::string::npos : pos - start);
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string name = AsciiLowerText(TrimLine(line.substr(0, colon)));
+    const std::string name = ascii::ToLower(TrimLine(line.substr(0, colon)));
     const std::string_view value = TrimLine(line.substr(colon + 1));
     if (name == "content-length") {
       uint64_t length = 0;
@@ -220,11 +221,11 @@ HttpAnswerReader::Outcome HttpAnswerReader::EndOfStream() {
 }
 
 bool HttpAnswerReader::HasVia() const {
-  return AsciiLowerText(headers_).find("\nvia:") != std::string::npos;
+  return ascii::ToLower(headers_).find("\nvia:") != std::string::npos;
 }
 
 std::string HttpAnswerReader::ViaText() const {
-  const size_t at = AsciiLowerText(headers_).find("\nvia:");
+  const size_t at = ascii::ToLower(headers_).find("\nvia:");
   if (at == std::string::npos) return {};
   const size_t start = at + 5;
   const size_t end = headers_.find('\n', start);
@@ -234,7 +235,7 @@ std::string HttpAnswerReader::ViaText() const {
 std::string HttpAnswerReader::ProxyRealm() const {
   static constexpr std::string_view kMarker = "proxy-authenticate:basicrealm=";
   std::string compact;
-  for (char c : AsciiLowerText(headers_))
+  for (char c : ascii::ToLower(headers_))
     if (c != ' ' && c != '\t') compact += c;
   const size_t at = compact.find(kMarker);
   if (at == std::string::npos) return {};

@@ -11,6 +11,7 @@
 
 #include "cd/ProxyUrl.h"
 #include "cd/ServerAddress.h"
+#include "platform/AsciiText.h"
 #include "platform/TraceLogger.h"
 
 namespace sonarium {
@@ -65,11 +66,11 @@ std::optional<ProxyCredentials> RefreshProxy(InetOptStruct& options,
 }
 
 bool NoProxyMatches(std::string_view list, std::string_view host) {
-  const std::string name = AsciiLowerText(host);
+  const std::string name = ascii::ToLower(host);
   size_t pos = 0;
   while (pos < list.size()) {
     const size_t end = std::min(list.find_first_of(", \t", pos), list.size());
-    std::string entry = AsciiLowerText(list.substr(pos, end - pos));
+    std::string entry = ascii::ToLower(list.substr(pos, end - pos));
     pos = end + 1;
     if (entry.empty()) continue;
     if (entry == "*") return true;

@@ -1,16 +1,10 @@
 #include "cd/ProxyUrl.h"
 
 #include "cd/ServerAddress.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<ProxyUrl> Refuse(std::string* error, std::string message) {
   if (error != nullptr) *error = std::move(message);
@@ -24,8 +18,8 @@ std::string PercentDecode(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = HexDigit(text[i + 1]);
-      const int low = HexDigit(text[i + 2]);
+      const int high = ascii::HexDigitValue(text[i + 1]);
+      const int low = ascii::HexDigitValue(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;
@@ -38,12 +32,11 @@ std::string PercentDecode(std::string_view text) {
 }
 
 std::optional<ProxyUrl> ParseProxyUrl(std::string_view text, std::string* error) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  text = ascii::TrimSpacesAndTabs(text);
   if (text.empty()) return Refuse(error, "the proxy setting is empty");
   const size_t schemeEnd = text.find("://");
   if (schemeEnd != std::string_view::npos) {
-    const std::string scheme = AsciiLowerText(text.substr(0, schemeEnd));
+    const std::string scheme = ascii::ToLower(text.substr(0, schemeEnd));
     if (scheme != "http")
       return Refuse(error, "proxies of the kind \"" + scheme + "\" are not supported");
     text.remove_prefix(schemeEnd + 3);
@@ -65,7 +58,7 @@ std::optional<ProxyUrl> ParseProxyUrl(std::string_view text, std::string* error)
   if (!address)
     return Refuse(error, "\"" + std::string(hostPort) +
                              "\" is not a proxy host with a port from 1 to 65535");
-  url.host = AsciiLowerText(address->host);
+  url.host = ascii::ToLower(address->host);
   url.port = address->port;
   return url;
 }

@@ -2,24 +2,19 @@
 
 #include <arpa/inet.h>
 
+#include "platform/AsciiText.h"
+
 namespace sonarium {
 namespace {
 
 bool IsHostChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.';
+  return ascii::IsLetter(c) || ascii::IsDigit(c) || c == '-' || c == '_' || c == '.';
 }
 
 bool IsIpv6Literal(std::string_view text) {
   if (text.empty() || text.size() > 45) return false;
   in6_addr address{};
   return ::inet_pton(AF_INET6, std::string(text).c_str(), &address) == 1;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ bool IsValidHostName(std::string_view host) {
 }
 
 std::optional<ServerAddress> ParseServerAddress(std::string_view text, uint16_t defaultPort) {
-  text = TrimBlanks(text);
+  text = ascii::TrimSpacesAndTabs(text);
   ServerAddress address;
   address.port = defaultPort;
   std::string_view portText;
@@ -109,15 +104,9 @@ bool IsSafeScriptPath(std::string_view path) {
   return true;
 }
 
-std::string AsciiLowerText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool IsLevel4Host(std::string_view address, std::string_view suffix) {
-  return !suffix.empty() && AsciiLowerText(address).find(AsciiLowerText(suffix)) != std::string::npos;
+  return !suffix.empty() &&
+         ascii::ToLower(address).find(ascii::ToLower(suffix)) != std::string::npos;
 }
 
 }  // namespace sonarium

@@ -32,9 +32,6 @@ std::string HostAndPort(const ServerAddress& address);
 // only, and no '?', '#' or '%' (a server's site list must not smuggle a query into our requests).
 bool IsSafeScriptPath(std::string_view path);
 
-// Lower-case ASCII.
-std::string AsciiLowerText(std::string_view text);
-
 // The hosts of one commercial CD database speak CDDB protocol level 4, not 5; their names hold
 // this text.
 inline constexpr std::string_view kLevel4DomainSuffix = "cddb.com";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/AsciiText.h"
+
 namespace sonarium {
 namespace {
 
@@ -15,14 +17,6 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 bool IsCutBarrier(char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\\' || c == ' '; }
 
 }  // namespace
-
-std::string TrimText(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::string EscapeXmcd(std::string_view text) {
   std::string out;
@@ -71,7 +65,7 @@ std::string UnescapeXmcd(std::string_view text) {
 }
 
 std::vector<std::string> XmcdPieces(std::string_view value) {
-  const std::string trimmed = TrimText(value);
+  const std::string_view trimmed = ascii::Trim(value);
   std::vector<size_t> starts;  // byte offset of every character
   for (size_t i = 0; i < trimmed.size(); ++i)
     if (i == 0 || !IsContinuationByte(trimmed[i])) starts.push_back(i);
@@ -127,16 +121,16 @@ std::string ReadXmcdField(const std::vector<std::string>& lines, size_t start,
       break;
     }
   }
-  return TrimText(UnescapeXmcd(raw));
+  return std::string(ascii::Trim(UnescapeXmcd(raw)));
 }
 
 std::string GetWord(std::string_view line, int n, bool toEnd) {
-  std::string text = TrimText(line);
+  std::string text(ascii::Trim(line));
   for (int k = 1; k < n; ++k) {
     size_t end = text.find(' ');
     if (end == std::string::npos) end = text.find('\t');
     if (end == std::string::npos) break;
-    text = TrimText(std::string_view(text).substr(end));
+    text = ascii::Trim(std::string_view(text).substr(end));
   }
   if (toEnd) return text;
   const size_t blank = text.find(' ');
@@ -146,11 +140,11 @@ std::string GetWord(std::string_view line, int n, bool toEnd) {
 int64_t LeadingNumber(std::string_view text) {
   constexpr int64_t kLimit = 1'000'000'000'000'000'000;
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  while (i < text.size() && ascii::IsSpaceOrTab(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+  for (; i < text.size() && ascii::IsDigit(text[i]); ++i)
     value = value >= kLimit / 10 ? kLimit : value * 10 + (text[i] - '0');
   return negative ? -value : value;
 }

@@ -11,9 +11,6 @@
 
 namespace sonarium {
 
-// Removes every character up to and including the blank from both ends.
-std::string TrimText(std::string_view text);
-
 // Backslash, tab and line break as the two-character escapes. A line break is CR LF, a lone LF
 // or a lone CR.
 std::string EscapeXmcd(std::string_view text);

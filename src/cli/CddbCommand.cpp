@@ -14,6 +14,7 @@
 #include "cd/SimulatedCdBackend.h"
 #include "cd/XmcdText.h"
 #include "cli/DiscCommands.h"
+#include "platform/AsciiText.h"
 #include "platform/Prompts.h"
 #include "platform/TickClock.h"
 
@@ -46,7 +47,7 @@ bool IsUsableEmail(const std::string& email) {
 bool IsHexDiscId(const std::string& text) {
   if (text.empty() || text.size() > 8) return false;
   for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    if (ascii::HexDigitValue(c) < 0) return false;
   return true;
 }
 
@@ -71,7 +72,7 @@ std::optional<std::string> ParseArguments(const Args& args, CddbArguments& parse
       if (!parsed.proxy || parsed.proxy->port == 0)
         return "--proxy needs HOST:PORT with a port from 1 to 65535";
     } else if (args[i] == "--email") {
-      parsed.email = TrimText(value);
+      parsed.email = ascii::Trim(value);
       if (!IsUsableEmail(parsed.email)) return "'" + value + "' is not a usable e-mail address";
     } else {
       return "unknown option '" + args[i] + "'";
@@ -182,7 +183,7 @@ int RunCddb(const Args& args) {
       return kExitFailure;
     }
   } else if (parsed.command == "read") {
-    info.SetMatches({parsed.category + " " + AsciiLowerText(parsed.discId)}, {""});
+    info.SetMatches({parsed.category + " " + ascii::ToLower(parsed.discId)}, {""});
     info.SelectMatch(0);
   }
 

@@ -11,6 +11,7 @@
 #include "cd/CDinfo.h"
 #include "cd/SimulatedCdBackend.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
 #include "platform/TickClock.h"
@@ -64,7 +65,7 @@ CdToc TocOfEntry(const std::vector<std::string>& lines) {
       if (StartsWith(line, "DISCID=")) break;
       continue;
     }
-    const std::string comment = TrimText(std::string_view(line).substr(1));
+    const std::string comment(ascii::Trim(std::string_view(line).substr(1)));
     if (comment.find("Track frame offsets") != std::string::npos) {
       inOffsets = true;
     } else if (inOffsets && !comment.empty() && comment[0] >= '0' && comment[0] <= '9' &&

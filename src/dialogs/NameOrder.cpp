@@ -6,20 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 namespace {
 
 constexpr size_t kMaxRestChars = 1000;
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A word begins with an upper-case letter when upper-casing leaves its first character as it is
 // and lower-casing changes it (so digits, marks and title-case letters do not count).
@@ -38,8 +31,8 @@ size_t Chars(std::string_view text) { return text::CodePointCount(text); }
 
 NameOrderEdit ToggleNameOrder(std::string_view original, size_t caret) {
   size_t leading = 0;  // blanks are single bytes, so bytes and characters agree here
-  while (leading < original.size() && IsBlank(original[leading])) ++leading;
-  const std::string_view text = Trim(original);
+  while (leading < original.size() && ascii::IsBlank(original[leading])) ++leading;
+  const std::string_view text = ascii::Trim(original);
   caret = caret > leading ? caret - leading : 0;
 
   // The name part: the leading capitalised words; the tail: everything from the first other word.
@@ -50,7 +43,7 @@ NameOrderEdit ToggleNameOrder(std::string_view original, size_t caret) {
     if (end == std::string_view::npos) end = text.size();
     words.push_back(text.substr(pos, end - pos));
     pos = end;
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && ascii::IsBlank(text[pos])) ++pos;
   }
   const std::string_view tail = text.substr(pos);
   std::string name;
@@ -72,9 +65,9 @@ NameOrderEdit ToggleNameOrder(std::string_view original, size_t caret) {
   }
 
   const size_t firstBlank = name.find(' ');
-  std::string first(Trim(std::string_view(name).substr(0, firstBlank)));
-  std::string rest(
-      text::TruncateCodePoints(Trim(std::string_view(name).substr(firstBlank + 1)), kMaxRestChars));
+  std::string first(ascii::Trim(std::string_view(name).substr(0, firstBlank)));
+  std::string rest(text::TruncateCodePoints(
+      ascii::Trim(std::string_view(name).substr(firstBlank + 1)), kMaxRestChars));
   const size_t firstChars = Chars(first);
   const size_t comma = name.find(", ");
   if (comma == std::string::npos) rest += ',';

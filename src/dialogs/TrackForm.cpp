@@ -7,6 +7,7 @@
 #include "dialogs/YearKeys.h"
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/Beeper.h"
 #include "platform/Prompts.h"
 #include "platform/TextCodec.h"
@@ -305,8 +306,7 @@ void TrackForm::Validate() {
   for (TrackField field : {TrackField::Title, TrackField::Subtitle, TrackField::Artist,
                            TrackField::Composer, TrackField::Category, TrackField::FileName}) {
     std::string& text = MutableText(field);
-    if (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
-      text = TrimLeadingBlanks(text);
+    if (!text.empty() && ascii::IsBlank(text.front())) text = TrimLeadingBlanks(text);
   }
   failing_.reset();
   for (TrackField field : {TrackField::Title, TrackField::Artist, TrackField::Category}) {

@@ -8,6 +8,7 @@
 #include "dialogs/YearKeys.h"
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/Collation.h"
 #include "platform/Prompts.h"
 #include "platform/TextCodec.h"
@@ -47,17 +48,6 @@ constexpr std::string_view kLegacyReminder =
     "To keep this volume associated with its corresponding folder or physical CD medium, be sure "
     "to save your library as a .RLF file.";
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The key by which pools tell texts apart (letter case does not count).
 std::string Folded(std::string_view text) {
   std::string folded;
@@ -68,7 +58,7 @@ std::string Folded(std::string_view text) {
 bool SameText(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }
 
 // A field fails when it is empty: its first character is not greater than a blank.
-bool Missing(const std::string& text) { return text.empty() || IsBlank(text.front()); }
+bool Missing(const std::string& text) { return text.empty() || ascii::IsBlank(text.front()); }
 
 // The memo shows the notes one line per line, with the platform's line breaks.
 std::string MemoOf(std::string_view oneLine) {
@@ -106,7 +96,7 @@ std::string RequiresData(const std::string& label) {
 // The part of a disc track's title before its first ':' (for comparing with the next track).
 std::string HeadBeforeColon(std::string_view title) {
   const size_t colon = title.find(':');
-  return Trim(colon == std::string_view::npos ? title : title.substr(0, colon));
+  return std::string(ascii::Trim(colon == std::string_view::npos ? title : title.substr(0, colon)));
 }
 
 }  // namespace
@@ -340,13 +330,13 @@ void VolumeForm::Validate() {
 std::optional<std::string> VolumeForm::CheckIndexText(LibraryDB& library, std::string_view text,
                                                        std::string_view mediaFormat) {
   const size_t chars = text::CodePointCount(text);
-  bool wellFormed = chars >= 3 && chars <= 8 && text.size() == chars && IsAsciiLetter(text[0]) &&
-                    IsAsciiLetter(text[1]);
+  bool wellFormed = chars >= 3 && chars <= 8 && text.size() == chars && ascii::IsLetter(text[0]) &&
+                    ascii::IsLetter(text[1]);
   if (wellFormed) {
     const std::string_view number = text.substr(2);
     const size_t point = number.find('.');
     for (size_t i = 0; i < number.size() && wellFormed; ++i)
-      wellFormed = IsDigit(number[i]) || i == point;
+      wellFormed = ascii::IsDigit(number[i]) || i == point;
     if (point != std::string_view::npos && number.size() - point - 1 > 1) wellFormed = false;
   }
   if (!wellFormed) return std::string(kIndexFormatMessage);
@@ -414,8 +404,8 @@ void VolumeForm::Preselect() {
     index_ = prefix + FormatVolumeIndexNumber(given->location);
     return;
   }
-  if (!preselect_ || prefix.size() != 2 || !IsAsciiLetter(prefix[0]) ||
-      !IsAsciiLetter(prefix[1]) || locations_.empty())
+  if (!preselect_ || prefix.size() != 2 || !ascii::IsLetter(prefix[0]) ||
+      !ascii::IsLetter(prefix[1]) || locations_.empty())
     return;
   const FreeLocation* pick = &locations_.front();
   if (hasLocation) {
@@ -635,12 +625,12 @@ void VolumeForm::AddDiscTracks(uint32_t volume, const std::string& category, uin
       record.subtitle.clear();
     } else {
       record.title = title;
-      const std::string head = Trim(std::string_view(title).substr(0, colon));
+      const std::string head(ascii::Trim(std::string_view(title).substr(0, colon)));
       if (colon != 0 && !head.empty() &&
           (head == previousTitle || head == HeadBeforeColon(disc.TrackTitle(k + 1)))) {
         record.title = head;
         record.subtitle = std::string(text::TruncateCodePoints(
-            Trim(std::string_view(title).substr(colon + 2)), kMaxSubtitleChars));
+            ascii::Trim(std::string_view(title).substr(colon + 2)), kMaxSubtitleChars));
       }
     }
     previousTitle = record.title;

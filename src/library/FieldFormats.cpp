@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool IsTimeSeparator(char c) { return c == ':' || c == ';' || c == '.' || c == ','; }
 
 uint16_t ClampRange(int64_t value) {
   return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, kOpenRangeEnd));
-}
-
-int32_t ClampInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // Everything after the first n characters.
@@ -65,14 +58,14 @@ char TrackSuffixLetter(uint32_t code) {
 
 int32_t ParseNumber(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && ascii::IsWhiteSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;  // enough to reach INT32_MIN
   int64_t value = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i)
+  for (; i < text.size() && ascii::IsDigit(text[i]); ++i)
     value = std::min(value * 10 + (text[i] - '0'), kLimit);
-  return ClampInt32(negative ? -value : value);
+  return ascii::ClampTo<int32_t>(negative ? -value : value);
 }
 
 int32_t ParseTime(std::string_view text, int32_t base) {
@@ -94,14 +87,14 @@ int32_t ParseTime(std::string_view text, int32_t base) {
     }
     int64_t part = 0;
     for (; i < time.size() && !IsTimeSeparator(time[i]); ++i, ++digits) {
-      if (!IsDigit(time[i])) return -1;
+      if (!ascii::IsDigit(time[i])) return -1;
       part = std::min<int64_t>(part * 10 + (time[i] - '0'), 1'000'000'000'000);
     }
     value = std::min<int64_t>(value * 60 + part, 1'000'000'000'000);
     ++parts;
   }
   if (parts == 0 || parts > 3 || digits + parts - 1 != time.size()) return -1;
-  return ClampInt32(value + base);
+  return ascii::ClampTo<int32_t>(value + base);
 }
 
 std::string FormatDuration(uint32_t end, uint32_t start, int minWidth) {
@@ -154,7 +147,7 @@ uint32_t ParseTrackIndex(std::string_view text) {
   while (start < text.size() && static_cast<unsigned char>(text[start]) < 33) ++start;
   text = text.substr(start);
   size_t run = 0;
-  while (run < text.size() && (IsDigit(text[run]) || text[run] == 'A' || text[run] == 'a' ||
+  while (run < text.size() && (ascii::IsDigit(text[run]) || text[run] == 'A' || text[run] == 'a' ||
                                text[run] == 'B' || text[run] == 'b'))
     ++run;
   if (run == 0) return 0;
@@ -235,10 +228,10 @@ bool ParseYearRange(std::string_view text, uint16_t& from, uint16_t& to) {
     return text.substr(start, i - start);
   };
   // Scanning stops at the first run that is missing.
-  const std::string_view first = run(IsDigit);
+  const std::string_view first = run(ascii::IsDigit);
   const std::string_view separator =
       first.empty() ? std::string_view() : run([](char c) { return c == '-' || c == ' ' || c == '\t'; });
-  std::string_view second = separator.empty() ? std::string_view() : run(IsDigit);
+  std::string_view second = separator.empty() ? std::string_view() : run(ascii::IsDigit);
   if (separator.empty())
     second = first;
   else if (second.empty())

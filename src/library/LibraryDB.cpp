@@ -2,13 +2,13 @@
 #include "library/LibraryDB.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <sys/stat.h>
 
 #include "library/LDBhelper.h"
 #include "library/LibraryFileFormat.h"
 #include "library/LibraryFileSupport.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Collation.h"
 #include "platform/Progress.h"
@@ -33,14 +33,6 @@ constexpr PoolSpec kPoolSpecs[kPoolCount] = {
     {"Path Codes", 1000},    {"", 100},              {"", 100},
     {"", 100},
 };
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  const std::string_view tail = text.substr(text.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(tail[i])) != suffix[i]) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -103,8 +95,8 @@ void LibraryDB::Reset() {
 LibraryFileKind LibraryDB::FileKind(std::string_view fileName) {
   if (fileName.empty()) return LibraryFileKind::None;
   if (fileName.size() < 4) return LibraryFileKind::Text;
-  if (EndsWithNoCase(fileName, ".RLF")) return LibraryFileKind::Native;
-  if (EndsWithNoCase(fileName, ".LDB")) return LibraryFileKind::Legacy;
+  if (ascii::EndsWithNoCase(fileName, ".RLF")) return LibraryFileKind::Native;
+  if (ascii::EndsWithNoCase(fileName, ".LDB")) return LibraryFileKind::Legacy;
   return LibraryFileKind::Text;
 }
 

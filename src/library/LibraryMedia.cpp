@@ -6,24 +6,13 @@
 #include "library/FieldFormats.h"
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool HasPrefix(const std::string& slot) { return text::CodePointCount(slot) >= 2; }
-
-// The plain ASCII rule: bytes compared after upper-casing 'a'..'z'.
-bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 constexpr uint32_t kLocationCodes = 100000;  // codes 0..99999 (numbers 0..9999 with a digit)
 
@@ -46,9 +35,9 @@ std::string LibraryDB::IndexPrefix(uint32_t position) {
   std::set<std::string> taken;
   for (uint32_t p = 1; p <= count; ++p) {
     std::string& other = h_->PrefixOf(formats.RefAt(p));
-    if (other.size() >= 2 && IsAsciiLetter(other[0]) && IsAsciiLetter(other[1])) {
-      other[0] = AsciiUpper(other[0]);
-      other[1] = AsciiUpper(other[1]);
+    if (other.size() >= 2 && ascii::IsLetter(other[0]) && ascii::IsLetter(other[1])) {
+      other[0] = ascii::ToUpper(other[0]);
+      other[1] = ascii::ToUpper(other[1]);
       taken.insert(other.substr(0, 2));
     }
   }
@@ -70,8 +59,8 @@ void LibraryDB::SetIndexPrefix(uint32_t position, std::string_view text) {
 bool LibraryDB::PrefixFree(std::string_view mediaFormatName, std::string_view prefix) {
   StringList& formats = MediaFormats();
   for (uint32_t p = formats.Count(); p >= 1; --p) {
-    if (!EqualAsciiNoCase(IndexPrefix(p), prefix)) continue;
-    return EqualAsciiNoCase(formats.Text(p), mediaFormatName);
+    if (!ascii::EqualsNoCase(IndexPrefix(p), prefix)) continue;
+    return ascii::EqualsNoCase(formats.Text(p), mediaFormatName);
   }
   return true;
 }

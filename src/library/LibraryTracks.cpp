@@ -7,12 +7,11 @@
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
 #include "library/TrackSignature.h"
+#include "platform/AsciiText.h"
 #include "platform/TraceLogger.h"
 
 namespace sonarium {
 namespace {
-
-uint16_t ClampU16(uint32_t value) { return static_cast<uint16_t>(std::min<uint32_t>(value, 65535)); }
 
 // Marks the group time of every track of the volume with the title as not computed.
 void ForgetGroupTimes(DVrec* v, TextRef title) {
@@ -44,10 +43,10 @@ static void FillTrack(LibraryDB& db, DTrec& t, const sTrackRec& record) {
   t.category = db.AddCategory(record.category, false);
   t.notes = db.AddTrackNotes(record.notes);
   t.index = record.index;
-  t.time = ClampU16(record.time);
-  t.year = ClampU16(record.year);
-  t.leadIn = ClampU16(record.leadIn);
-  t.bpm = ClampU16(record.bpm);
+  t.time = ascii::ClampTo<uint16_t>(record.time);
+  t.year = ascii::ClampTo<uint16_t>(record.year);
+  t.leadIn = ascii::ClampTo<uint16_t>(record.leadIn);
+  t.bpm = ascii::ClampTo<uint16_t>(record.bpm);
   t.groupTime = kGroupTimeNotComputed;
   t.signature = 0;
 }

@@ -5,13 +5,9 @@
 
 #include "library/LDBhelper.h"
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium {
-namespace {
-
-uint16_t ClampU16(uint32_t value) { return static_cast<uint16_t>(std::min<uint32_t>(value, 65535)); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The volume table
@@ -129,7 +125,7 @@ uint32_t LibraryDB::AddVolume(const sVolumeRec& record) {
   v->mediaFormat = AddMediaFormat(record.mediaFormat);
   v->category = AddCategory(record.category, true);
   h.HoldVolumeTexts(*v);
-  v->year = ClampU16(record.year);
+  v->year = ascii::ClampTo<uint16_t>(record.year);
   v->location = record.location;
   v->discId = record.discId;
   v->mediaId = record.mediaId;
@@ -170,7 +166,7 @@ void LibraryDB::ModifyVolume(uint32_t volumeNumber, const sVolumeRec& record) {
     h.HoldVolumeCategory(v->category);
     v->categoryTrack = nullptr;
   }
-  v->year = ClampU16(record.year);
+  v->year = ascii::ClampTo<uint16_t>(record.year);
   v->location = record.location;
   v->discId = record.discId;
   v->mediaId = record.mediaId;

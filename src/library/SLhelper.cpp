@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/AsciiText.h"
 #include "platform/Collation.h"
 
 namespace sonarium {
@@ -142,8 +143,8 @@ bool SLhelper::FoldsTo(std::string_view stored, std::string_view folded) {
     }
     // In either collation mode an ASCII byte folds by case alone; compare both candidates.
     const unsigned char f = static_cast<unsigned char>(folded[i]);
-    const unsigned char lower = (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    const unsigned char upper = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    const auto lower = static_cast<unsigned char>(ascii::ToLower(static_cast<char>(c)));
+    const auto upper = static_cast<unsigned char>(ascii::ToUpper(static_cast<char>(c)));
     if (f != lower && f != upper) return false;
   }
   // A folded text never holds the other case of an ASCII letter, so matching either case is

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/SLhelper.h"
+#include "platform/AsciiText.h"
 #include "platform/Collation.h"
 #include "platform/TextCodec.h"
 
@@ -43,8 +44,7 @@ void CleanPoolTextInto(std::string_view raw, bool loadMode, std::string& out) {
   }
   // The trailing run of blanks and control bytes is cut, or kept as '_' in load mode so the text
   // keeps its length; control bytes elsewhere are dropped, or kept as '_' in load mode.
-  size_t end = raw.size();
-  while (end > 0 && static_cast<unsigned char>(raw[end - 1]) <= 0x20) --end;
+  const size_t end = ascii::TrimRight(raw).size();
   out.assign(raw.data(), end);
   if (!HasControlByte(raw.substr(0, end))) {
     if (loadMode) out.append(raw.size() - end, '_');

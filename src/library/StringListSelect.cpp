@@ -6,6 +6,7 @@
 
 #include "library/SLhelper.h"
 #include "library/StringList.h"
+#include "platform/AsciiText.h"
 #include "platform/Collation.h"
 #include "platform/TextCodec.h"
 
@@ -74,12 +75,6 @@ bool Matches(std::string_view text, const Pattern& p) {
     from = at + seg.size();
   }
   return true;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -160,7 +155,7 @@ void StringList::ApplyFilterExpression(std::string_view expression, uint32_t set
     bool negate = false;
     MatchMode mode = MatchMode::Or;
     for (;;) {
-      working = TrimBlanks(working);
+      working = ascii::TrimSpacesAndTabs(working);
       if (working.starts_with("^")) {
         negate = !negate;
         working.remove_prefix(1);
@@ -185,7 +180,7 @@ void StringList::ApplyFilterExpression(std::string_view expression, uint32_t set
       term = working.substr(0, end);
       working.remove_prefix(end);
     }
-    MatchPattern(TrimBlanks(term), set, negate, mode);
+    MatchPattern(ascii::TrimSpacesAndTabs(term), set, negate, mode);
     first = false;
   } while (!working.empty());
 }

@@ -12,6 +12,7 @@
 #include "library/TextFile.h"
 #include "library/TextSections.h"
 #include "library/TrackImporter.h"
+#include "platform/AsciiText.h"
 #include "platform/Collation.h"
 #include "platform/Progress.h"
 #include "platform/TraceLogger.h"
@@ -41,12 +42,8 @@ uint32_t ParseHex(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else break;
+    const int digit = ascii::HexDigitValue(text[i]);
+    if (digit < 0) break;
     value = std::min<uint64_t>(value * 16 + static_cast<uint64_t>(digit), UINT32_MAX);
   }
   return static_cast<uint32_t>(value);
@@ -82,7 +79,7 @@ class NumberedTexts {
     }
     for (const TextEntry& e : section->entries) {
       uint64_t number;
-      if (e.key.size() < 2 || (e.key[0] != letter && e.key[0] != letter + 32)) continue;
+      if (e.key.size() < 2 || ascii::ToUpper(e.key[0]) != letter) continue;
       if (!ParseDigits(std::string_view(e.key).substr(1), number)) continue;
       if (number >= first && number < first + count) texts_[number] = &e.value;
     }
@@ -240,7 +237,7 @@ class TextImport {
       r.location = ParseVolumeIndex(location);
       const std::string* format = nullptr;
       for (const TextEntry& e : media_->entries)
-        if (EqualNoCase(e.key, prefix)) {
+        if (ascii::EqualsNoCase(e.key, prefix)) {
           format = &e.value;
           break;
         }
@@ -263,8 +260,8 @@ class TextImport {
   // A prefix of the file is taken only when it is two ASCII letters that no other format holds;
   // otherwise the format keeps its own, or IndexPrefix assigns one.
   std::string AcceptedPrefix(const std::string& format, const std::string& prefix) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    const bool letters = prefix.size() == 2 && letter(prefix[0]) && letter(prefix[1]);
+    const bool letters =
+        prefix.size() == 2 && ascii::IsLetter(prefix[0]) && ascii::IsLetter(prefix[1]);
     if (letters && library_.PrefixFree(format, prefix)) return prefix;
     const uint32_t position = library_.MediaFormats().Find(format);
     return position != 0 ? library_.StoredPrefix(position) : std::string();

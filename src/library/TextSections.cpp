@@ -3,21 +3,6 @@
 #include <cstring>
 
 namespace sonarium {
-namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-
 
 TextSectionReader::TextSectionReader(std::string_view bytes, const text::CodePage& page)
     : bytes_(bytes), decoder_(page) {}
@@ -34,7 +19,7 @@ bool TextSectionReader::NextLine(std::string_view& line) {
       length = static_cast<size_t>(static_cast<const char*>(cr) - start);
     offset_ += length + (length < left ? 1 : 0);
     // Blanks and control characters at the end go; control characters elsewhere are dropped.
-    while (length > 0 && static_cast<unsigned char>(start[length - 1]) <= 0x20) --length;
+    length = ascii::TrimRight(std::string_view(start, length)).size();
     if (length < 3) continue;
     bool control = false, ascii = true;
     for (size_t i = 0; i < length; ++i) {
@@ -109,7 +94,7 @@ bool TextSectionReader::NextEntry(EntryView& entry) {
       hasPendingHeader_ = true;
       return false;
     }
-    if (!IsAsciiLetter(line_[0])) continue;
+    if (!ascii::IsLetter(line_[0])) continue;
     const size_t eq = line_.find('=');
     if (eq == std::string_view::npos) continue;
     entry.key = line_.substr(0, eq);

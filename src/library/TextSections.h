@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/LibraryFileSupport.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
@@ -29,13 +30,11 @@ struct TextSection {
   std::vector<TextEntry> entries;
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b);
-
 // The value of the first entry with the key (ASCII letter case ignored); null when there is none.
 template <typename Entry>
 const Entry* FindEntry(const std::vector<Entry>& entries, std::string_view key) {
   for (const Entry& e : entries)
-    if (EqualNoCase(e.key, key)) return &e;
+    if (ascii::EqualsNoCase(e.key, key)) return &e;
   return nullptr;
 }
 

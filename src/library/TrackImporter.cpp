@@ -4,13 +4,9 @@
 
 #include "library/LDBhelper.h"
 #include "library/LibraryFileSupport.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium {
-namespace {
-
-uint16_t ClampU16(uint32_t value) { return static_cast<uint16_t>(std::min<uint32_t>(value, 65535)); }
-
-}  // namespace
 
 DTrec* TrackImporter::Add(uint32_t volumeId, const ImportedTrackTexts& texts, uint32_t index,
                           uint32_t time, uint32_t year, uint32_t leadIn, uint32_t bpm) {
@@ -32,10 +28,10 @@ DTrec* TrackImporter::Add(uint32_t volumeId, const ImportedTrackTexts& texts, ui
   values.category = categories_.Get(texts.category, [&](std::string_view t) { return db.AddCategory(t, false); });
   values.notes = db.AddTrackNotes(texts.notes);
   values.index = index;
-  values.time = ClampU16(time);
-  values.year = ClampU16(year);
-  values.leadIn = ClampU16(leadIn);
-  values.bpm = ClampU16(bpm);
+  values.time = ascii::ClampTo<uint16_t>(time);
+  values.year = ascii::ClampTo<uint16_t>(year);
+  values.leadIn = ascii::ClampTo<uint16_t>(leadIn);
+  values.bpm = ascii::ClampTo<uint16_t>(bpm);
   if (values.subtitle) {
     for (DTrec* t = v->firstTrack; t != nullptr; t = t->nextInVolume)
       if (t->title == values.title) t->groupTime = kGroupTimeNotComputed;

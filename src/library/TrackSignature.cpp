@@ -4,6 +4,8 @@
 #include <unicode/utf8.h>
 #include <zlib.h>
 
+#include "platform/AsciiText.h"
+
 namespace sonarium {
 namespace {
 
@@ -34,7 +36,7 @@ std::string SignatureUpper(std::string_view utf8, const text::CodePage& page) {
       continue;
     }
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+      out.push_back(ascii::ToUpper(static_cast<char>(c)));
       continue;
     }
     const std::string upper = EncodeCodePoint(u_toupper(c));

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/AsciiText.h"
+
 namespace sonarium {
 namespace {
 
@@ -79,7 +81,7 @@ size_t LowerAsciiRun(const uint8_t* s, char* dest, size_t n) {
     w |= upper >> 2;
     std::memcpy(dest + i, &w, 8);
   }
-  for (; i < n && s[i] < 0x80; ++i) dest[i] = static_cast<char>(s[i] >= 'A' && s[i] <= 'Z' ? s[i] + 32 : s[i]);
+  for (; i < n && s[i] < 0x80; ++i) dest[i] = ascii::ToLower(static_cast<char>(s[i]));
   return i;
 }
 
@@ -147,10 +149,7 @@ std::string Collation::Locale() { return State().locale; }
 void Collation::Fold(std::string_view text, std::string& out) {
   if (State().mode == CollationMode::Ascii) {
     out.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      out[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    }
+    for (size_t i = 0; i < text.size(); ++i) out[i] = ascii::ToUpper(text[i]);
     return;
   }
   FoldUnicode(text, out);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/AsciiText.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistFile.h"
 #include "platform/Paths.h"
@@ -20,8 +21,6 @@ std::string WithDefaultExtension(std::string path) {
   if (fs::path(path).extension().empty()) path += ".snp";
   return path;
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // "10 of the 13 entries in mix.snp were left out: ..."
 std::string LeftOutText(uint32_t leftOut, uint32_t entries, const std::string& fileName) {
@@ -50,9 +49,8 @@ void PlaylistSession::EditHeading(std::string_view text) {
 }
 
 void PlaylistSession::FinishHeadingEdit() {
-  const auto first = std::find_if_not(heading_.begin(), heading_.end(), IsBlank);
-  const auto last = std::find_if_not(heading_.rbegin(), heading_.rend(), IsBlank).base();
-  heading_ = first < last ? std::string(first, last) : std::string(kDefaultPlaylistTitle);
+  const std::string_view kept = ascii::TrimSpacesAndTabs(heading_);
+  heading_ = std::string(kept.empty() ? kDefaultPlaylistTitle : kept);
 }
 
 std::string PlaylistSession::StatusText() const {

@@ -4,29 +4,21 @@
 
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium {
 namespace {
 
 constexpr uint64_t kLow32 = 0xFFFFFFFFu;
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The unsigned base-16 number at the start of the text, saturating at FFFFFFFF as the 32-bit
 // conversion of the Windows program did.
 uint32_t ReadHex(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && ascii::IsWhiteSpace(text[i])) ++i;
   uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    const int digit = HexDigit(text[i]);
+    const int digit = ascii::HexDigitValue(text[i]);
     if (digit < 0) break;
     value = std::min<uint64_t>(value * 16 + static_cast<uint64_t>(digit), kLow32 + 1);
   }

@@ -4,16 +4,13 @@
 #include <cstdint>
 
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
 namespace {
 
 constexpr std::string_view kTemplateDigits = "AA77777777";
-
-int Clamp(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // The first n characters of the digit pattern (at least 1).
 std::string DigitsOf(int n) {
@@ -98,9 +95,9 @@ void PlaceFlexibleColumns(ColumnTable& table, GridColumns& page, GridGeometry& g
       }
       if (userSized) table[page.ids[p] < kColumnCount ? page.ids[p] : 0].weight = static_cast<uint32_t>(std::max<int64_t>(width, 5));
       if (space > 0 && width < space) weightSum = weightSum * (space - width) / space;
-      page.widths[p] = Clamp(width);
+      page.widths[p] = ascii::ClampTo<int>(width);
       if (i + 1 < flex.size()) page.widths[static_cast<size_t>(flex[i + 1].position)] = -1;
-      grid.columnWidths[p] = Clamp(width);
+      grid.columnWidths[p] = ascii::ClampTo<int>(width);
     }
     space -= width;
   }
@@ -233,7 +230,7 @@ bool LayoutColumns(ColumnTable& table, GridColumns& page, const TextMeasurer& me
   }
   if (fixedTotal != page.fixedTotal) {
     if (!flex.empty()) page.widths[static_cast<size_t>(flex.front().position)] = -1;
-    page.fixedTotal = Clamp(fixedTotal);
+    page.fixedTotal = ascii::ClampTo<int>(fixedTotal);
   }
 
   const int mainColumns = std::min(page.mainCount, count);
@@ -241,7 +238,7 @@ bool LayoutColumns(ColumnTable& table, GridColumns& page, const TextMeasurer& me
                         int64_t{mainColumns + grid.fixedColumns - 1} * grid.gridLineWidth;
   PlaceFlexibleColumns(table, page, grid, flex, space);
 
-  page.mainTotal = Clamp(MainWidthTotal(page, grid));
+  page.mainTotal = ascii::ClampTo<int>(MainWidthTotal(page, grid));
   WeightsToNominalWidths(table);
   page.checkColumn = -1;
   for (int p = 0; p < mainColumns; ++p)

@@ -1,10 +1,10 @@
 #include "views/FilterController.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium {
@@ -44,12 +44,6 @@ constexpr FieldSpec kFields[kFilterFieldCount] = {
 
 const FieldSpec& SpecOf(FilterField field) { return kFields[static_cast<size_t>(field)]; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 constexpr FilterField kVolumePageFields[] = {FilterField::VolumeFormat, FilterField::VolumeCategory,
                                              FilterField::VolumeArtist, FilterField::VolumeTitle,
                                              FilterField::VolumeNotes,  FilterField::VolumeIndex,
@@ -63,7 +57,8 @@ constexpr FilterField kTrackPageFields[] = {FilterField::TrackCategory, FilterFi
 
 std::optional<FilterField> FilterFieldByName(ListPage page, std::string_view name) {
   for (size_t i = 0; i < kFilterFieldCount; ++i)
-    if (kFields[i].page == page && EqualsNoCase(kFields[i].name, name)) return static_cast<FilterField>(i);
+    if (kFields[i].page == page && ascii::EqualsNoCase(kFields[i].name, name))
+      return static_cast<FilterField>(i);
   return std::nullopt;
 }
 

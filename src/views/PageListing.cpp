@@ -1,9 +1,9 @@
 #include "views/PageListing.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 #include "views/CellText.h"
 #include "views/FilterController.h"
@@ -12,17 +12,11 @@
 namespace sonarium {
 namespace {
 
-bool SameHeading(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The position of the column with the heading on the page; -1 when it has none.
 int ColumnByHeading(const ListColumns& columns, ListPage page, std::string_view heading) {
   const GridColumns& grid = columns.Page(page);
   for (int p = 0; p < grid.count; ++p)
-    if (SameHeading(columns.table[grid.IdAt(p)].heading, heading)) return p;
+    if (ascii::EqualsNoCase(columns.table[grid.IdAt(p)].heading, heading)) return p;
   return -1;
 }
 

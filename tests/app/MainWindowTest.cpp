@@ -140,13 +140,8 @@ TEST_F(MainWindowTest, AFilterFieldKeepsTypedTextWhileItsPoolChanges) {
   QTest::keyClicks(artist->lineEdit(), "ab");
   artist->showPopup();
   // New records meanwhile bring new artists, in front of and behind the typed text.
-  for (const char* name : {"AC/DC", "Abba Tribute", "Zappa"}) {
-    sVolumeRec v;
-    v.artist = name;
-    v.title = "Live";
-    v.mediaFormat = "Compact Disc";
-    window->Library().AddVolume(v);
-  }
+  for (const char* name : {"AC/DC", "Abba Tribute", "Zappa"})
+    test::AddVolume(window->Library(), {.artist = name, .title = "Live"});
   window->Panel(ListPage::Tracks).PoolsChanged();
   window->RequestFilter();
   window->RunPendingWork();
@@ -204,11 +199,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   window->Action(MainAction::FileNew)->trigger();
   window->RunPendingWork();
-  sVolumeRec v;
-  v.artist = "Queen";
-  v.title = "Jazz";
-  v.mediaFormat = "Compact Disc";
-  window->Library().AddVolume(v);
+  test::AddVolume(window->Library(), {.artist = "Queen", .title = "Jazz"});
   prompts_.Forget();
 
   prompts_.Answer(PromptAnswer::Yes);  // save the changes: a new library asks for a name

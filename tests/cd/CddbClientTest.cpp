@@ -5,6 +5,7 @@
 
 #include "cd/CddbTestRig.h"
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 
 namespace sonarium::test {
 namespace {
@@ -105,7 +106,7 @@ TEST(CddbClient, EveryAnswerKindEndsAsTheWindowExpects) {
     EXPECT_EQ(rig.view.ended[0].second, c.succeeded) << c.body;
     EXPECT_EQ(rig.client.RequestMode(), c.after) << c.body;
     if (std::string(c.box) == "Server Error") {
-      EXPECT_NE(rig.prompts.Shown()[0].text.find(TrimText(c.body.substr(0, c.body.find('\r')))),
+      EXPECT_NE(rig.prompts.Shown()[0].text.find(ascii::Trim(c.body.substr(0, c.body.find('\r')))),
                 std::string::npos)
           << "the message quotes the server";
     }

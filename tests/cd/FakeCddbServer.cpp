@@ -10,19 +10,13 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/AsciiText.h"
 #include "support/TestSupport.h"
 
 namespace sonarium::test {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string Decode(std::string_view text) {
   std::string out;
@@ -87,14 +81,14 @@ const char* ReasonOf(int status) {
 }  // namespace
 
 std::string RecordedRequest::Header(std::string_view name) const {
-  const std::string wanted = Lower(name) + ":";
+  const std::string wanted = ascii::ToLower(name) + ":";
   size_t pos = 0;
   while (pos < headers.size()) {
     size_t end = headers.find('\n', pos);
     if (end == std::string::npos) end = headers.size();
     std::string line = headers.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (Lower(line).rfind(wanted, 0) == 0) {
+    if (ascii::ToLower(line).rfind(wanted, 0) == 0) {
       std::string value = line.substr(wanted.size());
       while (!value.empty() && value.front() == ' ') value.erase(0, 1);
       return value;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "cd/XmcdText.h"
+#include "platform/AsciiText.h"
 #include "platform/TextCodec.h"
 
 namespace sonarium::test {
@@ -23,7 +24,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // What a value reads back as: trimmed, with every line break as CR LF.
 std::string ReadBackForm(const std::string& value) {
   std::string out;
-  const std::string trimmed = TrimText(value);
+  const std::string_view trimmed = ascii::Trim(value);
   for (size_t i = 0; i < trimmed.size(); ++i) {
     if (trimmed[i] == '\r' || trimmed[i] == '\n') {
       out += "\r\n";
@@ -69,7 +70,7 @@ TEST(XmcdText, LongValuesAreCutInsideWords) {
     EXPECT_NE(piece.front(), ' ');
     EXPECT_NE(piece.back(), ' ');
   }
-  EXPECT_EQ(ReadXmcdField(Lines(text), 0, "TTITLE3"), TrimText(words));
+  EXPECT_EQ(ReadXmcdField(Lines(text), 0, "TTITLE3"), ascii::Trim(words));
 
   // Characters, not bytes: 100 two-byte letters make pieces of 70 and 30 letters.
   std::string umlauts;

@@ -617,13 +617,8 @@ TEST_F(VolumeFormTest, ChangedVolumeKeepsItsFolderAndLegacyFilesGetTheReminder) 
 }
 
 TEST_F(VolumeFormTest, VolumeLimitIsReported) {
-  for (uint32_t k = 0; k < LibraryDB::kMaxVolumes; ++k) {
-    sVolumeRec v;
-    v.artist = "A";
-    v.title = "T";
-    v.mediaFormat = "CD";
-    ASSERT_NE(db_.AddVolume(v), 0u);
-  }
+  for (uint32_t k = 0; k < LibraryDB::kMaxVolumes; ++k)
+    ASSERT_NE(test::AddVolume(db_, {.artist = "A", .title = "T", .format = "CD"}), 0u);
   Open(VolumeSource::Manual, false, 0);
   Type(VolumeField::Title, "One Too Many");
   Type(VolumeField::Artist, "Abba");

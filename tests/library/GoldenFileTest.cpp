@@ -2,7 +2,6 @@
 // layouts: the writers must produce them byte for byte and the readers must read them back.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "library/FieldFormats.h"
@@ -12,10 +11,13 @@
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
 #include "support/LibraryFileBuilder.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 
 namespace sonarium {
 namespace {
+
+constexpr const char* kJazzFolder = "/opt/sonarium/Music/Jazz";
 
 std::string Golden(const char* name) {
   return test::ParseAnnotatedHex(
@@ -26,29 +28,20 @@ class GoldenFileTest : public ::testing::Test {
  protected:
   void SetUp() override { Collation::SetLocale("en_US"); }
 
-  uint32_t AddVolume(const char* artist, const char* title, const char* category, uint32_t year,
-                     uint32_t location) {
-    sVolumeRec v;
-    v.artist = artist;
-    v.title = title;
-    v.category = category;
-    v.year = year;
-    v.location = location;
-    v.mediaFormat = "Compact Disc";
-    v.indexPrefix = "CD";
-    return db_.AddVolume(v);
+  // Kind of Blue on a compact disc, with the category and year given.
+  uint32_t AddKindOfBlue(const char* category, uint32_t year, uint32_t location) {
+    return test::AddVolume(db_, {.artist = "Miles Davis",
+                                 .title = "Kind of Blue",
+                                 .prefix = "CD",
+                                 .location = location,
+                                 .category = category,
+                                 .year = year});
   }
-  void AddTrack(uint32_t volume, const char* title, const char* index, uint32_t time) {
-    sTrackRec t;
-    t.volumeId = volume;
-    t.artist = "Miles Davis";
-    t.title = title;
-    t.category = "Jazz";
-    t.index = ParseTrackIndex(index);
-    t.time = time;
-    t.year = 1959;
-    t.folder = "/opt/sonarium/Music/Jazz";
-    last_ = db_.AddTrack(t);
+  // One of its tracks: by Miles Davis, Jazz, from 1959.
+  void AddTrack(uint32_t volume, test::TrackSpec spec) {
+    spec.category = "Jazz";
+    spec.year = 1959;
+    test::AddTrack(db_, volume, spec, "Miles Davis");
   }
   std::string Saved(const char* name) {
     const std::string path = dir_.File(name);
@@ -56,33 +49,23 @@ class GoldenFileTest : public ::testing::Test {
     EXPECT_EQ(legacy ? SaveLegacy(db_, path) : SaveNative(db_, path), std::nullopt);
     return test::ReadFileOrDie(path);
   }
-  void ModifyLast(const std::function<void(sTrackRec&)>& change) {
-    sTrackRec r;
-    db_.ReadTrack(last_, r);
-    change(r);
-    ASSERT_TRUE(db_.ModifyTrack(last_, r));
-  }
 
   CollationScope restore_;
   test::ScriptedPrompts prompts_;
   ManualClock clock_{5000};
   test::TempDir dir_;
   LibraryDB db_{prompts_, clock_, "/opt/sonarium/"};
-  DTrec* last_ = nullptr;
 };
 
 TEST_F(GoldenFileTest, OneVolumeWithoutTracks) {
-  sVolumeRec v;
-  v.mediaId = 0x9ABCDEF0;
-  v.discId = 0x12345678;
-  v.location = 120;
-  v.year = 1992;
-  v.artist = "Abba";
-  v.title = "Gold";
-  v.category = "Rock";
-  v.mediaFormat = "Compact Disc";
-  v.indexPrefix = "CD";
-  db_.AddVolume(v);
+  test::AddVolume(db_, {.artist = "Abba",
+                        .title = "Gold",
+                        .prefix = "CD",
+                        .location = 120,
+                        .category = "Rock",
+                        .year = 1992,
+                        .discId = 0x12345678,
+                        .mediaId = 0x9ABCDEF0});
   const std::string golden = Golden("one-volume.rlf.hex");
   EXPECT_EQ(Saved("a.rlf"), golden);
 
@@ -101,21 +84,26 @@ TEST_F(GoldenFileTest, OneVolumeWithoutTracks) {
 }
 
 TEST_F(GoldenFileTest, ThreeTracksWithTempoIntroIndexesAndARelativeFolder) {
-  const uint32_t v = AddVolume("Miles Davis", "Kind of Blue", "Jazz", 1959, 71);
-  AddTrack(v, "So What", "A12", 562);
-  ModifyLast([](sTrackRec& t) {
-    t.bpm = 121;
-    t.leadIn = 1;
-    t.fileName = "so what.mp3";
-  });
-  AddTrack(v, "Blue in Green", "12B", 337);
-  ModifyLast([](sTrackRec& t) { t.fileName = "blue in green.mp3"; });
-  AddTrack(v, "Flamenco Sketches", "5000", 566);
-  ModifyLast([](sTrackRec& t) {
-    t.composer = "Bill Evans";
-    t.subtitle = "Take 1";
-    t.fileName = "flamenco.mp3";
-  });
+  const uint32_t v = AddKindOfBlue("Jazz", 1959, 71);
+  AddTrack(v, {.title = "So What",
+               .index = ParseTrackIndex("A12"),
+               .time = 562,
+               .bpm = 121,
+               .leadIn = 1,
+               .folder = kJazzFolder,
+               .fileName = "so what.mp3"});
+  AddTrack(v, {.title = "Blue in Green",
+               .index = ParseTrackIndex("12B"),
+               .time = 337,
+               .folder = kJazzFolder,
+               .fileName = "blue in green.mp3"});
+  AddTrack(v, {.title = "Flamenco Sketches",
+               .index = ParseTrackIndex("5000"),
+               .time = 566,
+               .composer = "Bill Evans",
+               .subtitle = "Take 1",
+               .folder = kJazzFolder,
+               .fileName = "flamenco.mp3"});
   const std::string golden = Golden("three-tracks.rlf.hex");
   EXPECT_EQ(Saved("b.rlf"), golden);
 
@@ -153,9 +141,8 @@ TEST_F(GoldenFileTest, AWindowsFileIn8BitTextReadsAsUtf8) {
 }
 
 TEST_F(GoldenFileTest, LegacyFile) {
-  const uint32_t v = AddVolume("Miles Davis", "Kind of Blue", "", 0, 70);
-  AddTrack(v, "So What", "1", 562);
-  ModifyLast([](sTrackRec& t) { t.folder.clear(); });
+  const uint32_t v = AddKindOfBlue("", 0, 70);
+  AddTrack(v, {.title = "So What", .index = ParseTrackIndex("1"), .time = 562});
   const std::string golden = Golden("legacy.ldb.hex");
   EXPECT_EQ(Saved("d.ldb"), golden);
   EXPECT_TRUE(prompts_.Shown().empty());  // nothing to lose

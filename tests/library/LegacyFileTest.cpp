@@ -12,6 +12,7 @@
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
 #include "support/LibraryFileBuilder.h"
+#include "support/RecordBuilder.h"
 #include "support/SampleLibrary.h"
 #include "support/TestSupport.h"
 
@@ -156,26 +157,14 @@ TEST_F(LegacyFileTest, ALossySaveSaysWhatIsLostAndMayBeCancelled) {
 
   // A library the format holds completely saves without a word.
   LibraryDB plain(prompts_, clock_, "/");
-  sVolumeRec v;
-  v.artist = "Abba";
-  v.title = "Gold";
-  v.mediaFormat = "CD";
-  sTrackRec t;
-  t.volumeId = plain.AddVolume(v);
-  t.artist = "Abba";
-  t.title = "Waterloo";
-  t.category = "Pop";
-  t.index = ParseTrackIndex("3");
-  plain.AddTrack(t);
+  const uint32_t gold = test::AddVolume(plain, {.artist = "Abba", .title = "Gold", .format = "CD"});
+  test::AddTrack(plain, gold,
+                 {.title = "Waterloo", .index = ParseTrackIndex("3"), .category = "Pop"}, "Abba");
   EXPECT_EQ(LegacyLossReport(plain), "");
 }
 
 TEST_F(LegacyFileTest, NumbersBeyondItsFieldsAreClampedNotWrapped) {
-  sVolumeRec v;
-  v.artist = "Abba";
-  v.title = "Gold";
-  v.mediaFormat = "CD";
-  const uint32_t volume = db_.AddVolume(v);
+  const uint32_t volume = test::AddVolume(db_, {.artist = "Abba", .title = "Gold", .format = "CD"});
   char name[16];
   for (int c = 1; c <= 300; ++c) {
     std::snprintf(name, sizeof name, "Cat%03d", c);
@@ -185,13 +174,11 @@ TEST_F(LegacyFileTest, NumbersBeyondItsFieldsAreClampedNotWrapped) {
     std::snprintf(name, sizeof name, "T%05d", t);
     db_.TrackTitles().Intern(name);
   }
-  sTrackRec t;
-  t.volumeId = volume;
-  t.artist = "Abba";
-  t.title = "Zzz";        // position 65537
-  t.category = "Cat300";  // position 300
-  t.index = ParseTrackIndex("300");
-  db_.AddTrack(t);
+  test::AddTrack(db_, volume,
+                 {.title = "Zzz",  // position 65537
+                  .index = ParseTrackIndex("300"),
+                  .category = "Cat300"},  // position 300
+                 "Abba");
   const std::string report = LegacyLossReport(db_);
   for (const char* line : {"- track numbers above 255 (saved as 255): 1",
                            "- tracks whose category comes after the 255th (saved with the 255th): 1",

@@ -8,6 +8,7 @@
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 
 namespace sonarium {
@@ -18,13 +19,11 @@ class LibraryMediaTest : public ::testing::Test {
   void SetUp() override { Collation::SetLocale("en_US"); }
 
   uint32_t Add(const std::string& format, const std::string& prefix, const char* location) {
-    sVolumeRec v;
-    v.artist = "Abba";
-    v.title = "T" + std::to_string(++titles_);
-    v.mediaFormat = format;
-    v.indexPrefix = prefix;
-    v.location = ParseVolumeIndexNumber(location);
-    return db_.AddVolume(v);
+    return test::AddVolume(db_, {.artist = "Abba",
+                                 .title = "T" + std::to_string(++titles_),
+                                 .format = format,
+                                 .prefix = prefix,
+                                 .location = ParseVolumeIndexNumber(location)});
   }
   uint32_t Position(const char* format) { return db_.MediaFormats().Find(format); }
   std::vector<std::string> Ranges(const char* format, uint32_t excluded = 0) {

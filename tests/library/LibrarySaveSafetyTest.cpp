@@ -19,6 +19,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
+#include "support/RecordBuilder.h"
 #include "support/SampleLibrary.h"
 #include "support/TestSupport.h"
 
@@ -88,13 +89,6 @@ class LibrarySaveSafetyTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_.Path())) names.insert(entry.path().filename());
     return names;
   }
-  void AddVolume(const char* title) {
-    sVolumeRec v;
-    v.artist = "Abba";
-    v.title = title;
-    v.mediaFormat = "Compact Disc";
-    db_.AddVolume(v);
-  }
 
   CollationScope restore_;
   test::ScriptedPrompts prompts_;
@@ -113,7 +107,7 @@ TEST_F(LibrarySaveSafetyTest, AFailureAtAnyWriteStepLeavesTheFileAndItsBackupLoa
     ASSERT_EQ(format.save(db_, path, FileOps::System()), std::nullopt);
     ASSERT_EQ(format.save(db_, path, FileOps::System()), std::nullopt);
     const std::string old = test::ReadFileOrDie(path);
-    AddVolume("Arrival");
+    test::AddVolume(db_, {.artist = "Abba", .title = "Arrival"});
     const std::string other = dir_.File(std::string("new-") + format.fileName);
     ASSERT_EQ(format.save(db_, other, FileOps::System()), std::nullopt);
     const std::string updated = test::ReadFileOrDie(other);
@@ -196,7 +190,7 @@ TEST_F(LibrarySaveSafetyTest, ABackupThatCannotBeMadeStopsTheSave) {
   ASSERT_EQ(db_.Save(path, legacy), std::nullopt);
   const std::string old = test::ReadFileOrDie(path);
   fs::create_directory(dir_.File("Music.~LF"));
-  AddVolume("Arrival");
+  test::AddVolume(db_, {.artist = "Abba", .title = "Arrival"});
   EXPECT_EQ(db_.Save(path, legacy), kSaveFailedMessage);
   EXPECT_TRUE(db_.IsModified());
   EXPECT_EQ(test::ReadFileOrDie(path), old);

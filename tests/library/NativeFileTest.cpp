@@ -16,6 +16,7 @@
 #include "platform/Progress.h"
 #include "platform/TickClock.h"
 #include "support/LibraryFileBuilder.h"
+#include "support/RecordBuilder.h"
 #include "support/SampleLibrary.h"
 #include "support/TestSupport.h"
 
@@ -442,21 +443,15 @@ TEST_F(NativeFileTest, SaveThenLoadKeepsEveryField) {
 }
 
 TEST_F(NativeFileTest, ValuesTheRecordsCannotHoldAreClampedNotWrapped) {
-  sVolumeRec volume;
-  volume.year = 5000;
-  volume.artist = "A";
-  volume.title = "T";
-  volume.mediaFormat = "CD";
-  const uint32_t v = db_.AddVolume(volume);
-  sTrackRec t;
-  t.volumeId = v;
-  t.artist = "A";
-  t.title = "T";
-  t.category = "C";
-  t.bpm = 600;
-  t.year = 4096;
-  t.leadIn = 40001;  // an intro of 40000 s
-  db_.AddTrack(t);
+  const uint32_t v =
+      test::AddVolume(db_, {.artist = "A", .title = "T", .format = "CD", .year = 5000});
+  test::AddTrack(db_, v,
+                 {.title = "T",
+                  .category = "C",
+                  .year = 4096,
+                  .bpm = 600,
+                  .leadIn = 40001},  // an intro of 40000 s
+                 "A");
   Load(SavedBytes());
   sTrackRec r;
   db_.ReadTrack(db_.GetTrack(1, 0), r);

@@ -12,6 +12,7 @@
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
 #include "platform/TickClock.h"
+#include "support/RecordBuilder.h"
 #include "support/SampleLibrary.h"
 #include "support/TestSupport.h"
 
@@ -72,22 +73,10 @@ class TextFileTest : public ::testing::Test {
 };
 
 TEST_F(TextFileTest, WritesTheSectionsAndNumberedListsAsTheWindowsProgramReadsThem) {
-  sVolumeRec v;
-  v.artist = "Abba";
-  v.title = "Gold";
-  v.mediaFormat = "Compact Disc";
-  v.indexPrefix = "CD";
-  v.location = 120;
-  v.year = 1979;
-  const uint32_t volume = db_.AddVolume(v);
-  for (const char* title : {"Waterloo", "Fernando"}) {
-    sTrackRec t;
-    t.volumeId = volume;
-    t.artist = "Abba";
-    t.title = title;
-    t.category = "Pop";
-    db_.AddTrack(t);
-  }
+  const uint32_t volume = test::AddVolume(
+      db_, {.artist = "Abba", .title = "Gold", .prefix = "CD", .location = 120, .year = 1979});
+  for (const char* title : {"Waterloo", "Fernando"})
+    test::AddTrack(db_, volume, {.title = title, .category = "Pop"}, "Abba");
   db_.VolumeById(volume)->year = 1979;  // tracks without a year on a volume of 1979
   const std::string text = Saved();
   EXPECT_EQ(text.rfind(std::string(kTextUtf8Comment) + "\r\n[COUNTS]\r\nVolumes=1\r\nTracks=2\r\n"
@@ -120,10 +109,7 @@ TEST_F(TextFileTest, SaveThenImportIntoAnEmptyLibraryKeepsWhatTheFormatHolds) {
 }
 
 TEST_F(TextFileTest, VolumesWithoutAMediaFormatAreWrittenSoTheyReadBack) {
-  sVolumeRec v;
-  v.artist = "Abba";
-  v.title = "Arrival";
-  db_.AddVolume(v);
+  test::AddVolume(db_, {.artist = "Abba", .title = "Arrival", .format = ""});
   const std::string text = Saved();
   EXPECT_NE(text.find("\r\n[MEDIA]\r\n\r\n["), std::string::npos);  // an empty list
   LibraryDB other(prompts_, clock_, "/");
@@ -231,13 +217,7 @@ TEST_F(TextFileTest, CancellingStopsTheVolumesAndSkipsTheTracks) {
 }
 
 TEST_F(TextFileTest, ImportedPrefixesMustBeTwoLettersFreeForTheFormat) {
-  sVolumeRec existing;
-  existing.artist = "Queen";
-  existing.title = "Jazz";
-  existing.mediaFormat = "Compact Disc";
-  existing.indexPrefix = "CD";
-  existing.location = 10;
-  db_.AddVolume(existing);
+  test::AddVolume(db_, {.artist = "Queen", .title = "Jazz", .prefix = "CD", .location = 10});
   ASSERT_EQ(Import("prefixes.txt"), std::nullopt);
   std::set<std::string> prefixes;
   for (uint32_t p = 1; p <= db_.MediaFormats().Count(); ++p) {
@@ -289,19 +269,19 @@ TEST_F(TextFileTest, TrackTextsInAnotherLetterCaseLeaveTheLastSpellingAsAddingTh
     std::string text =
         "[COUNTS]\r\nVolumes=1\r\n[MEDIA]\r\nCD=Compact Disc\r\n[V1]\r\nA=Various\r\nT=Hits\r\n";
     LibraryDB added(prompts_, clock_, "/");
-    sVolumeRec v;
-    v.artist = "Various";
-    v.title = "Hits";
-    const uint32_t volume = added.AddVolume(v);
+    const uint32_t volume =
+        test::AddVolume(added, {.artist = "Various", .title = "Hits", .format = ""});
     for (size_t i = 0; i < spellings.size(); ++i) {
       const std::string& s = spellings[i];
       text += "[T" + std::to_string(i + 1) + "]\r\nV=1\r\nT=Song " + std::to_string(i) +
               "\r\nA=" + s + "\r\nW=" + s + "\r\nC=" + s + "\r\nP=" + s + "\r\n";
-      sTrackRec t;
-      t.volumeId = volume;
-      t.title = "Song " + std::to_string(i);
-      t.artist = t.composer = t.category = t.folder = s;
-      ASSERT_NE(added.AddTrack(t), nullptr);
+      ASSERT_NE(test::AddTrack(added, volume,
+                               {.title = "Song " + std::to_string(i),
+                                .artist = s,
+                                .category = s,
+                                .composer = s,
+                                .folder = s}),
+                nullptr);
     }
     LibraryDB imported(prompts_, clock_, "/");
     ASSERT_EQ(LoadTextBytes(imported, text), std::nullopt);

@@ -1,11 +1,11 @@
 #include "app/core/LibraryFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "library/LibraryDB.h"
+#include "platform/AsciiText.h"
 #include "platform/Beeper.h"
 #include "platform/Collation.h"
 #include "platform/Paths.h"
@@ -34,14 +34,8 @@ constexpr std::string_view kAsciiNote =
     "library with Orvanta 4.0x, which uses generic ASCII sorting, we recommend that you read this "
     "file back in once to force ASCII sorting, then save it again.";
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 bool HasTextExtension(const std::string& path) {
-  return EqualsNoCase(fs::path(path).extension().string(), ".txt");
+  return ascii::EqualsNoCase(fs::path(path).extension().string(), ".txt");
 }
 
 bool FileExists(const std::string& path) {
@@ -66,7 +60,7 @@ std::string ChooseInitialLibrary(const std::string& mostRecent, const std::strin
                                  const std::function<bool(const std::string&)>& exists) {
   if (!commandLine.empty()) {
     const bool namesExample =
-        EqualsNoCase(fs::path(commandLine).filename().string(), kExampleLibraryName);
+        ascii::EqualsNoCase(fs::path(commandLine).filename().string(), kExampleLibraryName);
     if (namesExample && !mostRecent.empty() && exists(mostRecent)) return mostRecent;
     return commandLine;
   }

@@ -14,6 +14,7 @@
 #include "platform/TickClock.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 
 namespace sonarium::test {
@@ -88,31 +89,16 @@ class LibraryFilesTest : public ::testing::Test {
     ScriptedPrompts quiet;
     ManualClock clock;
     LibraryDB other(quiet, clock, dir_.Path());
-    sVolumeRec v;
-    v.artist = "ABBA";
-    v.title = title;
-    v.mediaFormat = "Compact Disc";
-    v.indexPrefix = "CD";
-    v.location = 10;
-    const uint32_t number = other.AddVolume(v);
-    sTrackRec t;
-    t.volumeId = number;
-    t.artist = "ABBA";
-    t.title = "Waterloo";
-    t.category = "Pop";
-    t.time = 170;
-    other.AddTrack(t);
+    const uint32_t number =
+        test::AddVolume(other, {.artist = "ABBA", .title = title, .prefix = "CD", .location = 10});
+    test::AddTrack(other, number, {.title = "Waterloo", .time = 170, .category = "Pop"}, "ABBA");
     bool legacy = false;
     EXPECT_FALSE(other.Save(dir_.File(name), legacy));
     return dir_.File(name);
   }
 
   void ModifyLibrary() {
-    sVolumeRec v;
-    v.artist = "Queen";
-    v.title = "Jazz";
-    v.mediaFormat = "Compact Disc";
-    library_.AddVolume(v);
+    test::AddVolume(library_, {.artist = "Queen", .title = "Jazz"});
     ASSERT_TRUE(library_.IsModified());
   }
 
@@ -172,12 +158,8 @@ TEST_F(LibraryFilesTest, CloseQueryOutcomes) {
     library_.Reset();
     files_.SetLibraryPath("", true);  // a new library: Save continues as Save As
     ModifyLibrary();
-    sTrackRec t;
-    t.volumeId = library_.VolumeAt(1, 0)->volumeId;
-    t.artist = "Queen";
-    t.title = "Mustapha";
-    t.category = "Rock";
-    DTrec* track = library_.AddTrack(t);
+    DTrec* track = test::AddTrack(library_, library_.VolumeAt(1, 0)->volumeId,
+                                  {.title = "Mustapha", .artist = "Queen", .category = "Rock"});
     playlist_.ClearModified();
     if (c.playlistModified) playlist_.AppendTrack(track);
     if (!c.libraryModified) library_.ClearModified();

@@ -18,6 +18,7 @@
 #include "platform/TickClock.h"
 #include "platform/ui/QtSettingsStore.h"
 #include "playlist/PlaylistSession.h"
+#include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 #include "views/ui/ListGrid.h"
 #include "views/ui/ListModel.h"
@@ -72,23 +73,17 @@ class WindowTest : public ::testing::Test {
       for (uint32_t v = 1; v <= library.VolumeCount(); ++v)
         if (library.Artists().TextOf(library.VolumeAt(v, 0)->artist) == t.artist)
           volume = library.VolumeAt(v, 0)->volumeId;
-      if (volume == 0) {
-        sVolumeRec record;
-        record.artist = t.artist;
-        record.title = std::string(t.artist) + " Live";
-        record.mediaFormat = "Compact Disc";
-        record.indexPrefix = "CD";
-        record.location = (library.VolumeCount() + 1) * 10;
-        volume = library.AddVolume(record);
-      }
-      sTrackRec track;
-      track.volumeId = volume;
-      track.artist = t.artist;
-      track.title = t.title;
-      track.time = t.time;
-      track.index = t.number << 2;
-      track.category = std::string(t.artist) == "ABBA" ? "Pop" : "Rock";
-      library.AddTrack(track);
+      if (volume == 0)
+        volume = test::AddVolume(library, {.artist = t.artist,
+                                           .title = std::string(t.artist) + " Live",
+                                           .prefix = "CD",
+                                           .location = (library.VolumeCount() + 1) * 10});
+      test::AddTrack(library, volume,
+                     {.title = t.title,
+                      .artist = t.artist,
+                      .index = TrackNumber(t.number),
+                      .time = t.time,
+                      .category = std::string(t.artist) == "ABBA" ? "Pop" : "Rock"});
     }
     bool legacy = false;
     EXPECT_FALSE(library.Save(dir_.File(name), legacy));

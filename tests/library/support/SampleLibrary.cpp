@@ -4,59 +4,10 @@
 #include <ostream>
 
 #include "library/FieldFormats.h"
+#include "support/RecordBuilder.h"
 
 namespace sonarium::test {
 namespace {
-
-uint32_t AddVolume(LibraryDB& db, const char* format, const char* prefix, uint32_t location,
-                   const char* artist, const char* title, const char* category, uint32_t year,
-                   const char* notes, uint32_t discId, uint32_t mediaId, const char* folder) {
-  sVolumeRec v;
-  v.mediaFormat = format;
-  v.indexPrefix = prefix;
-  v.location = location;
-  v.artist = artist;
-  v.title = title;
-  v.category = category;
-  v.year = year;
-  v.notes = notes;
-  v.discId = discId;
-  v.mediaId = mediaId;
-  v.folder = folder;
-  return db.AddVolume(v);
-}
-
-struct TrackValues {
-  const char* index;
-  const char* artist;
-  const char* title;
-  const char* subtitle;
-  const char* composer;
-  const char* category;
-  uint32_t time, leadIn, bpm, year;
-  const char* notes;
-  const char* folder;
-  const char* fileName;
-};
-
-void AddTrack(LibraryDB& db, uint32_t volume, const TrackValues& v) {
-  sTrackRec t;
-  t.volumeId = volume;
-  t.index = ParseTrackIndex(v.index);
-  t.artist = v.artist;
-  t.title = v.title;
-  t.subtitle = v.subtitle;
-  t.composer = v.composer;
-  t.category = v.category;
-  t.time = v.time;
-  t.leadIn = v.leadIn;
-  t.bpm = v.bpm;
-  t.year = v.year;
-  t.notes = v.notes;
-  t.folder = v.folder;
-  t.fileName = v.fileName;
-  db.AddTrack(t);
-}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string out;
@@ -67,23 +18,82 @@ std::string Join(const std::vector<std::string>& parts) {
 }  // namespace
 
 void FillSampleLibrary(LibraryDB& db) {
-  const uint32_t kind = AddVolume(db, "Compact Disc", "CD", 120, "Miles Davis", "Kind of Blue",
-                                  "Jazz", 1959, "Remastered\\nwith a bonus track", 0x760A6E0Bu,
-                                  0x12345678u, "");
-  AddTrack(db, kind, {"1", "Miles Davis", "So What", "", "Miles Davis", "Jazz", 562, 1, 136, 1959,
-                      "", "/opt/sonarium/Music/Kind of Blue", "01 So What.mp3"});
-  AddTrack(db, kind, {"2", "Miles Davis", "Blue in Green", "", "Bill Evans", "Jazz", 337, 0, 0,
-                      1959, "Evans' tune", "/opt/sonarium/Music/Kind of Blue", "02 Blue in Green.mp3"});
-  const uint32_t waltz = AddVolume(db, "Vinyl LP", "LP", 73, "Björk", "Début", "", 0, "", 0, 0,
-                                   "");
-  AddTrack(db, waltz, {"A1", "Björk", "Human Behaviour", "", "", "Électronique", 252, 31, 121, 1993,
-                       "", "", ""});
-  AddTrack(db, waltz, {"A2", "Björk", "Crying", "Part 1", "", "Pop", 289, 0, 180, 1993, "", "", ""});
-  AddTrack(db, waltz, {"B1", "Björk", "Crying", "Part 2", "", "Pop", 120, 0, 0, 0, "", "", ""});
-  const uint32_t folder = AddVolume(db, "MP3 Folder", "mp", 0, "Various Artists", "Fête – Live",
-                                    "Folk", 2001, "", 0, 0, "");
-  AddTrack(db, folder, {"12B", "Édith Piaf", "Non, je ne regrette rien", "", "Charles Dumont",
-                        "Chanson", 142, 0, 0, 1960, "", "/mnt/music/Piaf", "rien.mp3"});
+  const uint32_t kind = AddVolume(db, {.artist = "Miles Davis",
+                                       .title = "Kind of Blue",
+                                       .prefix = "CD",
+                                       .location = 120,
+                                       .category = "Jazz",
+                                       .year = 1959,
+                                       .notes = "Remastered\\nwith a bonus track",
+                                       .discId = 0x760A6E0Bu,
+                                       .mediaId = 0x12345678u});
+  AddTrack(db, kind,
+           {.title = "So What",
+            .artist = "Miles Davis",
+            .index = ParseTrackIndex("1"),
+            .time = 562,
+            .category = "Jazz",
+            .year = 1959,
+            .bpm = 136,
+            .leadIn = 1,
+            .composer = "Miles Davis",
+            .folder = "/opt/sonarium/Music/Kind of Blue",
+            .fileName = "01 So What.mp3"});
+  AddTrack(db, kind,
+           {.title = "Blue in Green",
+            .artist = "Miles Davis",
+            .index = ParseTrackIndex("2"),
+            .time = 337,
+            .category = "Jazz",
+            .year = 1959,
+            .composer = "Bill Evans",
+            .notes = "Evans' tune",
+            .folder = "/opt/sonarium/Music/Kind of Blue",
+            .fileName = "02 Blue in Green.mp3"});
+  const uint32_t waltz = AddVolume(
+      db,
+      {.artist = "Björk", .title = "Début", .format = "Vinyl LP", .prefix = "LP", .location = 73});
+  AddTrack(db, waltz,
+           {.title = "Human Behaviour",
+            .artist = "Björk",
+            .index = ParseTrackIndex("A1"),
+            .time = 252,
+            .category = "Électronique",
+            .year = 1993,
+            .bpm = 121,
+            .leadIn = 31});
+  AddTrack(db, waltz,
+           {.title = "Crying",
+            .artist = "Björk",
+            .index = ParseTrackIndex("A2"),
+            .time = 289,
+            .category = "Pop",
+            .year = 1993,
+            .bpm = 180,
+            .subtitle = "Part 1"});
+  AddTrack(db, waltz,
+           {.title = "Crying",
+            .artist = "Björk",
+            .index = ParseTrackIndex("B1"),
+            .time = 120,
+            .category = "Pop",
+            .subtitle = "Part 2"});
+  const uint32_t folder = AddVolume(db, {.artist = "Various Artists",
+                                         .title = "Fête – Live",
+                                         .format = "MP3 Folder",
+                                         .prefix = "mp",
+                                         .category = "Folk",
+                                         .year = 2001});
+  AddTrack(db, folder,
+           {.title = "Non, je ne regrette rien",
+            .artist = "Édith Piaf",
+            .index = ParseTrackIndex("12B"),
+            .time = 142,
+            .category = "Chanson",
+            .year = 1960,
+            .composer = "Charles Dumont",
+            .folder = "/mnt/music/Piaf",
+            .fileName = "rien.mp3"});
 }
 
 LibrarySnapshot Snapshot(LibraryDB& db, Kept kept) {
