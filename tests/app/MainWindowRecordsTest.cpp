@@ -16,6 +16,8 @@
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
 #include "playlist/PlaylistDB.h"
+#include "views/FilterController.h"
+#include "views/PageController.h"
 #include "views/ui/ListGrid.h"
 
 namespace sonarium::test {
@@ -212,6 +214,31 @@ TEST_F(MainWindowRecordsTest, InsertOpensNewVolumeOnTheVolumesPageAndOnlyBeepsOn
   EXPECT_TRUE(opened);
   EXPECT_EQ(window->Library().VolumeCount(), 2u);
   Stop(window);
+}
+
+TEST_F(MainWindowRecordsTest, AClickIntoTheListsOfAnEmptyLibraryOffersNewVolume) {
+  for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+    auto window = StartOn(dir_.File("none.RLF"));
+    window->RunPendingWork();
+    prompts_.Forget();
+    prompts_.Answer(answer);
+    DialogScript script;
+    bool opened = false;
+    script.Then("Add New Volume", [&opened](QWidget* d) {
+      opened = true;
+      Key(d, Qt::Key_Escape);
+    });
+    ListGrid& grid = window->Grid(MainPage::Tracks);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      grid.viewport()->mapTo(window.get(), grid.viewport()->rect().center()));
+    for (int i = 0; i < 50 && !script.Done(); ++i) QTest::qWait(10);
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].title, kGettingStartedTitle);
+    EXPECT_EQ(prompts_.Shown()[0].text, kGettingStartedQuestion);
+    EXPECT_EQ(opened, answer == PromptAnswer::Yes);
+    EXPECT_EQ(window->Library().VolumeCount(), 0u);
+    Stop(window);
+  }
 }
 
 }  // namespace

@@ -565,8 +565,6 @@ TEST_F(MainWindowTest, EnteringAFilterFieldOfAnEmptyLibrarySaysTheFieldsFindData
   } cases[] = {{{}, true}, {tracks_, false}};
   for (const auto& c : cases) {
     auto window = Start(MakeLibrary("music.RLF", c.tracks));
-    window->Action(MainAction::EditNewVolume)
-        ->setEnabled(true);  // the command the question leads to
     prompts_.Forget();
     prompts_.Answer(PromptAnswer::No);
     QWidget* artist = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
