@@ -36,6 +36,41 @@ constexpr int kDeleteBeepMs = 200;
 // The first line of the playlist heading: the title of a volume made from the playlist.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
+// Each record command's item in the Edit menu and in the lists' popup, and the rule that decides
+// its state. Copy, paste and the CD labeler come with their own commands: until then they take
+// their places and shown states but stay disabled ("built" false).
+struct RecordActionRow {
+  MainAction edit;
+  MainAction popup;
+  CommandState RecordCommandStates::*state;
+  bool built;
+};
+constexpr RecordActionRow kRecordActions[] = {
+    {MainAction::EditNewVolume, MainAction::PopupNewVolume, &RecordCommandStates::newVolume, true},
+    {MainAction::EditNewTrack, MainAction::PopupNewTrack, &RecordCommandStates::newTrack, true},
+    {MainAction::EditMakeVolume, MainAction::PopupMakeVolume, &RecordCommandStates::makeVolume,
+     true},
+    {MainAction::EditModify, MainAction::PopupModify, &RecordCommandStates::modify, true},
+    {MainAction::EditDelete, MainAction::PopupDelete, &RecordCommandStates::remove, true},
+    {MainAction::EditUndelete, MainAction::PopupUndelete, &RecordCommandStates::undelete, true},
+    {MainAction::EditReindex, MainAction::PopupReindex, &RecordCommandStates::reindex, true},
+    {MainAction::EditRenumberTracks, MainAction::PopupRenumberTracks,
+     &RecordCommandStates::renumber, true},
+    {MainAction::EditUnnumberTracks, MainAction::PopupUnnumberTracks,
+     &RecordCommandStates::renumber, true},
+    {MainAction::EditCopyMainAsNormalText, MainAction::PopupCopyMainAsNormalText,
+     &RecordCommandStates::copy, false},
+    {MainAction::EditCopyMainAsSpreadsheet, MainAction::PopupCopyMainAsSpreadsheet,
+     &RecordCommandStates::copy, false},
+    {MainAction::EditCopyAsNormalText, MainAction::PopupCopyAsNormalText,
+     &RecordCommandStates::copy, false},
+    {MainAction::EditCopyAsSpreadsheet, MainAction::PopupCopyAsSpreadsheet,
+     &RecordCommandStates::copy, false},
+    {MainAction::EditPaste, MainAction::PopupPaste, &RecordCommandStates::paste, false},
+    {MainAction::EditCopyCDLabeler, MainAction::PopupCopyCDLabeler,
+     &RecordCommandStates::copyLabeler, false},
+};
+
 }  // namespace
 
 void TMainForm::CreateRecordDialogs() {
@@ -247,48 +282,21 @@ void TMainForm::UpdateRecordCommandStates() {
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
   facts.clipboardHasText = clipboard != nullptr && clipboard->hasText();
 
-  // Copy, paste, the CD labeler and audio-file links come with their own commands: they take
-  // their places and their shown states now, and stay disabled until then.
   const auto apply = [this](MainAction action, CommandState state, bool built = true) {
     Action(action)->setVisible(state.shown);
     Action(action)->setEnabled(state.enabled && built);
   };
   const RecordCommandStates edit = EditMenuStates(facts);
-  apply(EditNewVolume, edit.newVolume);
-  apply(EditNewTrack, edit.newTrack);
-  apply(EditMakeVolume, edit.makeVolume);
-  apply(EditModify, edit.modify);
-  apply(EditDelete, edit.remove);
-  apply(EditUndelete, edit.undelete);
-  apply(EditReindex, edit.reindex);
+  const RecordCommandStates popup = PopupStates(facts);
+  for (const RecordActionRow& row : kRecordActions) {
+    apply(row.edit, edit.*row.state, row.built);
+    apply(row.popup, popup.*row.state, row.built);
+  }
   editRenumber_->menuAction()->setVisible(edit.renumber.shown);
-  apply(EditRenumberTracks, edit.renumber);
-  apply(EditUnnumberTracks, edit.renumber);
+  popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
   apply(EditUpdateAFLinks, edit.audioLinks, false);
-  for (MainAction copy : {EditCopyMainAsNormalText, EditCopyMainAsSpreadsheet, EditCopyAsNormalText,
-                          EditCopyAsSpreadsheet})
-    apply(copy, edit.copy, false);
-  apply(EditPaste, edit.paste, false);
-  apply(EditCopyCDLabeler, edit.copyLabeler, false);
   // A record the playlist refers to can be looked at, not changed: the item says so.
   Action(EditModify)->setData(edit.modifyLocked ? 1 : 0);
-
-  const RecordCommandStates popup = PopupStates(facts);
-  apply(PopupNewVolume, popup.newVolume);
-  apply(PopupNewTrack, popup.newTrack);
-  apply(PopupMakeVolume, popup.makeVolume);
-  apply(PopupModify, popup.modify);
-  apply(PopupDelete, popup.remove);
-  apply(PopupUndelete, popup.undelete);
-  apply(PopupReindex, popup.reindex);
-  popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
-  apply(PopupRenumberTracks, popup.renumber);
-  apply(PopupUnnumberTracks, popup.renumber);
-  for (MainAction copy : {PopupCopyMainAsNormalText, PopupCopyMainAsSpreadsheet,
-                          PopupCopyAsNormalText, PopupCopyAsSpreadsheet})
-    apply(copy, popup.copy, false);
-  apply(PopupPaste, popup.paste, false);
-  apply(PopupCopyCDLabeler, popup.copyLabeler, false);
 }
 
 }  // namespace sonarium

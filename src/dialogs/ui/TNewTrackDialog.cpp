@@ -16,35 +16,13 @@
 
 #include "dialogs/TrackFieldRules.h"
 #include "library/StringList.h"
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "widgets/ui/UpDownButtons.h"
 #include "widgets/ui/VirtualComboBox.h"
 
 namespace sonarium {
 namespace {
-
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Line edits count UTF-16 units; the form counts characters.
-size_t CharsBefore(const QString& text, int units) {
-  size_t chars = 0;
-  for (int i = 0; i < units && i < text.size(); ++i)
-    if (!text.at(i).isLowSurrogate()) ++chars;
-  return chars;
-}
-
-int UnitsBefore(const QString& text, size_t chars) {
-  int i = 0;
-  for (size_t c = 0; c < chars && i < text.size(); ++c) i += text.at(i).isHighSurrogate() ? 2 : 1;
-  return std::min(i, static_cast<int>(text.size()));
-}
 
 constexpr TrackField kComboFields[] = {TrackField::Artist,   TrackField::Title,
                                        TrackField::Subtitle, TrackField::Composer,
@@ -151,7 +129,7 @@ void TNewTrackDialog::BuildBoxes() {
 
 void TNewTrackDialog::BuildLayout() {
   auto label = [this](TrackField field) {
-    auto* l = new QLabel(FromUtf8(TrackForm::LabelOf(field)), this);
+    auto* l = new QLabel(ToQString(TrackForm::LabelOf(field)), this);
     l->setBuddy(Box(field));
     return l;
   };
@@ -256,7 +234,7 @@ void TNewTrackDialog::Connect() {
     // in the list. (Completion can empty the box without a userEdited signal: Backspace over a
     // selection from the start.)
     connect(combo, &VirtualComboBox::textChanged, this, [this, field](const QString& text) {
-      if (!showingForm_) form_.Edit(field, Utf8(text), 0);
+      if (!showingForm_) form_.Edit(field, ToUtf8(text), 0);
     });
     connect(combo, &VirtualComboBox::doubleClicked, this, [this, field] {
       form_.ToggleNameOrder(field);
@@ -265,7 +243,7 @@ void TNewTrackDialog::Connect() {
   }
   auto* memo = static_cast<QPlainTextEdit*>(Box(TrackField::NotesMemo));
   connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
-    if (!showingForm_) form_.Edit(TrackField::NotesMemo, Utf8(memo->toPlainText()), 0);
+    if (!showingForm_) form_.Edit(TrackField::NotesMemo, ToUtf8(memo->toPlainText()), 0);
   });
   for (size_t i = 0; i < kFollowingOptionCount; ++i)
     connect(options_[i], &QCheckBox::toggled, this, [this, i](bool on) {
@@ -304,8 +282,8 @@ TrackEntryResult TNewTrackDialog::Execute(const TrackEntryRequest& request) {
 }
 
 void TNewTrackDialog::PrepareShowing() {
-  setWindowTitle(FromUtf8(form_.Caption()));
-  confirm_->setText(FromUtf8(form_.ConfirmCaption()));
+  setWindowTitle(ToQString(form_.Caption()));
+  confirm_->setText(ToQString(form_.ConfirmCaption()));
   confirm_->setVisible(form_.ConfirmVisible());
   showingForm_ = true;
   for (QCheckBox* option : options_) {
@@ -339,12 +317,12 @@ void TNewTrackDialog::hideEvent(QHideEvent* event) {
 void TNewTrackDialog::ShowForm() {
   for (size_t i = 0; i < kTrackFieldCount; ++i) ShowField(static_cast<TrackField>(i));
   SetReady(confirm_, form_.Ready());
-  cancel_->setText(FromUtf8(form_.CancelCaption()));
+  cancel_->setText(ToQString(form_.CancelCaption()));
 }
 
 void TNewTrackDialog::ShowField(TrackField field) {
   showingForm_ = true;
-  const QString value = FromUtf8(form_.Text(field));
+  const QString value = ToQString(form_.Text(field));
   QWidget* box = Box(field);
   if (auto* memo = qobject_cast<QPlainTextEdit*>(box)) {
     QString shown = value;
@@ -363,8 +341,8 @@ void TNewTrackDialog::LineEdited(TrackField field) {
   QLineEdit* edit = LineEditOf(field);
   const QString text = edit->text();
   const TrackForm::Edited edited =
-      form_.Edit(field, Utf8(text), CharsBefore(text, edit->cursorPosition()));
-  const QString shown = FromUtf8(edited.text);
+      form_.Edit(field, ToUtf8(text), CharsBefore(text, edit->cursorPosition()));
+  const QString shown = ToQString(edited.text);
   if (shown == text) return;
   showingForm_ = true;
   edit->setText(shown);
@@ -394,11 +372,11 @@ void TNewTrackDialog::ConfirmClicked() {
 }
 
 void TNewTrackDialog::Browse() {
-  const QString start = FromUtf8(form_.ProposedFolder());
+  const QString start = ToQString(form_.ProposedFolder());
   const QString path =
       chooseFile_ ? chooseFile_(this, start) : QFileDialog::getOpenFileName(this, QString(), start);
   if (path.isEmpty()) return;
-  form_.ChooseFile(Utf8(path));
+  form_.ChooseFile(ToUtf8(path));
   ShowField(TrackField::FileName);
 }
 

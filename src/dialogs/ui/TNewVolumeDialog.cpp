@@ -27,6 +27,7 @@
 #include "dialogs/YearKeys.h"
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
+#include "platform/ui/QtText.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "widgets/ui/UpDownButtons.h"
 #include "widgets/ui/VirtualComboBox.h"
@@ -39,29 +40,6 @@ constexpr int kMinWidth = 450;
 constexpr int kMinHeight = 270;
 constexpr int kIndexListRows = 18;
 constexpr int kRangeEndRole = Qt::UserRole + 1;
-
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Boxes count UTF-16 units; the form counts characters.
-size_t CharsBefore(const QString& text, int units) {
-  size_t chars = 0;
-  for (int i = 0; i < units && i < text.size(); ++i)
-    if (!text.at(i).isLowSurrogate()) ++chars;
-  return chars;
-}
-
-int UnitsBefore(const QString& text, size_t chars) {
-  int i = 0;
-  for (size_t c = 0; c < chars && i < text.size(); ++c) i += text.at(i).isHighSurrogate() ? 2 : 1;
-  return std::min(i, static_cast<int>(text.size()));
-}
 
 // The one character a key press typed, 0 for none or several.
 char32_t TypedCharacter(const QKeyEvent& key) {
@@ -90,8 +68,8 @@ class LocationListModel final : public QAbstractListModel {
     const auto& list = form_.FreeLocations();
     if (!index.isValid() || index.row() >= static_cast<int>(list.size())) return {};
     const FreeLocation& l = list[static_cast<size_t>(index.row())];
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return Q(l.text);
-    if (role == kRangeEndRole) return Q(l.rangeEnd);
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return ToQString(l.text);
+    if (role == kRangeEndRole) return ToQString(l.rangeEnd);
     return {};
   }
 
@@ -337,8 +315,8 @@ void TNewVolumeDialog::Prepare(const VolumeDialogRequest& request) {
   form_.SetDisc(request.disc);
   form_.Fill(CurrentYear());
 
-  setWindowTitle(Q(form_.Caption()));
-  addBtn_->setText(Q(form_.ConfirmCaption()));
+  setWindowTitle(ToQString(form_.Caption()));
+  addBtn_->setText(ToQString(form_.ConfirmCaption()));
   addBtn_->setVisible(form_.CanConfirm());
   chkAutoEject_->setVisible(form_.ShowsAutoEject());
   chkWaImport_->setVisible(form_.ShowsWinampImport(winampAvailable_));
@@ -413,7 +391,7 @@ QWidget* TNewVolumeDialog::WidgetOf(VolumeField field) const {
 
 void TNewVolumeDialog::Edited(VolumeField field, const QString& text) {
   if (pushing_) return;
-  form_.Edit(field, Utf8(text));
+  form_.Edit(field, ToUtf8(text));
   // A new media format empties the location box at once.
   PushForm();
 }
@@ -425,15 +403,15 @@ void TNewVolumeDialog::PushForm(bool force) {
       {cbMediaType_, VolumeField::MediaFormat}, {cbCategory_, VolumeField::Category},
       {cbNotes_, VolumeField::Notes}};
   for (const auto& [box, field] : combos) {
-    const QString text = Q(form_.Text(field));
+    const QString text = ToQString(form_.Text(field));
     if (force || box->text() != text) box->setText(text);
   }
   if (force || shownLocationsRevision_ != form_.FreeLocationsRevision()) RefreshLocationList();
-  const QString index = Q(form_.Text(VolumeField::Index));
+  const QString index = ToQString(form_.Text(VolumeField::Index));
   if (force || cbIndex_->currentText() != index) SetIndexText(index);
-  const QString year = Q(form_.Text(VolumeField::Year));
+  const QString year = ToQString(form_.Text(VolumeField::Year));
   if (force || edtYear_->text() != year) edtYear_->setText(year);
-  const QString memo = Q(form_.Text(VolumeField::NotesMemo));
+  const QString memo = ToQString(form_.Text(VolumeField::NotesMemo));
   if (force || edtNotes_->toPlainText() != memo) edtNotes_->setPlainText(memo);
   SetReady(addBtn_, form_.Ready(), force);
   pushing_ = false;
@@ -447,7 +425,7 @@ void TNewVolumeDialog::RefreshLocationList() {
 }
 
 void TNewVolumeDialog::SetIndexText(const QString& text) {
-  const int row = form_.FreeLocationRow(Utf8(text));
+  const int row = form_.FreeLocationRow(ToUtf8(text));
   if (cbIndex_->currentIndex() != row) cbIndex_->setCurrentIndex(row);
   if (cbIndex_->currentText() != text) cbIndex_->setEditText(text);
 }
@@ -471,8 +449,8 @@ void TNewVolumeDialog::ToggleNameOrderOf(VirtualComboBox* combo) {
   const QString text = edit->text();
   const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
   const size_t selected = CharsBefore(edit->selectedText(), edit->selectedText().size());
-  const NameOrderEdit toggled = ToggleNameOrder(Utf8(text), CharsBefore(text, start));
-  const QString shown = Q(toggled.text);
+  const NameOrderEdit toggled = ToggleNameOrder(ToUtf8(text), CharsBefore(text, start));
+  const QString shown = ToQString(toggled.text);
   if (shown != text) {
     combo->setText(shown);
     Edited(combo == cbArtist_ ? VolumeField::Artist : VolumeField::Title, shown);
@@ -486,7 +464,7 @@ void TNewVolumeDialog::ToggleNameOrderOf(VirtualComboBox* combo) {
 }
 
 void TNewVolumeDialog::StepYear(int delta) {
-  const int year = YearKeys(CurrentYear()).Step(ParseNumber(Utf8(edtYear_->text())), delta);
+  const int year = YearKeys(CurrentYear()).Step(ParseNumber(ToUtf8(edtYear_->text())), delta);
   const QString text = year > 0 ? QString::number(year) : QString();
   edtYear_->setText(text);
   Edited(VolumeField::Year, text);
@@ -552,9 +530,9 @@ bool TNewVolumeDialog::IndexKeyPress(QKeyEvent* key) {
 
 bool TNewVolumeDialog::YearKeyPress(QKeyEvent* key) {
   const char32_t typed = TypedCharacter(*key);
-  const auto text = YearKeys(CurrentYear()).Apply(Utf8(edtYear_->text()), typed);
+  const auto text = YearKeys(CurrentYear()).Apply(ToUtf8(edtYear_->text()), typed);
   if (!text) return false;
-  edtYear_->setText(Q(*text));
+  edtYear_->setText(ToQString(*text));
   edtYear_->selectAll();
   Edited(VolumeField::Year, edtYear_->text());
   return true;

@@ -8,19 +8,9 @@
 
 #include <string>
 
+#include "platform/ui/QtText.h"
+
 namespace sonarium {
-namespace {
-
-std::string Utf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TResequenceDlg::TResequenceDlg(QWidget* parent)
     : QDialog(parent),
@@ -64,8 +54,8 @@ std::optional<uint32_t> TResequenceDlg::Execute() {
 }
 
 void TResequenceDlg::showEvent(QShowEvent* event) {
-  prompt_->setText(Q(rule_.Prompt()));
-  edit_->setText(Q(rule_.InitialText()));
+  prompt_->setText(ToQString(rule_.Prompt()));
+  edit_->setText(ToQString(rule_.InitialText()));
   edit_->selectAll();
   edit_->setFocus();
   QDialog::showEvent(event);
@@ -74,17 +64,17 @@ void TResequenceDlg::showEvent(QShowEvent* event) {
 void TResequenceDlg::StartEdited() {
   // The kept text is ASCII digits, so a caret within it counts the same in UTF-16 units.
   const BoxText kept =
-      rule_.Edited(Utf8(edit_->text()), static_cast<size_t>(edit_->cursorPosition()));
-  if (Q(kept.text) != edit_->text()) {
-    edit_->setText(Q(kept.text));  // changes again, to a text that stays
+      rule_.Edited(ToUtf8(edit_->text()), static_cast<size_t>(edit_->cursorPosition()));
+  if (ToQString(kept.text) != edit_->text()) {
+    edit_->setText(ToQString(kept.text));  // changes again, to a text that stays
     edit_->setCursorPosition(static_cast<int>(kept.caret));
   }
   ok_->setEnabled(rule_.Accepts(kept.text));
 }
 
 void TResequenceDlg::OkClicked() {
-  if (!rule_.Accepts(Utf8(edit_->text()))) return;
-  startIndex_ = ResequenceRule::Value(Utf8(edit_->text()));
+  if (!rule_.Accepts(ToUtf8(edit_->text()))) return;
+  startIndex_ = ResequenceRule::Value(ToUtf8(edit_->text()));
   accept();
 }
 

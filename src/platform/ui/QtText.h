@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,20 @@ inline QString ToQString(std::string_view utf8) {
 inline std::string ToUtf8(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// Qt's boxes count UTF-16 units; the program's text rules count characters.
+inline size_t CharsBefore(const QString& text, int units) {
+  size_t chars = 0;
+  for (int i = 0; i < units && i < text.size(); ++i)
+    if (!text.at(i).isLowSurrogate()) ++chars;
+  return chars;
+}
+
+inline int UnitsBefore(const QString& text, size_t chars) {
+  int i = 0;
+  for (size_t c = 0; c < chars && i < text.size(); ++c) i += text.at(i).isHighSurrogate() ? 2 : 1;
+  return i < text.size() ? i : static_cast<int>(text.size());
 }
 
 }  // namespace sonarium

@@ -22,20 +22,6 @@
 namespace sonarium {
 namespace {
 
-// QLineEdit counts UTF-16 units; the completion rules count characters.
-size_t CharsBefore(const QString& text, int units) {
-  size_t chars = 0;
-  for (int i = 0; i < units && i < text.size(); ++i)
-    if (!text.at(i).isLowSurrogate()) ++chars;
-  return chars;
-}
-
-int UnitsBefore(const QString& text, size_t chars) {
-  int i = 0;
-  for (size_t c = 0; c < chars && i < text.size(); ++c) i += text.at(i).isHighSurrogate() ? 2 : 1;
-  return std::min(i, static_cast<int>(text.size()));
-}
-
 EditState EditStateOf(const QLineEdit& edit) {
   const QString text = edit.text();
   EditState state;
