@@ -27,7 +27,6 @@
 #include "library/LibraryDB.h"
 #include "library/LibraryGenerator.h"
 #include "platform/Beeper.h"
-#include "platform/Collation.h"
 #include "platform/Prompts.h"
 #include "platform/TickClock.h"
 #include "widgets/ComboCompletion.h"
@@ -201,13 +200,3 @@ BENCHMARK_CAPTURE(BM_CompletionLogic, title, TrackField::Title)
 
 }  // namespace
 }  // namespace sonarium
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  sonarium::Collation::SetLocale("en_US");
-  QApplication app(argc, argv);
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  return 0;
-}

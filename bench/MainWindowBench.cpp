@@ -29,7 +29,6 @@
 #include "widgets/ui/VirtualComboBox.h"
 #include "library/LibraryDB.h"
 #include "library/LibraryGenerator.h"
-#include "platform/Collation.h"
 #include "platform/Prompts.h"
 #include "platform/SettingsStore.h"
 #include "platform/TickClock.h"
@@ -215,13 +214,3 @@ BENCHMARK(BM_ScrollOnePage)->UseManualTime()->Iterations(8)->Unit(benchmark::kMi
 
 }  // namespace
 }  // namespace sonarium
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  sonarium::Collation::SetLocale("en_US");
-  QApplication app(argc, argv);
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  return 0;
-}
