@@ -67,6 +67,21 @@ void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
   QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
+// ABBA: Gold, of the given media format and category Pop, typed into the volume dialog from the
+// title box (where the focus starts) and confirmed with Return.
+void TypeVolume(QWidget* dialog, const char* format) {
+  Type(dialog, "Gold");
+  Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+  Type(dialog, "ABBA");
+  Key(dialog, Qt::Key_Tab);
+  Key(dialog, Qt::Key_Tab);
+  Type(dialog, format);
+  Key(dialog, Qt::Key_Tab);
+  Key(dialog, Qt::Key_Tab);
+  Type(dialog, "Pop");
+  Key(dialog, Qt::Key_Return);
+}
+
 class MainWindowRecordsTest : public WindowTest {
  protected:
   // The window of an empty library (no file yet) or of the given one.
@@ -85,18 +100,7 @@ class MainWindowRecordsTest : public WindowTest {
 TEST_F(MainWindowRecordsTest, ANewVolumeTypedFromTheKeyboardLeadsToItsTracks) {
   auto window = StartOn(dir_.File("none.RLF"));
   DialogScript script;
-  script.Then("Add New Volume", [](QWidget* d) {
-    Type(d, "Gold");  // the title box has the focus
-    Key(d, Qt::Key_Tab, Qt::ShiftModifier);
-    Type(d, "ABBA");
-    Key(d, Qt::Key_Tab);
-    Key(d, Qt::Key_Tab);
-    Type(d, "Compact Disc");
-    Key(d, Qt::Key_Tab);
-    Key(d, Qt::Key_Tab);
-    Type(d, "Pop");
-    Key(d, Qt::Key_Return);
-  });
+  script.Then("Add New Volume", [](QWidget* d) { TypeVolume(d, "Compact Disc"); });
   // New Track opens by itself for the empty volume, and again after each confirmed track.
   script.Then("Add New Track", [&script](QWidget* d) {
     Type(d, "Waterloo");
@@ -128,18 +132,7 @@ TEST_F(MainWindowRecordsTest, ANewVolumeTypedFromTheKeyboardLeadsToItsTracks) {
 TEST_F(MainWindowRecordsTest, CancellingTheAutomaticNewTrackReturnsToTheVolumes) {
   auto window = StartOn(dir_.File("none.RLF"));
   DialogScript script;
-  script.Then("Add New Volume", [](QWidget* d) {
-    Type(d, "Gold");
-    Key(d, Qt::Key_Tab, Qt::ShiftModifier);
-    Type(d, "ABBA");
-    Key(d, Qt::Key_Tab);
-    Key(d, Qt::Key_Tab);
-    Type(d, "CD");
-    Key(d, Qt::Key_Tab);
-    Key(d, Qt::Key_Tab);
-    Type(d, "Pop");
-    Key(d, Qt::Key_Return);
-  });
+  script.Then("Add New Volume", [](QWidget* d) { TypeVolume(d, "CD"); });
   script.Then("Add New Track", [](QWidget* d) { Key(d, Qt::Key_Escape); });
   Key(window.get(), Qt::Key_N, Qt::ControlModifier);
   for (int i = 0; i < 300 && !script.Done(); ++i) QTest::qWait(10);
