@@ -69,8 +69,11 @@ class LDBhelper {
   RecordArena<DTrec> trackStore;
 
   // The volume table, kept in volume order lazily: added or changed volumes mark it unsorted.
+  // Added volumes go to the end, behind the volumesInOrder that are known to be in order, so that
+  // putting a few new ones in place does not sort forty thousand volumes again.
   std::vector<DVrec*> volumes;
   bool volumesSorted = true;
+  size_t volumesInOrder = 0;
   // Both sized to the highest number handed out since the last reset (plus one), so an empty
   // library costs nothing to make or to reset; numbers beyond the size are free.
   std::vector<DVrec*> byNumber;           // volume number -> volume
@@ -142,7 +145,10 @@ class LDBhelper {
   // Puts the volume table in volume order and maps numbers to positions, when needed.
   void SortVolumesIfNeeded();
   bool VolumeOrderLess(const DVrec* a, const DVrec* b);
-  void MarkVolumesUnsorted() { volumesSorted = false; }
+  void MarkVolumesUnsorted() {
+    volumesSorted = false;
+    volumesInOrder = 0;
+  }
   void InvalidateViews();
 };
 

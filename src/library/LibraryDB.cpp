@@ -82,6 +82,7 @@ void LibraryDB::Reset() {
   h.numberSearchStart = 1;
   h.insertionCounter = 0;
   h.volumesSorted = true;
+  h.volumesInOrder = 0;
   h.modified = false;
   ++h.changeCount;  // every record is gone: whoever kept one must look again
   h.sort.tracksDescending = false;

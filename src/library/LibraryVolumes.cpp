@@ -36,8 +36,21 @@ void LDBhelper::SortVolumesIfNeeded() {
   P(Pool::VolumeTitles).Ranks();
   P(Pool::MediaFormats).Ranks();
   P(Pool::VolumeNotes).Ranks();
-  std::sort(volumes.begin(), volumes.end(),
-            [this](const DVrec* a, const DVrec* b) { return VolumeOrderLess(a, b); });
+  const auto less = [this](const DVrec* a, const DVrec* b) { return VolumeOrderLess(a, b); };
+  // New texts shift the pools' ranks but never the order of the texts already there, so the
+  // volumes in order stay in order; only the ones added behind them need placing.
+  const auto inOrder = volumes.begin() + static_cast<std::ptrdiff_t>(std::min(volumesInOrder, volumes.size()));
+  constexpr size_t kFewAdded = 32;
+  if (inOrder == volumes.begin()) {
+    std::sort(volumes.begin(), volumes.end(), less);
+  } else if (static_cast<size_t>(volumes.end() - inOrder) <= kFewAdded) {
+    for (auto added = inOrder; added != volumes.end(); ++added)
+      std::rotate(std::upper_bound(volumes.begin(), added, *added, less), added, added + 1);
+  } else {
+    std::sort(inOrder, volumes.end(), less);
+    std::inplace_merge(volumes.begin(), inOrder, volumes.end(), less);
+  }
+  volumesInOrder = volumes.size();
   // Only numbers in use are ever looked up here, and each of them is set below.
   positionOfNumber.resize(byNumber.size());
   for (size_t i = 0; i < volumes.size(); ++i)
@@ -48,7 +61,7 @@ void LDBhelper::SortVolumesIfNeeded() {
 uint32_t LDBhelper::AdoptVolume(DVrec* v) {
   v->insertion = ++insertionCounter;
   volumes.push_back(v);
-  MarkVolumesUnsorted();
+  volumesSorted = false;
   // The first free number from where the last search ended, wrapping round.
   uint32_t number = numberSearchStart;
   while (number < byNumber.size() && byNumber[number] != nullptr)
@@ -62,7 +75,7 @@ uint32_t LDBhelper::AdoptVolume(DVrec* v) {
 }
 
 void LibraryDB::ResortVolumes(bool mark) {
-  h_->volumesSorted = false;
+  h_->MarkVolumesUnsorted();
   h_->SortVolumesIfNeeded();
   if (mark) MarkModified();
 }
@@ -192,8 +205,11 @@ bool LibraryDB::DeleteVolume(uint32_t volumeNumber, bool keepForUndelete) {
   deleted.tracks = std::move(v->deletedTracks);
   h.deletedVolumes.push_back(std::move(deleted));
 
-  h.volumes.erase(std::find(h.volumes.begin(), h.volumes.end(), v));
-  h.MarkVolumesUnsorted();
+  // Taking a volume out leaves the others in order; only the positions change.
+  const auto at = std::find(h.volumes.begin(), h.volumes.end(), v);
+  if (static_cast<size_t>(at - h.volumes.begin()) < h.volumesInOrder) --h.volumesInOrder;
+  h.volumes.erase(at);
+  h.volumesSorted = false;
   for (uint32_t k = 1; k <= kViewCount; ++k) std::erase(h.views[k].volumes, v);
   h.byNumber[volumeNumber] = nullptr;
   if (volumeNumber < h.numberSearchStart) h.numberSearchStart = volumeNumber;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,6 +84,41 @@ TEST_F(LibraryDBTest, VolumeOrderUsesTitleLocationAndIdentifiersAsTieBreaks) {
   std::vector<uint32_t> order;
   for (uint32_t p = 1; p <= db_.VolumeCount(); ++p) order.push_back(db_.VolumeAt(p, 0)->volumeId);
   EXPECT_EQ(order, (std::vector<uint32_t>{a10, a10x, a20, b}));
+}
+
+TEST_F(LibraryDBTest, VolumesAddedOrDeletedBetweenReadsKeepTheTableInVolumeOrder) {
+  // Batches of additions below and above the count that is placed one by one, deletions
+  // between them, and reads that put the table in order after each step.
+  std::vector<std::pair<std::string, std::string>> expected;
+  uint32_t seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const auto name = [](const char* stem, uint32_t n) {
+    std::string digits = std::to_string(n % 1000);
+    return stem + std::string(3 - digits.size(), '0') + digits;
+  };
+  for (const int batch : {1, 5, 1, 40, 3, 100, 1}) {
+    for (int i = 0; i < batch; ++i) {
+      const std::string artist = name("Artist ", next() >> 8);
+      const std::string title = name("Title ", next() >> 8) + "-" + std::to_string(expected.size());
+      ASSERT_NE(db_.AddVolume(Volume(artist, title)), 0u);
+      expected.emplace_back(artist, title);
+    }
+    if (expected.size() > 10) {
+      const DVrec* gone = db_.VolumeAt(static_cast<uint32_t>(next() % db_.VolumeCount()) + 1, 0);
+      const std::pair<std::string, std::string> key(db_.Artists().TextOf(gone->artist),
+                                                    db_.VolumeTitles().TextOf(gone->title));
+      ASSERT_TRUE(db_.DeleteVolume(gone->volumeId, false));
+      std::erase(expected, key);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(db_.VolumeCount(), expected.size());
+    for (uint32_t p = 1; p <= db_.VolumeCount(); ++p) {
+      const DVrec* v = db_.VolumeAt(p, 0);
+      ASSERT_EQ(db_.Artists().TextOf(v->artist), expected[p - 1].first) << p;
+      ASSERT_EQ(db_.VolumeTitles().TextOf(v->title), expected[p - 1].second) << p;
+      ASSERT_EQ(db_.VolumePosition(v->volumeId, 0), p);
+    }
+  }
 }
 
 TEST_F(LibraryDBTest, VolumeNumbersAreReusedFromTheLowestFreedOne) {
