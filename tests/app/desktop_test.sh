@@ -68,9 +68,18 @@ export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" QT_QPA_PLATFO
 mkdir -p "$XDG_CONFIG_HOME/sonarium" "$XDG_STATE_HOME"
 printf '[General]\nSetupVersion=%s\n' "$version" >"$XDG_CONFIG_HOME/sonarium/sonarium.conf"
 
+# A display lost to another X server of a test running beside this one (the program cannot connect
+# and ends at once) gets a new server and a new start; any other early end is the program's own.
 start_program() {
-  "$program" "$@" >"$work/program.log" 2>&1 &
-  app=$!
+  local attempt
+  for attempt in 1 2 3; do
+    "$program" "$@" >"$work/program.log" 2>&1 &
+    app=$!
+    sleep 0.3
+    running || ! grep -q "could not connect to display" "$work/program.log" && return 0
+    kill "$xvfb" 2>/dev/null || true
+    start_xvfb || true
+  done
 }
 
 running() { kill -0 "$app" 2>/dev/null; }
