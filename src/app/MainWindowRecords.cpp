@@ -247,8 +247,8 @@ void TMainForm::UpdateRecordCommandStates() {
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
   facts.clipboardHasText = clipboard != nullptr && clipboard->hasText();
 
-  // Copy, paste, the CD labeler and audio-file links come with their own commands: they take
-  // their places and their shown states now, and stay disabled until then.
+  // The CD labeler and audio-file links come with their own commands: they take their places
+  // and their shown states now, and stay disabled until then.
   const auto apply = [this](MainAction action, CommandState state, bool built = true) {
     Action(action)->setVisible(state.shown);
     Action(action)->setEnabled(state.enabled && built);
@@ -267,9 +267,11 @@ void TMainForm::UpdateRecordCommandStates() {
   apply(EditUpdateAFLinks, edit.audioLinks, false);
   for (MainAction copy : {EditCopyMainAsNormalText, EditCopyMainAsSpreadsheet, EditCopyAsNormalText,
                           EditCopyAsSpreadsheet})
-    apply(copy, edit.copy, false);
-  apply(EditPaste, edit.paste, false);
+    apply(copy, edit.copy);
+  apply(EditPaste, edit.paste);
   apply(EditCopyCDLabeler, edit.copyLabeler, false);
+  for (MainAction command : {FileExportVolumes, FileExportCsv, FileExportDeckmate, FileExportSetcrafter})
+    Action(command)->setEnabled(edit.exportList.enabled);
   // A record the playlist refers to can be looked at, not changed: the item says so.
   Action(EditModify)->setData(edit.modifyLocked ? 1 : 0);
 
@@ -286,8 +288,8 @@ void TMainForm::UpdateRecordCommandStates() {
   apply(PopupUnnumberTracks, popup.renumber);
   for (MainAction copy : {PopupCopyMainAsNormalText, PopupCopyMainAsSpreadsheet,
                           PopupCopyAsNormalText, PopupCopyAsSpreadsheet})
-    apply(copy, popup.copy, false);
-  apply(PopupPaste, popup.paste, false);
+    apply(copy, popup.copy);
+  apply(PopupPaste, popup.paste);
   apply(PopupCopyCDLabeler, popup.copyLabeler, false);
 }
 
