@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/ClipboardParser.h"
@@ -230,12 +231,22 @@ class PasteRun {
            db_.StoredPrefix(db_.MediaFormats().PositionOf(record->mediaFormat)) == v.indexPrefix;
   }
 
-  // The first volume of the library with the row's location and prefix; 0 for none.
-  uint32_t VolumeAtLocation(const sVolumeRec& v) const {
-    for (const DVrec* record : db_.VolumeTable()) {
-      if (record == nullptr || record->location != v.location) continue;
-      if (db_.StoredPrefix(db_.MediaFormats().PositionOf(record->mediaFormat)) == v.indexPrefix)
-        return record->volumeId;
+  // The first volume with the row's location and prefix: of the library's volumes in its own
+  // order, then of those this paste added; 0 for none. The volumes are indexed by location once:
+  // every volume added puts the library out of order, and restoring the order is a sort.
+  uint32_t VolumeAtLocation(const sVolumeRec& v) {
+    if (!atLocationIndexed_) {
+      atLocationIndexed_ = true;
+      for (const DVrec* record : db_.VolumeTable())
+        if (record->location != 0) atLocation_[record->location].push_back(record->volumeId);
+    }
+    const auto found = atLocation_.find(v.location);
+    if (found == atLocation_.end()) return 0;
+    for (const uint32_t number : found->second) {
+      const DVrec* record = db_.VolumeById(number);
+      if (record != nullptr && record->location == v.location &&
+          db_.StoredPrefix(db_.MediaFormats().PositionOf(record->mediaFormat)) == v.indexPrefix)
+        return number;
     }
     return 0;
   }
@@ -250,6 +261,7 @@ class PasteRun {
     c.upperTitle = text::UpperLocale(v.title);
     c.upperFormat = text::UpperLocale(v.mediaFormat);
     added_.push_back(std::move(c));
+    if (atLocationIndexed_ && v.location != 0) atLocation_[v.location].push_back(number);
   }
 
   // True when the row's track was added; stop when the paste ends here.
@@ -366,6 +378,8 @@ class PasteRun {
   ProgressSink& progress_;
   PasteOutcome out_;
   std::vector<Candidate> added_;
+  std::unordered_map<uint32_t, std::vector<uint32_t>> atLocation_;  // volume numbers by location
+  bool atLocationIndexed_ = false;
   std::array<Problem, kFlagCount> flags_{};
   bool duplicateVolumeAsked_ = false;
   bool allowDuplicateVolume_ = false;
