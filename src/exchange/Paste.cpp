@@ -1,7 +1,6 @@
 #include "exchange/Paste.h"
 
 #include <array>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -112,8 +111,7 @@ class PasteRun {
     bool existing = false;
     bool addedHere = false;
     if (mode_ != PasteMode::TracksOfVolume) {
-      const std::optional<bool> part = VolumePart(volume, existing, addedHere, used);
-      if (!part) return false;
+      if (!VolumePart(volume, existing, addedHere, used)) return false;
     } else {
       volume = current_;
       existing = true;
@@ -136,9 +134,9 @@ class PasteRun {
     return true;
   }
 
-  // The volume of the row: one added by this paste, one added now, or one of the library. Empty
+  // The volume of the row: one added by this paste, one added now, or one of the library. False
   // when the paste stops (the library is full).
-  std::optional<bool> VolumePart(uint32_t& volume, bool& existing, bool& addedHere, bool& used) {
+  bool VolumePart(uint32_t& volume, bool& existing, bool& addedHere, bool& used) {
     sVolumeRec v;
     std::string locationText = Field(kColIndex);
     const bool fromIndex = !locationText.empty();
@@ -165,12 +163,12 @@ class PasteRun {
       if (atLocation == 0 || allowDuplicateVolume_) {
         if (db_.VolumeCount() >= LibraryDB::kMaxVolumes) {
           out_.full = true;
-          return std::nullopt;
+          return false;
         }
         volume = db_.AddVolume(v);
         if (volume == 0) {
           out_.full = true;
-          return std::nullopt;
+          return false;
         }
         ++out_.volumesAdded;
         addedHere = true;
