@@ -107,6 +107,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   dialogFont_ = FontFromConfig(BuiltInSettings().Font(FontSlot::PageTabs), tabs_->tabBar()->font());
   CreateActions();
   CreateMenus();
+  CreateExchangeCommands();
   CreateToolBar();
   CreateStatusBar();
   SONARIUM_TRACE("InitializeForm: fonts initialized");

@@ -231,6 +231,12 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void RecordsChanged();
   void UpdateRecordCommandStates();
 
+  // Export, copy and paste (MainWindowExchange.cpp)
+  void CreateExchangeCommands();
+  void ExportCommand(MainAction command);
+  void CopyCommand(bool everyColumn, bool spreadsheet);
+  void PasteCommand();
+
   // Files (MainWindowFiles.cpp)
   void OpenRecentEntry(int index);
   void SavePlaylistCommand();
@@ -287,6 +293,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   TResequenceDlg* resequenceDialog_ = nullptr;
   QTimer* deleteBeep_ = nullptr;
   bool editingRecord_ = false;  // a volume or track dialog is open
+  bool pasting_ = false;
   ImportStatusWindow* importStatus_ = nullptr;
   std::unique_ptr<SplashWindow> splash_;
   uint32_t splashShownAt_ = 0;

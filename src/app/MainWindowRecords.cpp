@@ -37,8 +37,8 @@ constexpr int kDeleteBeepMs = 200;
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 // Each record command's item in the Edit menu and in the lists' popup, and the rule that decides
-// its state. Copy, paste and the CD labeler come with their own commands: until then they take
-// their places and shown states but stay disabled ("built" false).
+// its state. The CD labeler comes with its own command: until then it takes its place and shown
+// state but stays disabled ("built" false).
 struct RecordActionRow {
   MainAction edit;
   MainAction popup;
@@ -59,14 +59,14 @@ constexpr RecordActionRow kRecordActions[] = {
     {MainAction::EditUnnumberTracks, MainAction::PopupUnnumberTracks,
      &RecordCommandStates::renumber, true},
     {MainAction::EditCopyMainAsNormalText, MainAction::PopupCopyMainAsNormalText,
-     &RecordCommandStates::copy, false},
+     &RecordCommandStates::copy, true},
     {MainAction::EditCopyMainAsSpreadsheet, MainAction::PopupCopyMainAsSpreadsheet,
-     &RecordCommandStates::copy, false},
+     &RecordCommandStates::copy, true},
     {MainAction::EditCopyAsNormalText, MainAction::PopupCopyAsNormalText,
-     &RecordCommandStates::copy, false},
+     &RecordCommandStates::copy, true},
     {MainAction::EditCopyAsSpreadsheet, MainAction::PopupCopyAsSpreadsheet,
-     &RecordCommandStates::copy, false},
-    {MainAction::EditPaste, MainAction::PopupPaste, &RecordCommandStates::paste, false},
+     &RecordCommandStates::copy, true},
+    {MainAction::EditPaste, MainAction::PopupPaste, &RecordCommandStates::paste, true},
     {MainAction::EditCopyCDLabeler, MainAction::PopupCopyCDLabeler,
      &RecordCommandStates::copyLabeler, false},
 };
@@ -295,6 +295,9 @@ void TMainForm::UpdateRecordCommandStates() {
   editRenumber_->menuAction()->setVisible(edit.renumber.shown);
   popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
   apply(EditUpdateAFLinks, edit.audioLinks, false);
+  for (MainAction command :
+       {FileExportVolumes, FileExportCsv, FileExportDeckmate, FileExportSetcrafter})
+    Action(command)->setEnabled(edit.exportList.enabled);
   // A record the playlist refers to can be looked at, not changed: the item says so.
   Action(EditModify)->setData(edit.modifyLocked ? 1 : 0);
 }

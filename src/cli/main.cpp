@@ -12,7 +12,8 @@
 
 namespace sonarium::cli {
 
-int RunList(const Args& args);  // ListCommand.cpp
+int RunList(const Args& args);    // ListCommand.cpp
+int RunExport(const Args& args);  // ExportCommand.cpp
 
 namespace {
 
@@ -28,6 +29,11 @@ const CliCommand kCommands[] = {
      "disc id, media id and server query of a table of contents (frames)", RunDiscId},
     {"list", "LIBRARY [--page tracks|volumes] [--filter FIELD=TEXT]... [--sort COLUMN]...",
      "print the tracks or volumes page, filtered as typed and sorted by header clicks", RunList},
+    {"export",
+     "LIBRARY OUT [--layout csv|tsv|dkm|setcrafter] [--page tracks|volumes|contents|playlist] "
+     "[--filter FIELD=TEXT]... [--sort COLUMN]... [--every-column] [--volume INDEX] "
+     "[--playlist FILE.snp] [--bom | --code-page NAME]",
+     "write a page as comma- or tab-separated text (OUT - is standard output)", RunExport},
     {"playlist", "LIBRARY PLAYLIST.snp [--gap SECONDS] [--duration MINUTES]",
      "recall a playlist file and print its running order with start times", RunPlaylist},
     {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},

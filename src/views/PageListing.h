@@ -27,6 +27,12 @@ struct ListingRequest {
 // the request can run. Only the Tracks and Volumes pages can be listed.
 std::optional<std::string> CheckListingRequest(const ListingRequest& request);
 
+// Brings a freshly opened library and the columns to the page the request asks for, as a user
+// gets there: the sorts as at start-up, the fields typed, the filter run, the headings clicked;
+// the page's row count follows its list. A message when the request cannot run.
+std::optional<std::string> ShowListingPage(LibraryDB& library, const ListingRequest& request,
+                                           ListColumns& columns);
+
 // Runs the request on a freshly opened library and hands each line to the sink (without line
 // end): the caption, the headings of the page's columns, then the rows' cells, tab-separated.
 std::optional<std::string> WritePageListing(LibraryDB& library, const ListingRequest& request,

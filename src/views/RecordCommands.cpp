@@ -41,6 +41,8 @@ RecordCommandStates EditMenuStates(const RecordCommandFacts& facts) {
   s.copy = {true, IsListPage(page) && listed};
   s.paste = {true, facts.clipboardHasText && page != MainPage::Playlist};
   s.copyLabeler = {facts.labelerAvailable, facts.labelerAvailable && listed};
+  // An empty list exports its header; only the CD player has no list to export.
+  s.exportList = {true, IsListPage(page)};
   return s;
 }
 
@@ -58,6 +60,7 @@ RecordCommandStates PopupStates(const RecordCommandFacts& facts) {
   s.remove.shown = recordPage;
   s.undelete.shown = recordPage;
   s.audioLinks.shown = false;  // an Edit menu command only
+  s.exportList.shown = false;  // a File menu command only
   return s;
 }
 

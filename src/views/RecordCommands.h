@@ -46,7 +46,7 @@ struct RecordCommandFacts {
 
 struct RecordCommandStates {
   CommandState newVolume, newTrack, makeVolume, modify, remove, undelete, reindex, renumber,
-      audioLinks, copy, paste, copyLabeler;
+      audioLinks, copy, paste, copyLabeler, exportList;
   bool modifyLocked = false;  // Update Details of a record the playlist refers to
 };
 

@@ -1,0 +1,172 @@
+// Export and paste at the library's limits. Exporting the Tracks page of the 1000000-track library
+// as CSV (through the atomic writer into a file) against writing the same cell texts with a plain
+// loop into a buffer; target: at most 3x, with the export's MB/s reported. Pasting our own copy
+// of 10000 tracks on 1000 volumes into a library of 990000 tracks (so that they fit under the
+// 1000000-track limit) against adding the same records through AddVolume and AddTrack. Times are
+// the process's CPU time: on a shared machine the wall clock mostly measures the neighbours.
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "exchange/DelimitedExport.h"
+#include "exchange/Paste.h"
+#include "library/LibraryDB.h"
+#include "library/LibraryGenerator.h"
+#include "platform/Collation.h"
+#include "platform/Progress.h"
+#include "platform/Prompts.h"
+#include "platform/TickClock.h"
+#include "views/FilterController.h"
+#include "views/GridColumns.h"
+#include "views/SortCommands.h"
+
+namespace sonarium {
+namespace {
+
+using bench::CpuSeconds;
+
+// Answers every box with its affirmative button, silently.
+class QuietPrompts final : public Prompts {
+ public:
+  PromptAnswer Show(std::string_view, std::string_view, PromptIcon, PromptButtons buttons) override {
+    ++shown;
+    return AffirmativeAnswer(buttons);
+  }
+  int shown = 0;
+};
+
+// A library as the main window holds it after opening: sorted across the columns, unfiltered.
+struct Session {
+  QuietPrompts prompts;
+  LibraryDB db{prompts, SystemClock(), "/"};
+  ListColumns columns;
+  FilterController filters;
+
+  explicit Session(const GeneratorOptions& options) {
+    Collation::SetLocale("en_US");
+    FillLibrary(db, options);
+    SortAcross(db, columns, ListPage::Tracks);
+    SortAcross(db, columns, ListPage::Volumes);
+    filters.RequestClearAll();
+    filters.Run(db);
+    ListContext context{db, columns};
+    SyncRowCount(context, ListPage::Tracks);
+  }
+};
+
+void BM_ExportTracksAsCsv(benchmark::State& state) {
+  Session s({40000, 1000000, 7});
+  ListContext context{s.db, s.columns};
+  const ExportColumns columns = ExportColumnsOf(ExportLayout::Tracks, s.columns.Page(ListPage::Tracks));
+  const int rows = s.columns.Page(ListPage::Tracks).rowCount;
+  char pattern[] = "/tmp/sonarium-export-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd >= 0) close(fd);
+  const std::string path = pattern;
+
+  double exportSeconds = 0, referenceSeconds = 0;
+  uint64_t bytes = 0, referenceBytes = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    // The reference: the same cells, joined by commas, no quoting, no checks, into memory.
+    std::string buffer;
+    referenceSeconds += CpuSeconds([&] {
+      for (int row = 1; row <= rows; ++row) {
+        for (size_t i = 0; i < columns.ids.size(); ++i) {
+          if (i != 0) buffer.push_back(',');
+          buffer += CellText(context, ListPage::Tracks, row, -1 - columns.ids[i]);
+        }
+        buffer += "\r\n";
+      }
+    });
+    referenceBytes = buffer.size();
+    buffer = std::string();
+    std::optional<std::string> error;
+    const double seconds = CpuSeconds([&] {
+      error = ExportToFile(context, ListPage::Tracks, columns, ExportForm::Comma, {}, path);
+    });
+    if (error) state.SkipWithError(error->c_str());
+    state.SetIterationTime(seconds);
+    exportSeconds += seconds;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+      std::fseek(file, 0, SEEK_END);
+      bytes = static_cast<uint64_t>(std::ftell(file));
+      std::fclose(file);
+    }
+    ++n;
+  }
+  std::remove(path.c_str());
+  state.counters["export_ms"] = exportSeconds / n * 1e3;
+  state.counters["reference_ms"] = referenceSeconds / n * 1e3;
+  state.counters["ratio"] = exportSeconds / referenceSeconds;
+  state.counters["MB_per_s"] = static_cast<double>(bytes) * n / exportSeconds / 1e6;
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["reference_MB"] = static_cast<double>(referenceBytes) / 1e6;
+}
+BENCHMARK(BM_ExportTracksAsCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Our own copy (every column of the Tracks page) of a small generated library, and its records.
+struct PastedRows {
+  std::string text;
+  std::vector<std::pair<sVolumeRec, std::vector<sTrackRec>>> records;
+
+  PastedRows() {
+    Session small({1000, 10000, 99});
+    ListContext context{small.db, small.columns};
+    text = ClipboardCopy(context, ListPage::Tracks, true, CopyForm::Normal);
+    for (DVrec* v : small.db.VolumeTable()) {
+      auto& entry = records.emplace_back();
+      small.db.ReadVolume(v, entry.first);
+      for (const DTrec* t = v->firstTrack; t != nullptr; t = t->nextInVolume)
+        small.db.ReadTrack(t, entry.second.emplace_back());
+    }
+  }
+};
+
+void BM_PasteTenThousandRows(benchmark::State& state) {
+  const PastedRows rows;
+  double pasteSeconds = 0, referenceSeconds = 0;
+  int64_t n = 0;
+  uint32_t added = 0;
+  for (auto _ : state) {
+    {
+      Session s({39000, 990000, 7});
+      NoProgress progress;
+      PasteOutcome outcome;
+      const double seconds = CpuSeconds([&] {
+        outcome = Paste(s.db, PasteMode::VolumesAndTracks, 0, rows.text, s.prompts, progress);
+      });
+      if (outcome.tracksAdded != 10000) state.SkipWithError("the paste did not add every row");
+      added = outcome.tracksAdded;
+      state.SetIterationTime(seconds);
+      pasteSeconds += seconds;
+    }
+    {
+      Session s({39000, 990000, 7});
+      referenceSeconds += CpuSeconds([&] {
+        for (const auto& [volume, tracks] : rows.records) {
+          const uint32_t number = s.db.AddVolume(volume);
+          for (sTrackRec track : tracks) {
+            track.volumeId = number;
+            s.db.AddTrack(track);
+          }
+        }
+      });
+    }
+    ++n;
+  }
+  state.counters["paste_ms"] = pasteSeconds / n * 1e3;
+  state.counters["add_track_ms"] = referenceSeconds / n * 1e3;
+  state.counters["ratio"] = pasteSeconds / referenceSeconds;
+  state.counters["tracks_added"] = added;
+}
+BENCHMARK(BM_PasteTenThousandRows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sonarium
