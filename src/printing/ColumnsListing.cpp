@@ -370,16 +370,16 @@ bool ColumnsListing::Run() {
     QueueNotes(notes);
     const int space = KeepSpaceForRow(notes);
     waived_ = false;
+    // On an empty page the row is printed even when it cannot stay with its notes: they run on
+    // to the next pages (a new page would not give it more room, and the listing would never end).
     if (!frame_.Started() || (frame_.y + height + space >= bottom_ && frame_.y != pageTop_)) {
-      const uint32_t before = row;
       StartPage(&row);
-      // The subheadings in force print again at the top of every page, which also keeps the
-      // page breaks of every pass where the counting pass found them.
+      // The row (or the one the surface moved to) is processed again on the new page, with the
+      // subheadings in force printed again at its top; that also keeps the page breaks of every
+      // pass where the counting pass found them.
       Forget();
-      if (row != before) continue;
-      height = RowHeight(drawn);
+      continue;
     }
-    // On an empty page a row is printed even when its notes cannot stay with it: they run on.
     if (frame_.y + height + space >= bottom_ && space > 0) waived_ = true;
     DrawRow(drawn);
     printed_ = cells_;
