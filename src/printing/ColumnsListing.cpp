@@ -113,7 +113,9 @@ void ColumnsListing::Measure() {
     const ColumnSpec& spec = context.columns.table[column.id];
     column.heading = spec.heading;
     column.sample = spec.widthTemplate;
-    column.screenWidth = std::max(grid.widths[static_cast<size_t>(c)], 0);
+    const auto position = static_cast<size_t>(c);
+    column.screenWidth =
+        position < source_.columnWidths.size() ? std::max(source_.columnWidths[position], 0) : 0;
     if (column.sample.empty() && firstFree < 0) firstFree = c;
   }
   // Only columns left of the first free-text column can share the first subheading line.

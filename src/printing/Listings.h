@@ -4,6 +4,7 @@
 // shown on screen. Each run starts from the first record; the surface skips pages out of range.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "views/CellText.h"
 #include "views/GridColumns.h"
@@ -21,6 +22,9 @@ struct ListingSource {
   uint32_t currentVolume = 0;
   // Playlist: the first line of the playlist's heading.
   std::string playlistHeading;
+  // Columns as shown: the widths of the columns on screen, by position (the grid's, as its last
+  // layout made them). Without them the free-text columns share the page alike.
+  std::vector<int> columnWidths;
 };
 
 // The name of the print job of each layout.

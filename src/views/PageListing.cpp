@@ -64,10 +64,9 @@ std::optional<std::string> CheckListingRequest(const ListingRequest& request) {
   return std::nullopt;
 }
 
-std::optional<std::string> WritePageListing(LibraryDB& library, const ListingRequest& request,
-                                            const std::function<void(std::string_view)>& line) {
+std::optional<std::string> PreparePage(LibraryDB& library, ListColumns& columns,
+                                       const ListingRequest& request) {
   if (auto problem = CheckListingRequest(request)) return problem;
-  ListColumns columns;
   FilterController filters;
   // As at start-up: the sorts follow the columns, and an opened library starts unfiltered.
   SortAcross(library, columns, ListPage::Tracks);
@@ -79,9 +78,16 @@ std::optional<std::string> WritePageListing(LibraryDB& library, const ListingReq
   filters.Run(library);
   for (const std::string& heading : request.sorts)
     HeaderClick(library, columns, request.page, ColumnByHeading(columns, request.page, heading));
-
   ListContext context{library, columns};
   SyncRowCount(context, request.page);
+  return std::nullopt;
+}
+
+std::optional<std::string> WritePageListing(LibraryDB& library, const ListingRequest& request,
+                                            const std::function<void(std::string_view)>& line) {
+  ListColumns columns;
+  if (auto problem = PreparePage(library, columns, request)) return problem;
+  ListContext context{library, columns};
   line(SortCaption(library, request.page));
   line(JoinCells(context, request.page, 0));
   const int rows = columns.Page(request.page).rowCount;

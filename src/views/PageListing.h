@@ -27,6 +27,12 @@ struct ListingRequest {
 // the request can run. Only the Tracks and Volumes pages can be listed.
 std::optional<std::string> CheckListingRequest(const ListingRequest& request);
 
+// Sets a freshly opened library and the columns up as the request asks (the start-up sorts, the
+// typed filters, the header clicks) and stores the page's row count; what the listing and the
+// print command share.
+std::optional<std::string> PreparePage(LibraryDB& library, ListColumns& columns,
+                                       const ListingRequest& request);
+
 // Runs the request on a freshly opened library and hands each line to the sink (without line
 // end): the caption, the headings of the page's columns, then the rows' cells, tab-separated.
 std::optional<std::string> WritePageListing(LibraryDB& library, const ListingRequest& request,

@@ -94,7 +94,7 @@ TEST_F(ListingsTest, PageRangesDrawOnlyTheirPagesStartingAtTheirFirstRecord) {
 TEST_F(ListingsTest, CancellingAbandonsTheDocument) {
   ListContext context = Context();
   for (bool columns : {false, true}) {
-    ListingSource source{context, ListPage::Tracks, 0, ""};
+    ListingSource source{context, ListPage::Tracks, 0, "", {}};
     PrintPasses passes(false);
     passes.Print(1, PrintPasses::kAllPages);
     RecordingSurface surface(passes);
@@ -142,7 +142,7 @@ TEST_F(ListingsTest, RowWhoseNotesNeverFitAPageRunsOnAndSaysSo) {
   const int notesAt = grid.PositionOf(kColTrackNotes);
   ASSERT_LT(notesAt, grid.mainCount);
   ListContext context = Context();
-  ListingSource source{context, ListPage::Tracks, 0, ""};
+  ListingSource source{context, ListPage::Tracks, 0, "", {}};
   PrintPasses passes(false);
   passes.Print(1, PrintPasses::kAllPages);
   // A page with room for a heading, a row and five notes lines: the row's four notes lines and the

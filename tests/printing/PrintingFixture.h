@@ -51,7 +51,7 @@ class PrintingTest : public ViewsTest {
   std::string Print(ListPage page, bool columnsAsShown, uint32_t from = 1,
                     uint32_t to = PrintPasses::kAllPages, int height = 800) {
     ListContext context = Context();
-    ListingSource source{context, page, volume_, "Saturday Night Dance"};
+    ListingSource source{context, page, volume_, "Saturday Night Dance", {}};
     PrintPasses passes(false);
     passes.Print(from, to);
     RecordingSurface surface(passes, 1200, height);
