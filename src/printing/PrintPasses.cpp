@@ -7,26 +7,34 @@ namespace sonarium {
 PassStep PrintPasses::NextPass() {
   switch (state_) {
     case State::Restart:
-      mode_ = PassMode::Count;
-      firstPage_ = 1;
-      lastPage_ = kAllPages;
+      firstPage_ = lastPage_ = 1;
       pageStarts_.assign(1, 1);
       counted_ = false;
       state_ = State::Running;
       if (request_ != Request::Print) request_ = Request::None;
-      return PassStep::Count;
+      // The first page needs no count: it is shown at once, and the count follows.
+      if (previewEnabled_ && request_ != Request::Print) {
+        mode_ = PassMode::Preview;
+        return PassStep::Preview;
+      }
+      return StartCount();
     case State::Running:
       break;
     case State::Finished:
       return Finished();
   }
+  if (!counted_ && mode_ == PassMode::Preview) {
+    if (request_ == Request::Finish) return Finished();
+    if (request_ == Request::Restart) request_ = Request::None;
+    return StartCount();
+  }
   if (mode_ == PassMode::Count) {
     counted_ = true;
     if (request_ == Request::Print) return StartPrinting();
-    request_ = Request::None;
+    // Page 1 is on show already.
     mode_ = PassMode::Preview;
     firstPage_ = lastPage_ = 1;
-    return PassStep::Preview;
+    if (request_ == Request::None) return PassStep::Wait;
   }
   if (mode_ == PassMode::Print && request_ == Request::None) {
     if (!previewEnabled_) return Finished();
@@ -52,6 +60,14 @@ PassStep PrintPasses::NextPass() {
       break;
   }
   return Finished();
+}
+
+PassStep PrintPasses::StartCount() {
+  mode_ = PassMode::Count;
+  firstPage_ = 1;
+  lastPage_ = kAllPages;
+  pageStarts_.assign(1, 1);
+  return PassStep::Count;
 }
 
 PassStep PrintPasses::StartPrinting() {
@@ -96,7 +112,10 @@ bool PrintPasses::NewPage(uint32_t* recordIndex) {
     pageStarts_.push_back(recordIndex != nullptr ? *recordIndex : 0);
     return false;
   }
-  if (recordIndex != nullptr && counted_ && pageStarts_.size() >= page_) {
+  if (recordIndex != nullptr && page_ > lastPage_ && (!counted_ || pageStarts_.size() < page_)) {
+    // Past the last page to draw, with nothing counted to jump by: the pass is over.
+    *recordIndex = kPastTheEnd;
+  } else if (recordIndex != nullptr && counted_ && pageStarts_.size() >= page_) {
     uint32_t target = std::max(page_, firstPage_);
     if (target > lastPage_) target = static_cast<uint32_t>(pageStarts_.size());
     while (target > 1 && pageStarts_[target - 1] == 0) --target;

@@ -1,6 +1,7 @@
 #pragma once
-// The passes of one print command and their pages, without any window: a counting pass finds
-// where each page starts, preview passes draw one page, a printing pass draws the chosen range.
+// The passes of one print command and their pages, without any window: page 1 is previewed at
+// once, then a counting pass finds where each page starts, further preview passes draw one page
+// each, a printing pass draws the chosen range.
 // The preview dialog (or the command line) drives it with NextPass and the user's actions; the
 // print surface asks it which page it is on and whether that page is drawn.
 #include <cstdint>
@@ -22,6 +23,8 @@ enum class PassStep : uint8_t {
 class PrintPasses {
  public:
   static constexpr uint32_t kAllPages = 0x7FFFFFFF;
+  // The record index NewPage gives a listing whose pass has no more pages to draw.
+  static constexpr uint32_t kPastTheEnd = 0xFFFFFFFF;
 
   explicit PrintPasses(bool previewEnabled = true) : previewEnabled_(previewEnabled) {}
 
@@ -51,8 +54,9 @@ class PrintPasses {
   // Ends a page. In the counting pass, remembers where the next one starts (the record index,
   // 0 for a page that starts with a continuation line). In other passes, moves *recordIndex
   // forward to the start of the first page to draw, and past the last one to the start of the
-  // last page, so that pages outside the range cost nothing. True when both the page just
-  // finished and the new one are drawn (a new sheet or a cleared preview is due).
+  // last page (or past the end before the count), so that pages outside the range cost nothing.
+  // True when both the page just finished and the new one are drawn (a new sheet or a cleared
+  // preview is due).
   bool NewPage(uint32_t* recordIndex);
   bool PageInRange() const {
     return mode_ != PassMode::Count && page_ >= firstPage_ && page_ <= lastPage_;
@@ -69,6 +73,7 @@ class PrintPasses {
   enum class State : uint8_t { Restart, Running, Finished };
   enum class Request : uint8_t { None, Page, Print, Restart, Finish };
 
+  PassStep StartCount();
   PassStep StartPrinting();
   PassStep Finished();
 

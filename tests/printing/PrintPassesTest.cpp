@@ -26,16 +26,20 @@ std::vector<uint32_t> Visit(PrintPasses& passes, uint32_t records, uint32_t perP
   return visited;
 }
 
-TEST(PrintPassesTest, CountPreviewPagesPrintARangeAndFinish) {
+TEST(PrintPassesTest, FirstPageThenCountPreviewPagesPrintARangeAndFinish) {
   PrintPasses passes;
+  // Page 1 comes first, before anything is counted, and the pass stops after it.
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  EXPECT_EQ(passes.FirstPage(), 1u);
+  EXPECT_EQ(Visit(passes, 25, 10).size(), 10u);
+  EXPECT_EQ(passes.Pages(), 0u);
   ASSERT_EQ(passes.NextPass(), PassStep::Count);
   EXPECT_FALSE(passes.PageInRange());
   Visit(passes, 25, 10);
   EXPECT_EQ(passes.PageStarts(), (std::vector<uint32_t>{1, 11, 21}));
-  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  // Page 1 is on show already.
+  EXPECT_EQ(passes.NextPass(), PassStep::Wait);
   EXPECT_EQ(passes.Pages(), 3u);
-  EXPECT_EQ(passes.FirstPage(), 1u);
-  Visit(passes, 25, 10);
   EXPECT_EQ(passes.NextPass(), PassStep::Wait);
   passes.ShowPage(3);
   ASSERT_EQ(passes.NextPass(), PassStep::Preview);
@@ -51,13 +55,15 @@ TEST(PrintPassesTest, CountPreviewPagesPrintARangeAndFinish) {
   ASSERT_EQ(passes.NextPass(), PassStep::Preview);
   EXPECT_EQ(passes.FirstPage(), 1u);
   passes.Restart();
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  Visit(passes, 5, 10);
   EXPECT_EQ(passes.NextPass(), PassStep::Count);
   Visit(passes, 5, 10);
-  EXPECT_EQ(passes.NextPass(), PassStep::Preview);
+  EXPECT_EQ(passes.NextPass(), PassStep::Wait);
   passes.Finish();
   EXPECT_EQ(passes.NextPass(), PassStep::Done);
-  // The next command starts with a count again.
-  EXPECT_EQ(passes.NextPass(), PassStep::Count);
+  // The next command starts over.
+  EXPECT_EQ(passes.NextPass(), PassStep::Preview);
 }
 
 TEST(PrintPassesTest, ARangeOfTenPagesStartsAtItsFirstRecordAndStopsAfterItsLastPage) {

@@ -78,20 +78,37 @@ void QtPrintSurface::SetPen(PenStyle pen) {
 }
 
 void QtPrintSurface::StartDocument(bool printing) {
-  if (!printing || painter_.isActive()) return;
-  started_ = painter_.begin(&printer_);
-  if (!started_) return;
+  if (painter_.isActive()) return;
+  if (printing) {
+    started_ = painter_.begin(&printer_);
+  } else if (preview_ != nullptr && Passes().Mode() == PassMode::Preview) {
+    // Printer pixels scaled to the image: the fonts keep the printer's metrics.
+    if (!painter_.begin(preview_)) return;
+    ClearPreview();
+    const double scale = static_cast<double>(preview_->width()) / std::max(PageWidth(), 1);
+    painter_.scale(scale, scale);
+  }
+  if (!painter_.isActive()) return;
   painter_.setPen(pen_);
   ApplyFont();
 }
 
+void QtPrintSurface::ClearPreview() {
+  const QTransform transform = painter_.transform();
+  painter_.resetTransform();
+  painter_.fillRect(preview_->rect(), Qt::white);
+  painter_.setTransform(transform);
+}
+
 void QtPrintSurface::StartSheet(bool printing) {
-  if (printing && painter_.isActive()) printer_.newPage();
+  if (!painter_.isActive()) return;
+  if (printing) printer_.newPage();
+  else if (preview_ != nullptr) ClearPreview();
 }
 
 void QtPrintSurface::FinishDocument(bool printing, bool aborted) {
-  if (!printing || !painter_.isActive()) return;
-  if (aborted) printer_.abort();
+  if (!painter_.isActive()) return;
+  if (printing && aborted) printer_.abort();
   painter_.end();
 }
 

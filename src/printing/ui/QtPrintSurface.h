@@ -2,6 +2,7 @@
 // The print surface on a QPainter over a QPrinter (a printer or a PDF file): measured and drawn
 // in printer pixels with the seven printer fonts.
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <array>
@@ -28,6 +29,8 @@ class QtPrintSurface final : public PrintContext {
 
   // False when the printer could not start its document (a PDF file that cannot be written).
   bool DocumentStarted() const { return started_; }
+  // Preview passes draw the page, scaled to its width, into the image (none: they draw nothing).
+  void SetPreviewImage(QImage* image) { preview_ = image; }
 
   void SetDocumentTitle(std::string_view title) override;
   void SetFont(PrintFont font) override;
@@ -51,7 +54,10 @@ class QtPrintSurface final : public PrintContext {
   QFont CurrentFont() const;
   void ApplyFont();
 
+  void ClearPreview();
+
   QPrinter& printer_;
+  QImage* preview_ = nullptr;
   PrintFonts fonts_;
   QPainter painter_;
   PrintFont font_ = PrintFont::Items;
