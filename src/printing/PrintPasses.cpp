@@ -25,7 +25,11 @@ PassStep PrintPasses::NextPass() {
   }
   if (!counted_ && mode_ == PassMode::Preview) {
     if (request_ == Request::Finish) return Finished();
-    if (request_ == Request::Restart) request_ = Request::None;
+    if (request_ == Request::Restart) {
+      request_ = Request::None;
+      state_ = State::Restart;
+      return NextPass();
+    }
     return StartCount();
   }
   if (mode_ == PassMode::Count) {

@@ -81,6 +81,7 @@ void QtPrintSurface::StartDocument(bool printing) {
   if (painter_.isActive()) return;
   if (printing) {
     started_ = painter_.begin(&printer_);
+    if (started_ && sheetStarted_) sheetStarted_(static_cast<int>(Passes().FirstPage()));
   } else if (preview_ != nullptr && Passes().Mode() == PassMode::Preview) {
     // Printer pixels scaled to the image: the fonts keep the printer's metrics.
     if (!painter_.begin(preview_)) return;
@@ -102,8 +103,10 @@ void QtPrintSurface::ClearPreview() {
 
 void QtPrintSurface::StartSheet(bool printing) {
   if (!painter_.isActive()) return;
-  if (printing) printer_.newPage();
-  else if (preview_ != nullptr) ClearPreview();
+  if (printing) {
+    printer_.newPage();
+    if (sheetStarted_) sheetStarted_(PageNumber());
+  } else if (preview_ != nullptr) ClearPreview();
 }
 
 void QtPrintSurface::FinishDocument(bool printing, bool aborted) {

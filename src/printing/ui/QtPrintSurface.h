@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "printing/PrintContext.h"
@@ -31,6 +32,8 @@ class QtPrintSurface final : public PrintContext {
   bool DocumentStarted() const { return started_; }
   // Preview passes draw the page, scaled to its width, into the image (none: they draw nothing).
   void SetPreviewImage(QImage* image) { preview_ = image; }
+  // Told the page a printing pass starts on the printer (the progress window shows it).
+  void SetSheetListener(std::function<void(int page)> listener) { sheetStarted_ = std::move(listener); }
 
   void SetDocumentTitle(std::string_view title) override;
   void SetFont(PrintFont font) override;
@@ -58,6 +61,7 @@ class QtPrintSurface final : public PrintContext {
 
   QPrinter& printer_;
   QImage* preview_ = nullptr;
+  std::function<void(int)> sheetStarted_;
   PrintFonts fonts_;
   QPainter painter_;
   PrintFont font_ = PrintFont::Items;
