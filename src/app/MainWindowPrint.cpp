@@ -12,7 +12,6 @@
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"
 #include "printing/Listings.h"
-#include "printing/PrintJob.h"
 #include "printing/ui/PreviewDialog.h"
 #include "printing/ui/PrintStatusWindow.h"
 #include "views/CellText.h"
@@ -67,8 +66,8 @@ void TMainForm::PrintCommand() {
   ListGrid& shown = Grid(activePage_);
   ListingSource source{context, page, pages_->CurrentVolume(), session_->Heading(), {}};
   for (int p = 0; p < grid.mainCount; ++p) source.columnWidths.push_back(shown.columnWidth(p));
+  // The grids keep the templates of the lists they show current: the listing measures them.
   auto listing = [&](bool columnsAsShown, PrintOptions& options, PrintSurface& surface) {
-    PrepareColumns(source, surface, false);
     return columnsAsShown ? PrintColumnsListing(source, options, surface)
                           : PrintAutomaticListing(source, surface);
   };
