@@ -91,6 +91,42 @@ TEST_F(ListingsTest, PageRangesDrawOnlyTheirPagesStartingAtTheirFirstRecord) {
   }
 }
 
+TEST_F(ListingsTest, SubheadingsAndDuplicateSuppression) {
+  ListContext context = Context();
+  ListingSource source{context, ListPage::Tracks, 0, "", {}};
+  const int columns = columns_.Page(ListPage::Tracks).mainCount;
+  auto run = [&](int levels, int tests) {
+    PrintPasses passes(false);
+    passes.Print(1, PrintPasses::kAllPages);
+    RecordingSurface surface(passes);
+    PrintOptions options;
+    options.SetColumns(columns);
+    options.SetLevels(levels);
+    options.SetTestColumns(tests);
+    for (PassStep step; (step = passes.NextPass()) != PassStep::Done;) {
+      surface.log.clear();
+      PrintColumnsListing(source, options, surface);
+    }
+    return surface.Text();
+  };
+  // The artist as a subheading over its tracks, printed once per run of equal artists.
+  const std::string subheadings = run(1, columns);
+  ExpectGolden("tracks_columns_subheadings", subheadings);
+  size_t nickDrake = 0;
+  for (size_t at = 0; (at = subheadings.find("sub1 cell", at)) != std::string::npos; ++at)
+    if (subheadings.compare(subheadings.find('\'', at), 12, "'Nick Drake'") == 0) ++nickDrake;
+  EXPECT_EQ(nickDrake, 1u) << subheadings;
+  // Only the first row of each run of equal artists.
+  const std::string firsts = run(0, 1);
+  for (const char* artist : {"'Bill Evans'", "'Miles Davis'", "'Nick Drake'", "'Nobody'", "'Someone'"}) {
+    size_t count = 0;
+    for (size_t at = 0; (at = firsts.find(artist, at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 1u) << artist;
+  }
+  EXPECT_NE(firsts.find("'Freddie Freeloader'"), std::string::npos) << firsts;
+  EXPECT_EQ(firsts.find("'So What'"), std::string::npos) << firsts;
+}
+
 TEST_F(ListingsTest, CancellingAbandonsTheDocument) {
   ListContext context = Context();
   for (bool columns : {false, true}) {
