@@ -8,6 +8,7 @@ packages=(
   libicu-dev zlib1g-dev                            # core: collation, code pages, CRC-32
   qt6-base-dev qt6-base-dev-tools libgl-dev        # desktop program
   fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
+  poppler-utils                                    # tests: pdftotext reads the listings sonarium-cli prints
   libgtest-dev libgmock-dev                        # tests
   libdiscid-dev                                    # tests: reference for CDDB disc ids
   libcddb2-dev                                     # tests: an independent CDDB client checks the fake server

@@ -24,6 +24,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -241,6 +242,10 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void OpenRecentEntry(int index);
   void SavePlaylistCommand();
   void RecallPlaylistCommand();
+  // Printing (MainWindowPrint.cpp).
+  void PrintCommand();
+  void PrinterSetupCommand();
+  QPrinter& Printer();
 
   // Appearance (MainWindowFiles.cpp)
   // The list popup, its appearance commands acting on target (a list or a heading).
@@ -271,6 +276,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   SettingsStore* settings_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<UserConfig> config_;
+  std::shared_ptr<QPrinter> printer_;  // made on first use; shared_ptr: QPrinter stays undeclared here
   UserSettings loaded_;  // as read at start-up: what the window does not change is carried back
   ScreenRect startPlacement_;
   bool startMaximized_ = false;

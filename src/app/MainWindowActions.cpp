@@ -98,8 +98,10 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        nullptr},
       {FileExportSetcrafter, "FileExportSetcrafter", "&Setcrafter upload format...", kNoKey,
        kDisabled, nullptr},
-      {FilePrint, "FilePrint", "&Print Listing...", Qt::CTRL | Qt::Key_P, kDisabled, nullptr},
-      {FilePrinterSetup, "FilePrinterSetup", "Printer Set&up...", kNoKey, kDisabled, nullptr},
+      {FilePrint, "FilePrint", "&Print Listing...", Qt::CTRL | Qt::Key_P, 0,
+       [](W& w, bool) { w.PrintCommand(); }},
+      {FilePrinterSetup, "FilePrinterSetup", "Printer Set&up...", kNoKey, 0,
+       [](W& w, bool) { w.PrinterSetupCommand(); }},
       {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", kNoKey, kDisabled, nullptr},
       {FileExit, "FileExit", "E&xit", kNoKey, 0, [](W& w, bool) { w.close(); }},
 

@@ -9,6 +9,7 @@
 #include "cli/LibraryCommands.h"
 #include "cli/DiscCommands.h"
 #include "cli/PlaylistCommand.h"
+#include "cli/PrintCommand.h"
 
 namespace sonarium::cli {
 
@@ -36,6 +37,12 @@ const CliCommand kCommands[] = {
      "write a page as comma- or tab-separated text (OUT - is standard output)", RunExport},
     {"playlist", "LIBRARY PLAYLIST.snp [--gap SECONDS] [--duration MINUTES]",
      "recall a playlist file and print its running order with start times", RunPlaylist},
+    {"print",
+     "LIBRARY OUT.pdf [--page tracks|volumes|contents|playlist] [--layout automatic|columns] "
+     "[--filter FIELD=TEXT]... [--sort COLUMN]... [--playlist FILE.snp] [--pages FROM-TO]",
+     "print a page's listing to a PDF file as the program prints it (contents: the first volume "
+     "listed)",
+     RunPrint},
     {"xmcd", "FILE", "read an xmcd entry or a server's read answer as the CD player does", RunXmcd},
     {"cddb",
      "[--server HOST[:PORT]] [--proxy HOST:PORT] [--email ADDRESS] sites | categories | query "

@@ -78,7 +78,6 @@ std::optional<std::string> ShowListingPage(LibraryDB& library, const ListingRequ
   filters.Run(library);
   for (const std::string& heading : request.sorts)
     HeaderClick(library, columns, request.page, ColumnByHeading(columns, request.page, heading));
-
   ListContext context{library, columns};
   SyncRowCount(context, request.page);
   return std::nullopt;

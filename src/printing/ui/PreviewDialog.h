@@ -1,0 +1,102 @@
+#pragma once
+// TPreviewDlg, the print preview: page 1 of the listing at once, then the page count; the page
+// layout, orientation and page range, the columns-as-shown options with their limits, printer
+// setup, and Print, which prints the range on the printer Qt's print dialog chooses (a PDF file
+// among them). The page image is drawn again when the dialog is resized.
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "printing/PrintOptions.h"
+#include "printing/PrintPasses.h"
+#include "printing/ui/QtPrintSurface.h"
+
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QRadioButton;
+class QScrollBar;
+class QSpinBox;
+class QGroupBox;
+
+namespace sonarium {
+
+class PrintStatusWindow;
+
+class PreviewDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Runs the listing once: columns as shown or the automatic layout, with the options.
+  using Listing = std::function<bool(bool columnsAsShown, PrintOptions& options, PrintSurface& surface)>;
+  // Asks for the printer and the range to print; false when cancelled. Qt's print dialog unless
+  // a test replaces it.
+  using PrintQuestion = std::function<bool(QPrinter& printer)>;
+
+  PreviewDialog(QPrinter& printer, PrintFonts fonts, QWidget* parent);
+  ~PreviewDialog() override;
+
+  // Opens the dialog for a list of mainColumns main columns and runs the passes the user asks
+  // for until the dialog is closed.
+  void Run(int mainColumns, Listing listing);
+  void SetPrintQuestion(PrintQuestion question) { printQuestion_ = std::move(question); }
+
+  // What tests look at.
+  PrintPasses& Passes() { return passes_; }
+  PrintOptions& Options() { return options_; }
+  // The printer fonts, as the Setup menu may have changed them.
+  const PrintFonts& Fonts() const { return fonts_; }
+  const QImage& PageImage() const { return image_; }
+  uint32_t PreviewedPage() const { return previewedPage_; }
+  QString PagesText() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void reject() override;
+
+ private:
+  void BuildControls();
+  void UpdateOptionControls();
+  // Runs passes until the user is asked again or the command is over.
+  void Pump();
+  void Restart();
+  void PreviewPage(int page);
+  void PrintClicked();
+  void ReadPagesField();
+  void FitImage();
+
+  QPrinter& printer_;
+  PrintFonts fonts_;
+  PrintPasses passes_;
+  PrintOptions options_;
+  Listing listing_;
+  PrintQuestion printQuestion_;
+  QImage image_;
+  std::unique_ptr<PrintStatusWindow> status_;
+  bool pumping_ = false;
+  bool columnsAsShown_ = true;
+  uint32_t previewedPage_ = 0;
+  uint32_t rangeFrom_ = 1;
+  uint32_t rangeTo_ = PrintPasses::kAllPages;
+
+  QLabel* page_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
+  QRadioButton* automatic_ = nullptr;
+  QRadioButton* columns_ = nullptr;
+  QRadioButton* portrait_ = nullptr;
+  QRadioButton* landscape_ = nullptr;
+  QRadioButton* rangeAll_ = nullptr;
+  QRadioButton* rangeCurrent_ = nullptr;
+  QRadioButton* rangePages_ = nullptr;
+  QLineEdit* pages_ = nullptr;
+  QGroupBox* testGroup_ = nullptr;
+  QGroupBox* levelsGroup_ = nullptr;
+  QGroupBox* notesGroup_ = nullptr;
+  QSpinBox* testColumns_ = nullptr;
+  QSpinBox* levels_ = nullptr;
+  QSpinBox* joined_ = nullptr;
+  QSpinBox* notesColumns_ = nullptr;
+};
+
+}  // namespace sonarium
