@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/CliCommands.h"
+#include "cli/ListingOptions.h"
 #include "exchange/DelimitedExport.h"
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
@@ -48,19 +49,12 @@ std::optional<std::string> ParseExportArgs(const Args& args, ExportArgs& out) {
       else if (layout == "setcrafter") out.layout = Layout::Setcrafter;
       else return "--layout is csv, tsv, dkm or setcrafter, not '" + layout + "'";
     } else if (arg == "--page") {
-      const std::string& page = args[++i];
-      if (page == "tracks") out.request.page = ListPage::Tracks;
-      else if (page == "volumes") out.request.page = ListPage::Volumes;
-      else if (page == "contents") out.request.page = ListPage::VolumeContents;
-      else if (page == "playlist") out.request.page = ListPage::Playlist;
-      else return "--page is tracks, volumes, contents or playlist, not '" + page + "'";
-    } else if (arg == "--filter") {
-      const std::string& filter = args[++i];
-      const size_t equals = filter.find('=');
-      if (equals == std::string::npos || equals == 0) return "--filter expects FIELD=TEXT, not '" + filter + "'";
-      out.request.filters.emplace_back(filter.substr(0, equals), filter.substr(equals + 1));
-    } else if (arg == "--sort") {
-      out.request.sorts.push_back(args[++i]);
+      const std::string& name = args[++i];
+      const auto page = PageNamed(name);
+      if (!page) return "--page is tracks, volumes, contents or playlist, not '" + name + "'";
+      out.request.page = *page;
+    } else if (const OptionTaken option = TakeFilterOrSort(args, i, out.request); option.taken) {
+      if (option.problem) return option.problem;
     } else if (arg == "--volume") {
       out.volume = args[++i];
     } else if (arg == "--playlist") {
@@ -111,11 +105,6 @@ uint32_t VolumeByIndex(const LibraryDB& library, std::string_view index) {
   return 0;
 }
 
-class NoDialogs final : public PlaylistFileDialogs {
- public:
-  std::string AskSavePath(const std::string&, const std::string&) override { return {}; }
-  std::string AskRecallPath(const std::string&, const std::string&) override { return {}; }
-};
 
 ExportColumns ColumnsOf(const ExportArgs& parsed, const GridColumns& page) {
   ExportLayout layout = GenericLayoutOf(parsed.request.page);
@@ -137,12 +126,7 @@ int RunExport(const Args& args) {
 
   StreamPrompts prompts(stderr);
   LibraryDB library(prompts, SystemClock(), paths::ExecutableDir());
-  bool legacy = false, readOnly = false;
-  if (auto error = library.Open(parsed.library, legacy, readOnly)) {
-    prompts.Show("File Read Problem", ReadProblemText(*error, parsed.library), PromptIcon::Warning,
-                 PromptButtons::Ok);
-    return kExitFailure;
-  }
+  if (!OpenLibrary(library, parsed.library, prompts)) return kExitFailure;
   ListColumns columns;
   PlaylistDB playlist(library);
   ListContext context{library, columns, &playlist};
@@ -155,7 +139,7 @@ int RunExport(const Args& args) {
     if (volume == 0) return UsageError(command, "no volume has the index '" + parsed.volume + "'");
     library.SelectVolume(volume);
   } else {
-    NoDialogs dialogs;
+    NoPlaylistDialogs dialogs;
     PlaylistSession session(playlist, prompts, dialogs);
     if (!session.RecallFile(parsed.playlist)) return kExitFailure;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliCommands.h"
+#include "cli/ListingOptions.h"
 #include "library/LibraryDB.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -25,17 +26,13 @@ std::optional<std::string> ParseListArgs(const Args& args, ParsedList& out) {
     const bool takesValue = arg == "--page" || arg == "--filter" || arg == "--sort";
     if (takesValue && i + 1 == args.size()) return arg + " needs a value";
     if (arg == "--page") {
-      const std::string& page = args[++i];
-      if (page == "tracks") out.request.page = ListPage::Tracks;
-      else if (page == "volumes") out.request.page = ListPage::Volumes;
-      else return "--page is tracks or volumes, not '" + page + "'";
-    } else if (arg == "--filter") {
-      const std::string& filter = args[++i];
-      const size_t equals = filter.find('=');
-      if (equals == std::string::npos || equals == 0) return "--filter expects FIELD=TEXT, not '" + filter + "'";
-      out.request.filters.emplace_back(filter.substr(0, equals), filter.substr(equals + 1));
-    } else if (arg == "--sort") {
-      out.request.sorts.push_back(args[++i]);
+      const std::string& name = args[++i];
+      const auto page = PageNamed(name);
+      if (page != ListPage::Tracks && page != ListPage::Volumes)
+        return "--page is tracks or volumes, not '" + name + "'";
+      out.request.page = *page;
+    } else if (const OptionTaken option = TakeFilterOrSort(args, i, out.request); option.taken) {
+      if (option.problem) return option.problem;
     } else if (arg.starts_with("--")) {
       return "unknown option '" + arg + "'";
     } else if (out.library.empty()) {
@@ -57,11 +54,7 @@ int RunList(const Args& args) {
 
   StreamPrompts prompts(stderr);
   LibraryDB library(prompts, SystemClock(), paths::ExecutableDir());
-  bool legacy = false, readOnly = false;
-  if (auto error = library.Open(parsed.library, legacy, readOnly)) {
-    prompts.Show("File Read Problem", ReadProblemText(*error, parsed.library), PromptIcon::Warning, PromptButtons::Ok);
-    return kExitFailure;
-  }
+  if (!OpenLibrary(library, parsed.library, prompts)) return kExitFailure;
   const auto problem = WritePageListing(library, parsed.request, [](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

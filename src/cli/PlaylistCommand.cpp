@@ -1,4 +1,5 @@
 #include "cli/PlaylistCommand.h"
+#include "cli/ListingOptions.h"
 
 #include <charconv>
 #include <iterator>
@@ -72,12 +73,6 @@ std::optional<std::string> ParsePlaylistArgs(const Args& args, PlaylistArgs& out
   return std::nullopt;
 }
 
-// No dialogs on the command line: the file is named, and nothing is ever saved.
-class NoDialogs final : public PlaylistFileDialogs {
- public:
-  std::string AskSavePath(const std::string&, const std::string&) override { return {}; }
-  std::string AskRecallPath(const std::string&, const std::string&) override { return {}; }
-};
 
 void PrintLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -93,15 +88,10 @@ int RunPlaylist(const Args& args) {
 
   StreamPrompts prompts(stderr);
   LibraryDB library(prompts, SystemClock(), paths::ExecutableDir());
-  bool legacy = false, readOnly = false;
-  if (auto error = library.Open(parsed.library, legacy, readOnly)) {
-    prompts.Show("File Read Problem", ReadProblemText(*error, parsed.library), PromptIcon::Warning,
-                 PromptButtons::Ok);
-    return kExitFailure;
-  }
+  if (!OpenLibrary(library, parsed.library, prompts)) return kExitFailure;
   PlaylistDB playlist(library);
   playlist.SetGapTime(parsed.gap);
-  NoDialogs dialogs;
+  NoPlaylistDialogs dialogs;
   PlaylistSession session(playlist, prompts, dialogs);
   if (!session.RecallFile(parsed.playlist)) return kExitFailure;
   session.SetNominalMinutes(parsed.nominalMinutes);

@@ -1,6 +1,7 @@
 // sonarium-cli print: a page of the library printed to a PDF file, filtered and sorted as a user
 // would, in either layout of the print preview.
 #include "cli/PrintCommand.h"
+#include "cli/ListingOptions.h"
 
 #include <cstdio>
 #include <optional>
@@ -37,25 +38,17 @@ std::optional<std::string> ParsePrintArgs(const Args& args, PrintArgs& out) {
                             arg == "--sort" || arg == "--playlist" || arg == "--pages";
     if (takesValue && i + 1 == args.size()) return arg + " needs a value";
     if (arg == "--page") {
-      const std::string& page = args[++i];
-      if (page == "tracks") out.page = ListPage::Tracks;
-      else if (page == "volumes") out.page = ListPage::Volumes;
-      else if (page == "contents") out.page = ListPage::VolumeContents;
-      else if (page == "playlist") out.page = ListPage::Playlist;
-      else return "--page is tracks, volumes, contents or playlist, not '" + page + "'";
+      const std::string& name = args[++i];
+      const auto page = PageNamed(name);
+      if (!page) return "--page is tracks, volumes, contents or playlist, not '" + name + "'";
+      out.page = *page;
     } else if (arg == "--layout") {
       const std::string& layout = args[++i];
       if (layout == "automatic") out.pdf.columnsAsShown = false;
       else if (layout == "columns") out.pdf.columnsAsShown = true;
       else return "--layout is automatic or columns, not '" + layout + "'";
-    } else if (arg == "--filter") {
-      const std::string& filter = args[++i];
-      const size_t equals = filter.find('=');
-      if (equals == std::string::npos || equals == 0)
-        return "--filter expects FIELD=TEXT, not '" + filter + "'";
-      out.request.filters.emplace_back(filter.substr(0, equals), filter.substr(equals + 1));
-    } else if (arg == "--sort") {
-      out.request.sorts.push_back(args[++i]);
+    } else if (const OptionTaken option = TakeFilterOrSort(args, i, out.request); option.taken) {
+      if (option.problem) return option.problem;
     } else if (arg == "--playlist") {
       out.playlist = args[++i];
     } else if (arg == "--pages") {
@@ -87,12 +80,6 @@ std::optional<std::string> ParsePrintArgs(const Args& args, PrintArgs& out) {
   return CheckListingRequest(out.request);
 }
 
-// No dialogs on the command line: the playlist file is named.
-class NoDialogs final : public PlaylistFileDialogs {
- public:
-  std::string AskSavePath(const std::string&, const std::string&) override { return {}; }
-  std::string AskRecallPath(const std::string&, const std::string&) override { return {}; }
-};
 
 }  // namespace
 
@@ -103,17 +90,12 @@ int RunPrint(const Args& args) {
 
   StreamPrompts prompts(stderr);
   LibraryDB library(prompts, SystemClock(), paths::ExecutableDir());
-  bool legacy = false, readOnly = false;
-  if (auto error = library.Open(parsed.library, legacy, readOnly)) {
-    prompts.Show("File Read Problem", ReadProblemText(*error, parsed.library), PromptIcon::Warning,
-                 PromptButtons::Ok);
-    return kExitFailure;
-  }
+  if (!OpenLibrary(library, parsed.library, prompts)) return kExitFailure;
   ListColumns columns;
   if (auto problem = ShowListingPage(library, parsed.request, columns))
     return UsageError(command, *problem);
   PlaylistDB playlist(library);
-  NoDialogs dialogs;
+  NoPlaylistDialogs dialogs;
   PlaylistSession session(playlist, prompts, dialogs);
   if (!parsed.playlist.empty() && !session.RecallFile(parsed.playlist)) return kExitFailure;
 
