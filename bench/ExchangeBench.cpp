@@ -34,7 +34,8 @@ using bench::CpuSeconds;
 // Answers every box with its affirmative button, silently.
 class QuietPrompts final : public Prompts {
  public:
-  PromptAnswer Show(std::string_view, std::string_view, PromptIcon, PromptButtons buttons) override {
+  PromptAnswer Show(std::string_view, std::string_view, PromptIcon,
+                    PromptButtons buttons) override {
     ++shown;
     return AffirmativeAnswer(buttons);
   }
@@ -63,7 +64,8 @@ struct Session {
 void BM_ExportTracksAsCsv(benchmark::State& state) {
   Session s({40000, 1000000, 7});
   ListContext context{s.db, s.columns};
-  const ExportColumns columns = ExportColumnsOf(ExportLayout::Tracks, s.columns.Page(ListPage::Tracks));
+  const ExportColumns columns =
+      ExportColumnsOf(ExportLayout::Tracks, s.columns.Page(ListPage::Tracks));
   const int rows = s.columns.Page(ListPage::Tracks).rowCount;
   char pattern[] = "/tmp/sonarium-export-XXXXXX";
   const int fd = mkstemp(pattern);

@@ -1,9 +1,10 @@
 // Printing the 1000000-track Tracks listing (40000 volumes from the generator) through Qt's
 // printer, measured as the preview runs it: page 1 drawn into the preview image at once, then the
-// counting pass that finds every page break (cancellable, while page 1 is on show). Both layouts. The reference is
-// what a user waits for after typing into a filter field: one filter run and one sort of the same
-// library, measured in the same run. Target: the first page within 1.5x the reference. Times are
-// the process's CPU time: on a shared machine the wall clock mostly measures the neighbours.
+// counting pass that finds every page break (cancellable, while page 1 is on show). Both layouts.
+// The reference is what a user waits for after typing into a filter field: one filter run and one
+// sort of the same library, measured in the same run. Target: the first page within 1.5x the
+// reference. Times are the process's CPU time: on a shared machine the wall clock mostly measures
+// the neighbours.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -78,10 +79,13 @@ struct Session {
     ListingSource source{context, ListPage::Tracks, 0, "", {}};
     PrepareColumns(source, surface, columnsAsShown);
     options.SetColumns(columns.Page(ListPage::Tracks).mainCount);
-    for (PassStep step; (step = passes.NextPass()) == PassStep::Preview || step == PassStep::Count;) {
+    for (PassStep step;
+         (step = passes.NextPass()) == PassStep::Preview || step == PassStep::Count;) {
       if (step == PassStep::Count && !count) break;
-      if (columnsAsShown) PrintColumnsListing(source, options, surface);
-      else PrintAutomaticListing(source, surface);
+      if (columnsAsShown)
+        PrintColumnsListing(source, options, surface);
+      else
+        PrintAutomaticListing(source, surface);
     }
     return passes.Pages();
   }
@@ -115,8 +119,13 @@ void BM_PrintTracks(benchmark::State& state) {
 // Args: layout (0 automatic, 1 columns as shown), what is measured (0 the first page, 1 the first
 // page and the count after it).
 BENCHMARK(BM_PrintTracks)
-    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
-    ->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonarium

@@ -276,7 +276,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   SettingsStore* settings_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<UserConfig> config_;
-  std::shared_ptr<QPrinter> printer_;  // made on first use; shared_ptr: QPrinter stays undeclared here
+  // Made on first use; shared_ptr, so that QPrinter stays undeclared here.
+  std::shared_ptr<QPrinter> printer_;
   UserSettings loaded_;  // as read at start-up: what the window does not change is carried back
   ScreenRect startPlacement_;
   bool startMaximized_ = false;

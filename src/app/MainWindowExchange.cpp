@@ -51,7 +51,8 @@ ExportLayout LayoutOf(MainAction command, MainPage page) {
 
 void TMainForm::CreateExchangeCommands() {
   using enum MainAction;
-  for (MainAction command : {FileExportVolumes, FileExportCsv, FileExportDeckmate, FileExportSetcrafter})
+  for (MainAction command :
+       {FileExportVolumes, FileExportCsv, FileExportDeckmate, FileExportSetcrafter})
     connect(Action(command), &QAction::triggered, this,
             [this, command] { RunReported([&] { ExportCommand(command); }); });
   const struct {
@@ -70,7 +71,8 @@ void TMainForm::CreateExchangeCommands() {
               [this, every, sheet] { RunReported([&] { CopyCommand(every, sheet); }); });
   }
   for (MainAction command : {EditPaste, PopupPaste})
-    connect(Action(command), &QAction::triggered, this, [this] { RunReported([&] { PasteCommand(); }); });
+    connect(Action(command), &QAction::triggered, this,
+            [this] { RunReported([&] { PasteCommand(); }); });
   // Paste is offered while the clipboard holds text.
   QtClipboard::OnChange(this, [this] { UpdateRecordCommandStates(); });
 }
@@ -92,7 +94,8 @@ void TMainForm::ExportCommand(MainAction command) {
   for (const char* filter : filters) names << filter;
   dialog.setNameFilters(names);
   const std::string& library = files_->LibraryPath();
-  const QString folder = library.empty() ? QString() : QFileInfo(QString::fromStdString(library)).absolutePath();
+  const QString folder =
+      library.empty() ? QString() : QFileInfo(QString::fromStdString(library)).absolutePath();
   dialog.selectFile(folder.isEmpty() ? QString::fromStdString(proposed)
                                      : folder + "/" + QString::fromStdString(proposed));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -103,7 +106,8 @@ void TMainForm::ExportCommand(MainAction command) {
   if (chosen == 1) encoding.kind = ExportEncoding::Kind::Utf8WithMark;
   if (chosen == 2) {
     encoding.kind = ExportEncoding::Kind::Legacy;
-    if (const auto codePage = text::FindCodePage(config_->Texts().legacyCodePage)) encoding.codePage = *codePage;
+    if (const auto codePage = text::FindCodePage(config_->Texts().legacyCodePage))
+      encoding.codePage = *codePage;
   }
   ListContext context{*library_, *columns_, playlist_.get()};
   std::optional<std::string> error;
@@ -132,7 +136,8 @@ void TMainForm::PasteCommand() {
   if (pasting_ || !CanEdit()) return;
   // Paste belongs to the lists: a text box with the focus pastes into itself.
   QWidget* focus = QApplication::focusWidget();
-  if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QComboBox*>(focus) != nullptr) return;
+  if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QComboBox*>(focus) != nullptr)
+    return;
   PasteMode mode;
   switch (activePage_) {
     case MainPage::Tracks: mode = PasteMode::VolumesAndTracks; break;

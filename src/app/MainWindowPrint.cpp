@@ -55,13 +55,16 @@ void TMainForm::PrintCommand() {
   }
   if (page != ListPage::Playlist && page != ListPage::VolumeContents) {
     TWaitCursor wait;
-    if (page == ListPage::Volumes) SetVolumeKeyOrder(*library_, keys, false);
-    else SetTrackKeyOrder(*library_, keys, false);
+    if (page == ListPage::Volumes)
+      SetVolumeKeyOrder(*library_, keys, false);
+    else
+      SetTrackKeyOrder(*library_, keys, false);
     SyncRowCount(context, page);
   }
 
   PrintFonts fonts = DefaultPrintFonts();
-  for (size_t i = 0; i < kPrintFontCount; ++i) fonts[i] = FontFromConfig(loaded_.Font(kPrintFontSlots[i]), fonts[i]);
+  for (size_t i = 0; i < kPrintFontCount; ++i)
+    fonts[i] = FontFromConfig(loaded_.Font(kPrintFontSlots[i]), fonts[i]);
   QPrinter& printer = Printer();
   ListGrid& shown = Grid(activePage_);
   ListingSource source{context, page, pages_->CurrentVolume(), session_->Heading(), {}};
@@ -78,12 +81,13 @@ void TMainForm::PrintCommand() {
     dialog.Run(grid.mainCount, listing);
     for (size_t i = 0; i < kPrintFontCount; ++i) {
       FontRecord& record = loaded_.Font(kPrintFontSlots[i]);
-      if (dialog.Fonts()[i] != fonts[i]) record = ConfigFromFont(dialog.Fonts()[i], record.colour, record.charset);
+      if (dialog.Fonts()[i] != fonts[i])
+        record = ConfigFromFont(dialog.Fonts()[i], record.colour, record.charset);
     }
   } else {
-    const PromptAnswer answer =
-        prompts_->Show("Select Page Layout", "Print columns as shown?\r\n(\"No\" = automatic layout.)",
-                       PromptIcon::Question, PromptButtons::YesNoCancel);
+    const PromptAnswer answer = prompts_->Show(
+        "Select Page Layout", "Print columns as shown?\r\n(\"No\" = automatic layout.)",
+        PromptIcon::Question, PromptButtons::YesNoCancel);
     QPrintDialog question(&printer, this);
     if (answer != PromptAnswer::Cancel && question.exec() == QDialog::Accepted) {
       PrintPasses passes(false);
@@ -106,7 +110,8 @@ void TMainForm::PrinterSetupCommand() {
   QPrinter& printer = Printer();
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-  if (dialog.exec() == QDialog::Accepted) config_->Texts().printerName = printer.printerName().toStdString();
+  if (dialog.exec() == QDialog::Accepted)
+    config_->Texts().printerName = printer.printerName().toStdString();
 }
 
 }  // namespace sonarium

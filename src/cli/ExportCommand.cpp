@@ -43,11 +43,16 @@ std::optional<std::string> ParseExportArgs(const Args& args, ExportArgs& out) {
     if (takesValue && i + 1 == args.size()) return arg + " needs a value";
     if (arg == "--layout") {
       const std::string& layout = args[++i];
-      if (layout == "csv") out.layout = Layout::Csv;
-      else if (layout == "tsv") out.layout = Layout::Tsv;
-      else if (layout == "dkm") out.layout = Layout::Deckmate;
-      else if (layout == "setcrafter") out.layout = Layout::Setcrafter;
-      else return "--layout is csv, tsv, dkm or setcrafter, not '" + layout + "'";
+      if (layout == "csv")
+        out.layout = Layout::Csv;
+      else if (layout == "tsv")
+        out.layout = Layout::Tsv;
+      else if (layout == "dkm")
+        out.layout = Layout::Deckmate;
+      else if (layout == "setcrafter")
+        out.layout = Layout::Setcrafter;
+      else
+        return "--layout is csv, tsv, dkm or setcrafter, not '" + layout + "'";
     } else if (arg == "--page") {
       const std::string& name = args[++i];
       const auto page = PageNamed(name);
@@ -75,7 +80,8 @@ std::optional<std::string> ParseExportArgs(const Args& args, ExportArgs& out) {
       files.push_back(&arg);
     }
   }
-  if (files.size() != 2) return "expected a library file and an output file (- for standard output)";
+  if (files.size() != 2)
+    return "expected a library file and an output file (- for standard output)";
   out.library = *files[0];
   out.out = *files[1];
   const ListPage page = out.request.page;
@@ -98,13 +104,13 @@ std::optional<std::string> ParseExportArgs(const Args& args, ExportArgs& out) {
 uint32_t VolumeByIndex(const LibraryDB& library, std::string_view index) {
   for (const DVrec* v : library.VolumeTable()) {
     if (v == nullptr || v->location == 0) continue;
-    const std::string text = library.StoredPrefix(library.MediaFormats().PositionOf(v->mediaFormat)) +
-                             FormatVolumeIndexNumber(v->location);
+    const std::string text =
+        library.StoredPrefix(library.MediaFormats().PositionOf(v->mediaFormat)) +
+        FormatVolumeIndexNumber(v->location);
     if (ascii::EqualsNoCase(text, index)) return v->volumeId;
   }
   return 0;
 }
-
 
 ExportColumns ColumnsOf(const ExportArgs& parsed, const GridColumns& page) {
   ExportLayout layout = GenericLayoutOf(parsed.request.page);
@@ -148,14 +154,16 @@ int RunExport(const Args& args) {
   const ExportColumns exported = ColumnsOf(parsed, columns.Page(page));
   const ExportForm form = parsed.layout == Layout::Tsv ? ExportForm::Tab : ExportForm::Comma;
   if (parsed.out == "-") {
-    const bool written = WriteExport(context, page, exported, form, parsed.encoding, [](std::string_view bytes) {
-      return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    });
+    const bool written =
+        WriteExport(context, page, exported, form, parsed.encoding, [](std::string_view bytes) {
+          return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        });
     if (!written || std::fflush(stdout) != 0) {
       std::fprintf(stderr, "sonarium-cli: %s\n", ExportProblemText("standard output").c_str());
       return kExitFailure;
     }
-  } else if (auto error = ExportToFile(context, page, exported, form, parsed.encoding, parsed.out)) {
+  } else if (auto error =
+                 ExportToFile(context, page, exported, form, parsed.encoding, parsed.out)) {
     prompts.Fail(kExportProblemTitle, *error);
     return kExitFailure;
   }

@@ -73,7 +73,6 @@ std::optional<std::string> ParsePlaylistArgs(const Args& args, PlaylistArgs& out
   return std::nullopt;
 }
 
-
 void PrintLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);

@@ -44,9 +44,12 @@ std::optional<std::string> ParsePrintArgs(const Args& args, PrintArgs& out) {
       out.page = *page;
     } else if (arg == "--layout") {
       const std::string& layout = args[++i];
-      if (layout == "automatic") out.pdf.columnsAsShown = false;
-      else if (layout == "columns") out.pdf.columnsAsShown = true;
-      else return "--layout is automatic or columns, not '" + layout + "'";
+      if (layout == "automatic")
+        out.pdf.columnsAsShown = false;
+      else if (layout == "columns")
+        out.pdf.columnsAsShown = true;
+      else
+        return "--layout is automatic or columns, not '" + layout + "'";
     } else if (const OptionTaken option = TakeFilterOrSort(args, i, out.request); option.taken) {
       if (option.problem) return option.problem;
     } else if (arg == "--playlist") {
@@ -79,7 +82,6 @@ std::optional<std::string> ParsePrintArgs(const Args& args, PrintArgs& out) {
   out.request.page = out.page == ListPage::Tracks ? ListPage::Tracks : ListPage::Volumes;
   return CheckListingRequest(out.request);
 }
-
 
 }  // namespace
 

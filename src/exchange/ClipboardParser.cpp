@@ -23,7 +23,8 @@ std::vector<std::string> SplitCells(std::string_view line) {
   size_t start = 0;
   while (true) {
     const size_t tab = line.find('\t', start);
-    const std::string_view cell = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    const std::string_view cell =
+        line.substr(start, tab == std::string_view::npos ? tab : tab - start);
     // Only blanks: a tab is the separator, never part of a cell.
     size_t first = 0, last = cell.size();
     while (first < last && cell[first] == ' ') ++first;

@@ -9,16 +9,16 @@
 namespace sonarium {
 namespace {
 
-constexpr int kVolumeSet[] = {kColVolumeArtist, kColVolumeTitle,  kColVolumeCategory, kColVolumeYear,
-                              kColVolumeTime,   kColIndex,        kColMediaFormat};
-constexpr int kTrackSet[] = {kColArtist,    kColTrackTitle,   kColCategory,    kColComposer,
-                             kColYear,      kColTime,         kColIntro,       kColBpm,
-                             kColNumber,    kColIndex,        kColLocation,    kColMediaFormat,
-                             kColVolumeArtist, kColVolumeTitle, kColFolder,    kColFileName};
+constexpr int kVolumeSet[] = {kColVolumeArtist, kColVolumeTitle, kColVolumeCategory, kColVolumeYear,
+                              kColVolumeTime,   kColIndex,       kColMediaFormat};
+constexpr int kTrackSet[] = {kColArtist,       kColTrackTitle,  kColCategory, kColComposer,
+                             kColYear,         kColTime,        kColIntro,    kColBpm,
+                             kColNumber,       kColIndex,       kColLocation, kColMediaFormat,
+                             kColVolumeArtist, kColVolumeTitle, kColFolder,   kColFileName};
 constexpr int kDeckmateSet[] = {kColArtist, kColTrackTitle, kColCategory, kColYear, kColLocation};
-constexpr int kSetcrafterSet[] = {kColArtist, kColTrackTitle, kColVolumeTitle, kColNumber,
-                                  kColYear,   kColTime,       kColBpm,         kColLocation,
-                                  kColIntro,  kColCategory,   kColMediaFormat, kColComment,
+constexpr int kSetcrafterSet[] = {kColArtist,  kColTrackTitle, kColVolumeTitle, kColNumber,
+                                  kColYear,    kColTime,       kColBpm,         kColLocation,
+                                  kColIntro,   kColCategory,   kColMediaFormat, kColComment,
                                   kColPathName};
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -100,7 +100,8 @@ std::string FiveYearSpan(std::string_view year) {
   const int32_t start = ParseNumber(year) / 5 * 5;
   if (start == 0) return std::string(year);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d-%d", static_cast<int>(start), static_cast<int>(start) + 4);
+  std::snprintf(buffer, sizeof buffer, "%d-%d", static_cast<int>(start),
+                static_cast<int>(start) + 4);
   return buffer;
 }
 
@@ -119,8 +120,10 @@ void ExportLines(ListContext& context, ListPage page, const ExportColumns& colum
   };
   const auto append = [&](size_t position, std::string_view field) {
     if (position != 0) line.push_back(separator);
-    if (form == ExportForm::Comma) AppendCommaField(line, field);
-    else line.append(field);
+    if (form == ExportForm::Comma)
+      AppendCommaField(line, field);
+    else
+      line.append(field);
   };
 
   if (columns.header != ExportColumns::Header::None) {
@@ -128,7 +131,7 @@ void ExportLines(ListContext& context, ListPage page, const ExportColumns& colum
     for (size_t i = 0; i < columns.ids.size(); ++i) {
       const ColumnSpec& spec = context.columns.table[columns.ids[i]];
       append(i, columns.header == ExportColumns::Header::ExportNames ? std::string(spec.exportName)
-                                                                      : UpperHeading(spec.heading));
+                                                                     : UpperHeading(spec.heading));
     }
     if (!emit()) return;
   }
@@ -150,8 +153,8 @@ void ExportLines(ListContext& context, ListPage page, const ExportColumns& colum
   }
 }
 
-bool WriteExport(ListContext& context, ListPage page, const ExportColumns& columns,
-                 ExportForm form, const ExportEncoding& encoding,
+bool WriteExport(ListContext& context, ListPage page, const ExportColumns& columns, ExportForm form,
+                 const ExportEncoding& encoding,
                  const std::function<bool(std::string_view bytes)>& write) {
   using Kind = ExportEncoding::Kind;
   if (encoding.kind == Kind::Utf8WithMark && !write(kByteOrderMark)) return false;

@@ -71,8 +71,8 @@ struct ExportEncoding {
 
 // The export as encoded bytes, handed to the writer in pieces; false from the writer stops it.
 // True when every piece was taken.
-bool WriteExport(ListContext& context, ListPage page, const ExportColumns& columns,
-                 ExportForm form, const ExportEncoding& encoding,
+bool WriteExport(ListContext& context, ListPage page, const ExportColumns& columns, ExportForm form,
+                 const ExportEncoding& encoding,
                  const std::function<bool(std::string_view bytes)>& write);
 
 inline constexpr std::string_view kExportProblemTitle = "File Write Problem";

@@ -65,7 +65,11 @@ class PasteRun {
  public:
   PasteRun(LibraryDB& library, PasteMode mode, uint32_t currentVolume, std::string_view text,
            Prompts& prompts, ProgressSink& progress)
-      : db_(library), mode_(mode), current_(currentVolume), parser_(text), prompts_(prompts),
+      : db_(library),
+        mode_(mode),
+        current_(currentVolume),
+        parser_(text),
+        prompts_(prompts),
         progress_(progress) {}
 
   PasteOutcome Run() {
@@ -330,8 +334,10 @@ class PasteRun {
   void Set(Flag flag, Problem problem) { flags_[flag] = problem; }
 
   std::string AddedText() const {
-    return std::to_string(out_.volumesAdded) + (out_.volumesAdded == 1 ? " volume and " : " volumes and ") +
-           std::to_string(out_.tracksAdded) + (out_.tracksAdded == 1 ? " track were added." : " tracks were added.");
+    return std::to_string(out_.volumesAdded) +
+           (out_.volumesAdded == 1 ? " volume and " : " volumes and ") +
+           std::to_string(out_.tracksAdded) +
+           (out_.tracksAdded == 1 ? " track were added." : " tracks were added.");
   }
 
   void Report() {
@@ -341,13 +347,14 @@ class PasteRun {
       return;
     }
     if (out_.full) {
-      prompts_.Warn(kPasteIncompleteTitle,
-                    "The library is full: paste operation halted at row " + row + ".  " + AddedText());
+      prompts_.Warn(kPasteIncompleteTitle, "The library is full: paste operation halted at row " +
+                                               row + ".  " + AddedText());
       return;
     }
     if (out_.cancelled) {
       prompts_.Warn(kPasteIncompleteTitle, "Paste operation cancelled after row " +
-                                               std::to_string(out_.stoppedAt) + ".  " + AddedText());
+                                               std::to_string(out_.stoppedAt) + ".  " +
+                                               AddedText());
       return;
     }
     if (out_.skippedRows == 0) return;

@@ -31,16 +31,16 @@ inline constexpr std::string_view kPasteIncompleteTitle = "Paste Incomplete";
 inline constexpr std::string_view kPasteSkippedTitle = "Warning";
 
 struct PasteOutcome {
-  uint32_t rows = 0;          // rows after the header
+  uint32_t rows = 0;  // rows after the header
   uint32_t usedRows = 0;
   uint32_t skippedRows = 0;
   uint32_t firstSkipped = 0;  // as the user counts rows: the header is row 1
   uint32_t volumesAdded = 0;
   uint32_t tracksAdded = 0;
-  bool halted = false;        // No to the duplicate track question
-  bool cancelled = false;     // the progress window's cancel
-  bool full = false;          // the library could take no more
-  uint32_t stoppedAt = 0;     // the row the paste stopped at (halted, cancelled or full)
+  bool halted = false;     // No to the duplicate track question
+  bool cancelled = false;  // the progress window's cancel
+  bool full = false;       // the library could take no more
+  uint32_t stoppedAt = 0;  // the row the paste stopped at (halted, cancelled or full)
 };
 
 // The paste of the clipboard text into the library; currentVolume is the volume TracksOfVolume

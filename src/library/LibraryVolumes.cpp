@@ -39,7 +39,8 @@ void LDBhelper::SortVolumesIfNeeded() {
   const auto less = [this](const DVrec* a, const DVrec* b) { return VolumeOrderLess(a, b); };
   // New texts shift the pools' ranks but never the order of the texts already there, so the
   // volumes in order stay in order; only the ones added behind them need placing.
-  const auto inOrder = volumes.begin() + static_cast<std::ptrdiff_t>(std::min(volumesInOrder, volumes.size()));
+  const auto inOrder =
+      volumes.begin() + static_cast<std::ptrdiff_t>(std::min(volumesInOrder, volumes.size()));
   constexpr size_t kFewAdded = 32;
   if (inOrder == volumes.begin()) {
     std::sort(volumes.begin(), volumes.end(), less);

@@ -90,7 +90,10 @@ bool TracksListing(const ListingSource& source, PrintSurface& s) {
         const DVrec* v = db.VolumeById(t->volumeId);
         const std::string location = LocationText(db, v, t);
         if (!location.empty() || t->year > 0 || t->time != 0)
-          Leader(s, p.margin, t->time != 0 ? timeRight - 20 : t->year > 0 ? yearRight - 20 : locationX,
+          Leader(s, p.margin,
+                 t->time != 0  ? timeRight - 20
+                 : t->year > 0 ? yearRight - 20
+                               : locationX,
                  y + p.leaderOffset);
         int left = width;
         if (!location.empty()) {
@@ -101,8 +104,9 @@ bool TracksListing(const ListingSource& source, PrintSurface& s) {
         if (t->time != 0) left = RightAligned(s, timeRight, y, " " + FormatDuration(t->time, 0, 0));
         const std::string artist(db.Artists().TextOf(t->artist));
         const std::string title(db.TrackTitles().TextOf(t->title));
-        const std::string main = artistFirst ? artist + " " + std::string(kDash) + " " + title + " "
-                                             : title + " " + std::string(kDash) + " " + artist + " ";
+        const std::string main = artistFirst
+                                     ? artist + " " + std::string(kDash) + " " + title + " "
+                                     : title + " " + std::string(kDash) + " " + artist + " ";
         s.TextOut(p.margin, y, FitText(s, main, p.margin, left - wX));
       },
       &cancelled);
@@ -121,7 +125,8 @@ bool VolumesListing(const ListingSource& source, PrintSurface& s) {
   // Index leads unless Title or Artist comes before it; Title wins a tie with Artist.
   SortKey lead = SortKey::VolumeIndex;
   for (SortKey key : db.Sort().volumeKeys) {
-    if (key == SortKey::VolumeIndex || key == SortKey::VolumeTitle || key == SortKey::VolumeArtist) {
+    if (key == SortKey::VolumeIndex || key == SortKey::VolumeTitle ||
+        key == SortKey::VolumeArtist) {
       lead = key;
       break;
     }
@@ -162,7 +167,7 @@ bool VolumesListing(const ListingSource& source, PrintSurface& s) {
 int NumberColumns(PrintSurface& s, const PageSetup& p, int leaderFrom, int yearRight, int timeRight,
                   int bpmRight, bool yearLeaderShort, const DTrec& t, int y) {
   if (t.year > 0 || t.time != 0 || t.bpm != 0) {
-    const int to = t.bpm != 0 ? bpmRight - 20
+    const int to = t.bpm != 0    ? bpmRight - 20
                    : t.time != 0 ? timeRight - 20
                                  : yearRight - (yearLeaderShort ? 20 : 0);
     Leader(s, leaderFrom, to, y + p.leaderOffset);
@@ -249,17 +254,19 @@ bool PlaylistListing(const ListingSource& source, PrintSurface& s) {
         // A repeat is told by its repeat number: the time since the previous playing of a
         // repeat can be 0 (or less) when the gap is negative.
         if (playlist->IsRepeat(entry)) {
-          const int64_t previous = static_cast<int64_t>(start) - playlist->TimeSincePrevious(entry) - t->time;
+          const int64_t previous =
+              static_cast<int64_t>(start) - playlist->TimeSincePrevious(entry) - t->time;
           char number[16];
           std::snprintf(number, sizeof number, "%u", playlist->RepeatNumber(entry));
-          const std::string text = title + " [repeat #" + number + " of track at " +
-                                   FormatDuration(static_cast<uint32_t>(std::max<int64_t>(previous, 0)), 0, 0) + "] ";
+          const std::string text =
+              title + " [repeat #" + number + " of track at " +
+              FormatDuration(static_cast<uint32_t>(std::max<int64_t>(previous, 0)), 0, 0) + "] ";
           s.TextOut(textX, y, FitText(s, text, textX, s.PageWidth() - wX));
           return;
         }
         const int left = NumberColumns(s, p, textX, yearRight, timeRight, bpmRight, true, *t, y);
-        const std::string main =
-            title + " " + std::string(kDash) + " " + std::string(db.Artists().TextOf(t->artist)) + " ";
+        const std::string main = title + " " + std::string(kDash) + " " +
+                                 std::string(db.Artists().TextOf(t->artist)) + " ";
         const std::string fitted = FitText(s, main, textX, left - wX);
         s.TextOut(textX, y, fitted);
         Intro(s, *t, textX + s.TextWidth(fitted), left - wX, y);
@@ -281,14 +288,9 @@ void HeadingLines(const ListingSource& source, PrintSurface& s, std::string& tit
   subtitle.clear();
   switch (source.page) {
     case ListPage::Tracks:
-    case ListPage::Volumes:
-      title = SortCaption(db, source.page);
-      return;
-    case ListPage::Playlist:
-      title = source.playlistHeading;
-      return;
-    case ListPage::VolumeContents:
-      break;
+    case ListPage::Volumes: title = SortCaption(db, source.page); return;
+    case ListPage::Playlist: title = source.playlistHeading; return;
+    case ListPage::VolumeContents: break;
   }
   title.clear();
   const DVrec* volume = db.VolumeById(source.currentVolume);

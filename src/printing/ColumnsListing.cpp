@@ -67,7 +67,10 @@ std::vector<std::string> NotesLines(PrintSurface& s, const std::string& stored, 
 class ColumnsListing {
  public:
   ColumnsListing(const ListingSource& source, PrintOptions& options, PrintSurface& surface)
-      : source_(source), options_(options), s_(surface), frame_(surface, ListingName(source.page, true)) {}
+      : source_(source),
+        options_(options),
+        s_(surface),
+        frame_(surface, ListingName(source.page, true)) {}
 
   bool Run();
 
@@ -97,7 +100,7 @@ class ColumnsListing {
   std::vector<uint8_t> alignments_;
   std::vector<std::string> printed_;  // cells of the last printed row
   std::deque<NotesLine> queue_;
-  int pageTop_ = 0;  // y below the column headings of the current page
+  int pageTop_ = 0;      // y below the column headings of the current page
   bool waived_ = false;  // the row's notes could not be kept with it on any page
 };
 
@@ -165,7 +168,8 @@ void ColumnsListing::Measure() {
     if (c == 0 || level > 0)
       column.x = level * wXXX_ + p.margin + (level > 0 ? subWidth : 0);
     else
-      column.x = columns_[static_cast<size_t>(c - 1)].x + columns_[static_cast<size_t>(c - 1)].width;
+      column.x =
+          columns_[static_cast<size_t>(c - 1)].x + columns_[static_cast<size_t>(c - 1)].width;
   }
   int x = flexCount > 0 ? p.margin + indent_ : pageWidth + wX_ - p.margin - fixedWidth;
   for (int c = sub_; c < r_; ++c) {
@@ -217,8 +221,10 @@ int ColumnsListing::RowHeight(std::vector<bool>& drawn) const {
     if (!text.empty() && changed) {
       drawn[static_cast<size_t>(c)] = true;
       forgetDeeper = true;
-      if (c < joined_) firstLine = true;
-      else height += p.subheadHeight[std::min(options_.LevelOf(c), 2)];
+      if (c < joined_)
+        firstLine = true;
+      else
+        height += p.subheadHeight[std::min(options_.LevelOf(c), 2)];
     }
     if (c == joined_ - 1 && firstLine) height += p.subheadHeight[0];
   }
@@ -389,7 +395,8 @@ bool ColumnsListing::Run() {
     queue_ = std::move(notes);
     ++row;
   }
-  if (!cancelled && source_.page == ListPage::Playlist && count > 0 && context.playlist != nullptr) {
+  if (!cancelled && source_.page == ListPage::Playlist && count > 0 &&
+      context.playlist != nullptr) {
     const std::string& sample = context.columns.table[kColLocation].widthTemplate;
     PlaylistSummary(context.library, *context.playlist, sample.empty() ? "AA0000.0-00" : sample,
                     frame_, bottom_);
@@ -401,7 +408,8 @@ bool ColumnsListing::Run() {
 
 }  // namespace
 
-bool PrintColumnsListing(const ListingSource& source, PrintOptions& options, PrintSurface& surface) {
+bool PrintColumnsListing(const ListingSource& source, PrintOptions& options,
+                         PrintSurface& surface) {
   return ColumnsListing(source, options, surface).Run();
 }
 

@@ -18,7 +18,9 @@ int HeightOf(PrintSurface& surface, PrintFont font) {
 }
 
 // Byte offset of the first n characters.
-size_t PrefixBytes(std::string_view text, size_t n) { return text::TruncateCodePoints(text, n).size(); }
+size_t PrefixBytes(std::string_view text, size_t n) {
+  return text::TruncateCodePoints(text, n).size();
+}
 
 }  // namespace
 
@@ -96,8 +98,10 @@ size_t FittingPrefix(PrintSurface& surface, std::string_view text, int width) {
   if (surface.TextWidth(text) <= width) return text.size();
   while (low < high) {
     const size_t mid = (low + high + 1) / 2;
-    if (surface.TextWidth(text.substr(0, PrefixBytes(text, mid))) <= width) low = mid;
-    else high = mid - 1;
+    if (surface.TextWidth(text.substr(0, PrefixBytes(text, mid))) <= width)
+      low = mid;
+    else
+      high = mid - 1;
   }
   return PrefixBytes(text, low);
 }

@@ -22,7 +22,8 @@ struct ReferencedVolume {
 };
 
 // The volumes the entries refer to that have an index, by media format and index, each once.
-std::vector<ReferencedVolume> ReferencedVolumes(const LibraryDB& library, const PlaylistDB& playlist) {
+std::vector<ReferencedVolume> ReferencedVolumes(const LibraryDB& library,
+                                                const PlaylistDB& playlist) {
   std::vector<ReferencedVolume> out;
   for (uint32_t entry = 1; entry <= playlist.Count(); ++entry) {
     const DVrec* v = library.VolumeById(playlist.TrackAt(entry)->volumeId);

@@ -18,10 +18,8 @@ PassStep PrintPasses::NextPass() {
         return PassStep::Preview;
       }
       return StartCount();
-    case State::Running:
-      break;
-    case State::Finished:
-      return Finished();
+    case State::Running: break;
+    case State::Finished: return Finished();
   }
   if (!counted_ && mode_ == PassMode::Preview) {
     if (request_ == Request::Finish) return Finished();
@@ -49,19 +47,15 @@ PassStep PrintPasses::NextPass() {
   const Request request = request_;
   request_ = Request::None;
   switch (request) {
-    case Request::None:
-      return PassStep::Wait;
+    case Request::None: return PassStep::Wait;
     case Request::Page:
       mode_ = PassMode::Preview;
-      firstPage_ = lastPage_ = std::clamp<uint32_t>(requestFrom_, 1, std::max<uint32_t>(Pages(), 1));
+      firstPage_ = lastPage_ =
+          std::clamp<uint32_t>(requestFrom_, 1, std::max<uint32_t>(Pages(), 1));
       return PassStep::Preview;
-    case Request::Print:
-      return StartPrinting();
-    case Request::Restart:
-      state_ = State::Restart;
-      return NextPass();
-    case Request::Finish:
-      break;
+    case Request::Print: return StartPrinting();
+    case Request::Restart: state_ = State::Restart; return NextPass();
+    case Request::Finish: break;
   }
   return Finished();
 }

@@ -40,7 +40,8 @@ TEST_F(MainWindowExchangeTest, CopyEveryColumnThenPasteIntoAnEmptyLibrary) {
   EXPECT_FALSE(source->Action(MainAction::EditPaste)->isEnabled());  // nothing to paste
   CtrlKey(*source, Qt::Key_C);  // Copy Every Column, normal text
   const QString copied = QGuiApplication::clipboard()->text();
-  EXPECT_TRUE(copied.startsWith("ARTIST\tTRACK_TITLE\tTIME\tYEAR\tLOCATION\tCATEGORY\t")) << copied.toStdString();
+  EXPECT_TRUE(copied.startsWith("ARTIST\tTRACK_TITLE\tTIME\tYEAR\tLOCATION\tCATEGORY\t"))
+      << copied.toStdString();
   EXPECT_EQ(copied.count("\r\n"), 4);
   EXPECT_TRUE(copied.contains("\tHasta Mañana, \"live\"\t3:10\t")) << copied.toStdString();
   // The clipboard's new text offers Paste.

@@ -52,24 +52,58 @@ class PasteTest : public test::ViewsTest {
   }
 
   void AddSample() {
-    AddVolume({.artist = "Simon & Garfunkel", .title = "Bridge Over Troubled Water", .prefix = "CD",
-               .location = 120, .category = "Folk", .year = 1970, .notes = "Recorded\\n\"New York\"",
-               .discId = 0x0A0B0C0D, .mediaId = 0x00001234});
-    AddTrack({.title = "The Boxer", .index = 2 * 4, .time = 308, .category = "Folk", .year = 1969,
-              .bpm = 90, .leadIn = 6, .composer = "Paul Simon", .notes = "Line one\\nLine\\ttwo",
-              .folder = "/music/s&g", .fileName = "02 The Boxer.flac"});
-    AddTrack({.title = "Cecilia", .index = 3 * 4 + kTrackSuffixA, .time = 45, .category = "Folk",
-              .year = 1970, .subtitle = "Live"});
-    AddVolume({.artist = "Мумий Тролль", .title = "Морская", .format = "Vinyl LP", .prefix = "LP",
-               .location = 35, .category = "Rock", .year = 1997});
-    AddTrack({.title = "Утекай", .artist = "Лагутенко", .index = 1 * 4, .time = 225,
-              .category = "Rock", .year = 1997});
+    AddVolume({.artist = "Simon & Garfunkel",
+               .title = "Bridge Over Troubled Water",
+               .prefix = "CD",
+               .location = 120,
+               .category = "Folk",
+               .year = 1970,
+               .notes = "Recorded\\n\"New York\"",
+               .discId = 0x0A0B0C0D,
+               .mediaId = 0x00001234});
+    AddTrack({.title = "The Boxer",
+              .index = 2 * 4,
+              .time = 308,
+              .category = "Folk",
+              .year = 1969,
+              .bpm = 90,
+              .leadIn = 6,
+              .composer = "Paul Simon",
+              .notes = "Line one\\nLine\\ttwo",
+              .folder = "/music/s&g",
+              .fileName = "02 The Boxer.flac"});
+    AddTrack({.title = "Cecilia",
+              .index = 3 * 4 + kTrackSuffixA,
+              .time = 45,
+              .category = "Folk",
+              .year = 1970,
+              .subtitle = "Live"});
+    AddVolume({.artist = "Мумий Тролль",
+               .title = "Морская",
+               .format = "Vinyl LP",
+               .prefix = "LP",
+               .location = 35,
+               .category = "Rock",
+               .year = 1997});
+    AddTrack({.title = "Утекай",
+              .artist = "Лагутенко",
+              .index = 1 * 4,
+              .time = 225,
+              .category = "Rock",
+              .year = 1997});
     // No location and no identifiers: its rows find their volume by artist, title and format.
-    AddVolume({.artist = "坂本龍一", .title = "音楽図鑑", .format = "Audio Files",
-               .category = "Electronic", .year = 1984});
-    AddTrack({.title = "Tibetan Dance", .index = 1 * 4, .time = 300, .category = "Electronic",
+    AddVolume({.artist = "坂本龍一",
+               .title = "音楽図鑑",
+               .format = "Audio Files",
+               .category = "Electronic",
+               .year = 1984});
+    AddTrack({.title = "Tibetan Dance",
+              .index = 1 * 4,
+              .time = 300,
+              .category = "Electronic",
               .year = 1984});
-    AddTrack({.title = "Etude", .index = 2 * 4, .time = 200, .category = "Electronic", .year = 1984});
+    AddTrack(
+        {.title = "Etude", .index = 2 * 4, .time = 200, .category = "Electronic", .year = 1984});
   }
 
   // Every volume and track as the records handed to callers, in library order.
@@ -78,9 +112,9 @@ class PasteTest : public test::ViewsTest {
     for (DVrec* v : db.VolumeTable()) {
       sVolumeRec r;
       db.ReadVolume(v, r);
-      out += r.artist + "|" + r.title + "|" + r.notes + "|" + r.category + "|" + r.mediaFormat + "|" +
-             r.indexPrefix + "|" + std::to_string(r.location) + "|" + std::to_string(r.year) + "|" +
-             std::to_string(r.discId) + "|" + std::to_string(r.mediaId) + "\n";
+      out += r.artist + "|" + r.title + "|" + r.notes + "|" + r.category + "|" + r.mediaFormat +
+             "|" + r.indexPrefix + "|" + std::to_string(r.location) + "|" + std::to_string(r.year) +
+             "|" + std::to_string(r.discId) + "|" + std::to_string(r.mediaId) + "\n";
       std::vector<std::string> tracks;
       for (const DTrec* t = v->firstTrack; t != nullptr; t = t->nextInVolume) {
         sTrackRec k;
@@ -112,7 +146,8 @@ TEST_F(PasteTest, OurOwnCopiesPasteBackAsTheSameRecords) {
     ASSERT_TRUE(copy.ends_with("\r\n"));
     test::ScriptedPrompts prompts;
     LibraryDB pasted(prompts, clock_, "/base/");
-    const PasteOutcome outcome = Paste(pasted, PasteMode::VolumesAndTracks, 0, copy, prompts, progress_);
+    const PasteOutcome outcome =
+        Paste(pasted, PasteMode::VolumesAndTracks, 0, copy, prompts, progress_);
     EXPECT_EQ(outcome.rows, 5u);
     EXPECT_EQ(outcome.usedRows, 5u);
     EXPECT_EQ(outcome.skippedRows, 0u);
@@ -126,8 +161,12 @@ TEST_F(PasteTest, OurOwnCopiesPasteBackAsTheSameRecords) {
 
 TEST_F(PasteTest, VolumesPageCopyPastesBackAsVolumes) {
   AddSample();
-  AddVolume({.artist = "Nobody", .title = "Empty Shelf", .format = "Cassette", .prefix = "CA",
-             .location = 10, .category = "Spoken"});
+  AddVolume({.artist = "Nobody",
+             .title = "Empty Shelf",
+             .format = "Cassette",
+             .prefix = "CA",
+             .location = 10,
+             .category = "Spoken"});
   const std::string copy = Copy(db_, ListPage::Volumes, CopyForm::Spreadsheet);
   test::ScriptedPrompts prompts;
   LibraryDB pasted(prompts, clock_, "/base/");
@@ -187,11 +226,12 @@ TEST_F(PasteTest, OnlyAHeaderDoesNothing) {
 
 TEST_F(PasteTest, RowsOfOneVolumeWithoutLocationMakeOneVolume) {
   // An unknown column is ignored; a formula keeps the leading zeros of a title.
-  const PasteOutcome outcome = Run(PasteMode::VolumesAndTracks,
-                                   "volume_artist\tVOLUME_TITLE\tMEDIA_FORMAT\tRATING\tARTIST\t"
-                                   "TRACK_TITLE\tCATEGORY\tTIME\r\n"
-                                   "Can\tTago Mago\tVinyl LP\t5\tCan\tMushroom\tKrautrock\t4:08\r\n"
-                                   "CAN\ttago mago\t\t4\tCan\t=T(\"00123\")\tKrautrock\tnot a time\r\n");
+  const PasteOutcome outcome =
+      Run(PasteMode::VolumesAndTracks,
+          "volume_artist\tVOLUME_TITLE\tMEDIA_FORMAT\tRATING\tARTIST\t"
+          "TRACK_TITLE\tCATEGORY\tTIME\r\n"
+          "Can\tTago Mago\tVinyl LP\t5\tCan\tMushroom\tKrautrock\t4:08\r\n"
+          "CAN\ttago mago\t\t4\tCan\t=T(\"00123\")\tKrautrock\tnot a time\r\n");
   EXPECT_EQ(outcome.volumesAdded, 1u);
   EXPECT_EQ(outcome.tracksAdded, 2u);
   EXPECT_TRUE(prompts_.Shown().empty());
@@ -201,8 +241,10 @@ TEST_F(PasteTest, RowsOfOneVolumeWithoutLocationMakeOneVolume) {
   std::vector<std::string> titles;
   for (const DTrec* t = v->firstTrack; t != nullptr; t = t->nextInVolume) {
     titles.emplace_back(db_.TrackTitles().TextOf(t->title));
-    if (titles.back() == "00123") EXPECT_EQ(t->time, 0u);  // not the longest time there is
-    else EXPECT_EQ(t->time, 248u);
+    if (titles.back() == "00123")
+      EXPECT_EQ(t->time, 0u);  // not the longest time there is
+    else
+      EXPECT_EQ(t->time, 248u);
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"00123", "Mushroom"}));
 }
@@ -223,7 +265,8 @@ TEST_F(PasteTest, MissingFieldsAreReportedByColumn) {
        "LOCATION\tARTIST\tTRACK_TITLE\tCATEGORY\r\nXX0099-1\tCan\tOh Yeah\tKrautrock\r\n"
        "XX0098-1\tCan\tPeking O\tKrautrock\r\n",
        "2 rows, starting at row 2, were skipped or only partially imported, due to insufficient or "
-       "unrecognized data.\r\nCheck the following column(s):\r\n\r\n   LOCATION (unrecognized value)"},
+       "unrecognized data.\r\nCheck the following column(s):\r\n\r\n   LOCATION (unrecognized "
+       "value)"},
       {"no track title or category",
        "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tARTIST\r\nCan\tEge Bamyasi\tCD\tCan\r\n",
        "Row 2 was skipped or only partially imported, due to insufficient or unrecognized data.\r\n"
@@ -240,8 +283,11 @@ TEST_F(PasteTest, MissingFieldsAreReportedByColumn) {
 }
 
 TEST_F(PasteTest, LocationOfAnExistingVolumeAsksOnce) {
-  const uint32_t existing = AddVolume({.artist = "Can", .title = "Future Days", .prefix = "CD",
-                                       .location = 123, .category = "Krautrock"});
+  const uint32_t existing = AddVolume({.artist = "Can",
+                                       .title = "Future Days",
+                                       .prefix = "CD",
+                                       .location = 123,
+                                       .category = "Krautrock"});
   // A LOCATION cell gives the location and, without a NO. column, the track number.
   const std::string rows =
       "LOCATION\tVOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tARTIST\tTRACK_TITLE\tCATEGORY\r\n"
@@ -251,7 +297,8 @@ TEST_F(PasteTest, LocationOfAnExistingVolumeAsksOnce) {
   const PasteOutcome no = Run(PasteMode::VolumesAndTracks, rows);
   ASSERT_EQ(prompts_.Shown().size(), 1u);  // asked once for both rows
   EXPECT_EQ(prompts_.Shown()[0].title, "Duplicate Volume Index Detected");
-  EXPECT_EQ(prompts_.Shown()[0].text, "Allow duplicate volume index entries? (If unsure, choose \"No\".)");
+  EXPECT_EQ(prompts_.Shown()[0].text,
+            "Allow duplicate volume index entries? (If unsure, choose \"No\".)");
   EXPECT_EQ(no.volumesAdded, 0u);
   EXPECT_EQ(db_.VolumeCount(), 1u);
   const DVrec* v = db_.VolumeById(existing);
@@ -267,13 +314,16 @@ TEST_F(PasteTest, LocationOfAnExistingVolumeAsksOnce) {
 }
 
 TEST_F(PasteTest, ADuplicateTrackIsAskedAboutAndNoHalts) {
-  AddVolume({.artist = "Can", .title = "Future Days", .prefix = "CD", .location = 10, .category = "Krautrock"});
+  AddVolume({.artist = "Can",
+             .title = "Future Days",
+             .prefix = "CD",
+             .location = 10,
+             .category = "Krautrock"});
   AddTrack({.title = "Moonshake", .index = 3 * 4});
-  const std::string rows =
-      "INDEX\tNO.\tARTIST\tTRACK_TITLE\tCATEGORY\r\n"
-      "CD0001\t1\tCan\tSpray\tKrautrock\r\n"
-      "CD0001\t3\tcan\tMOONSHAKE\tRock\r\n"
-      "CD0001\t4\tCan\tBel Air\tKrautrock\r\n";
+  const std::string rows = "INDEX\tNO.\tARTIST\tTRACK_TITLE\tCATEGORY\r\n"
+                           "CD0001\t1\tCan\tSpray\tKrautrock\r\n"
+                           "CD0001\t3\tcan\tMOONSHAKE\tRock\r\n"
+                           "CD0001\t4\tCan\tBel Air\tKrautrock\r\n";
   prompts_.Answer(PromptAnswer::No);
   const PasteOutcome outcome = Run(PasteMode::VolumesAndTracks, rows);
   EXPECT_TRUE(outcome.halted);
@@ -286,12 +336,14 @@ TEST_F(PasteTest, ADuplicateTrackIsAskedAboutAndNoHalts) {
 }
 
 TEST_F(PasteTest, ContentsPasteAddsToTheCurrentVolumeOnly) {
-  const uint32_t current = AddVolume({.artist = "Can", .title = "Tago Mago", .category = "Krautrock"});
-  const PasteOutcome outcome = Run(PasteMode::TracksOfVolume,
-                                   "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tYEAR\r\n"
-                                   "Other\tElsewhere\tCD\tPaperhouse\t1971\r\n"
-                                   "Other\tElsewhere\tCD\tOh Yeah\t\r\n",
-                                   current);
+  const uint32_t current =
+      AddVolume({.artist = "Can", .title = "Tago Mago", .category = "Krautrock"});
+  const PasteOutcome outcome =
+      Run(PasteMode::TracksOfVolume,
+          "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tYEAR\r\n"
+          "Other\tElsewhere\tCD\tPaperhouse\t1971\r\n"
+          "Other\tElsewhere\tCD\tOh Yeah\t\r\n",
+          current);
   EXPECT_EQ(outcome.volumesAdded, 0u);
   EXPECT_EQ(outcome.tracksAdded, 2u);
   EXPECT_EQ(db_.VolumeCount(), 1u);
@@ -304,9 +356,9 @@ TEST_F(PasteTest, ContentsPasteAddsToTheCurrentVolumeOnly) {
 
 TEST_F(PasteTest, CancellingReportsWhatWasAdded) {
   CancellingProgress cancel(2);
-  const std::string rows =
-      "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tCATEGORY\r\n"
-      "A\tOne\tCD\tT1\tPop\r\nB\tTwo\tCD\tT2\tPop\r\nC\tThree\tCD\tT3\tPop\r\nD\tFour\tCD\tT4\tPop\r\n";
+  const std::string rows = "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tCATEGORY\r\n"
+                           "A\tOne\tCD\tT1\tPop\r\nB\tTwo\tCD\tT2\tPop\r\nC\tThree\tCD\tT3\tPop\r\n"
+                           "D\tFour\tCD\tT4\tPop\r\n";
   const PasteOutcome outcome = Paste(db_, PasteMode::VolumesAndTracks, 0, rows, prompts_, cancel);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_EQ(cancel.ends, 1);
@@ -325,17 +377,19 @@ TEST_F(PasteTest, AFullLibraryIsReportedNotCountedAsSuccess) {
   filler.title = "Shelf";
   filler.mediaFormat = "CD";
   for (uint32_t n = 1; n < LibraryDB::kMaxVolumes; ++n) ASSERT_NE(db_.AddVolume(filler), 0u);
-  const PasteOutcome outcome = Run(PasteMode::VolumesAndTracks,
-                                   "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tCATEGORY\r\n"
-                                   "A\tOne\tCD\tT1\tPop\r\nA\tOne\tCD\tT2\tPop\r\nB\tTwo\tCD\tT3\tPop\r\n");
+  const PasteOutcome outcome =
+      Run(PasteMode::VolumesAndTracks,
+          "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tCATEGORY\r\n"
+          "A\tOne\tCD\tT1\tPop\r\nA\tOne\tCD\tT2\tPop\r\nB\tTwo\tCD\tT3\tPop\r\n");
   EXPECT_TRUE(outcome.full);
   EXPECT_EQ(outcome.volumesAdded, 1u);
   EXPECT_EQ(outcome.tracksAdded, 2u);
   EXPECT_EQ(db_.VolumeCount(), LibraryDB::kMaxVolumes);
   ASSERT_EQ(prompts_.Shown().size(), 1u);
   EXPECT_EQ(prompts_.Shown()[0].title, "Paste Incomplete");
-  EXPECT_EQ(prompts_.Shown()[0].text,
-            "The library is full: paste operation halted at row 4.  1 volume and 2 tracks were added.");
+  EXPECT_EQ(
+      prompts_.Shown()[0].text,
+      "The library is full: paste operation halted at row 4.  1 volume and 2 tracks were added.");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class ListingsTest : public PrintingTest {
       if (Title(t) == "Pink Moon") pinkMoon_ = t;
       if (Title(t) == "Blue in Green") blueInGreen_ = t;
     }
-    for (DTrec* t : {soWhat_, pinkMoon_, pinkMoon_, blueInGreen_, soWhat_}) playlist_.AppendTrack(t);
+    for (DTrec* t : {soWhat_, pinkMoon_, pinkMoon_, blueInGreen_, soWhat_})
+      playlist_.AppendTrack(t);
   }
 
   void ShowContents(uint32_t volume) {
@@ -118,7 +119,8 @@ TEST_F(ListingsTest, SubheadingsAndDuplicateSuppression) {
   EXPECT_EQ(nickDrake, 1u) << subheadings;
   // Only the first row of each run of equal artists.
   const std::string firsts = run(0, 1);
-  for (const char* artist : {"'Bill Evans'", "'Miles Davis'", "'Nick Drake'", "'Nobody'", "'Someone'"}) {
+  for (const char* artist :
+       {"'Bill Evans'", "'Miles Davis'", "'Nick Drake'", "'Nobody'", "'Someone'"}) {
     size_t count = 0;
     for (size_t at = 0; (at = firsts.find(artist, at)) != std::string::npos; ++at) ++count;
     EXPECT_EQ(count, 1u) << artist;
@@ -154,19 +156,23 @@ TEST_F(ListingsTest, PlaylistRepeatIsToldByItsRepeatNumberNotItsTimeSincePreviou
   ASSERT_EQ(playlist_.RepeatNumber(3), 1u);
   const std::string log = Print(ListPage::Playlist, false);
   const std::string start2 = FormatDuration(playlist_.StartTime(2), 0, 0);
-  EXPECT_NE(log.find("'Pink Moon [repeat #1 of track at " + start2 + "] '"), std::string::npos) << log;
+  EXPECT_NE(log.find("'Pink Moon [repeat #1 of track at " + start2 + "] '"), std::string::npos)
+      << log;
   const std::string start1 = FormatDuration(playlist_.StartTime(1), 0, 0);
-  EXPECT_NE(log.find("'So What [repeat #1 of track at " + start1 + "] '"), std::string::npos) << log;
+  EXPECT_NE(log.find("'So What [repeat #1 of track at " + start1 + "] '"), std::string::npos)
+      << log;
   // The first playing has its year and dash; no repeat line has either.
   size_t dashes = 0;
-  for (size_t at = 0; (at = log.find("Pink Moon \xE2\x80\x93 Nick Drake", at)) != std::string::npos; ++at)
+  for (size_t at = 0; (at = log.find("Pink Moon \xE2\x80\x93 Nick Drake", at)) != std::string::npos;
+       ++at)
     ++dashes;
   EXPECT_EQ(dashes, 1u) << log;
 }
 
 TEST_F(ListingsTest, RowWhoseNotesNeverFitAPageRunsOnAndSaysSo) {
   std::string notes;
-  for (int line = 1; line <= 4; ++line) notes += (line > 1 ? "\\n" : "") + std::string("note ") + std::to_string(line);
+  for (int line = 1; line <= 4; ++line)
+    notes += (line > 1 ? "\\n" : "") + std::string("note ") + std::to_string(line);
   sTrackRec record;
   db_.ReadTrack(soWhat_, record);
   record.notes = notes;
@@ -218,11 +224,14 @@ TEST_F(ListingsTest, WordWrapTakesTheLongestPrefixThatFits) {
   } cases[] = {
       {"abcdefghijklmnopqrstuvwxyz", 95, {"abcdefghi", "jklmnopqr", "stuvwxyz"}},
       {"abcdefghijklmnopqrstuvwxyz", 100, {"abcdefghij", "klmnopqrst", "uvwxyz"}},
-      {"abcdefghijklmnopqrstuvwxyz", 5, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                                         "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"}},
+      {"abcdefghijklmnopqrstuvwxyz", 5, {"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                         "j", "k", "l", "m", "n", "o", "p", "q", "r",
+                                         "s", "t", "u", "v", "w", "x", "y", "z"}},
       {"one two-three four", 95, {"one two", "three", "four"}},
       {"short", 50, {"short"}},
-      {"\xC3\xA9t\xC3\xA9 \xC3\xA0 la plage", 45, {"\xC3\xA9t\xC3\xA9", "\xC3\xA0", "la", "plag", "e"}},
+      {"\xC3\xA9t\xC3\xA9 \xC3\xA0 la plage",
+       45,
+       {"\xC3\xA9t\xC3\xA9", "\xC3\xA0", "la", "plag", "e"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WrapLine(surface, c.line, c.width), c.lines) << c.line << " in " << c.width;

@@ -88,10 +88,10 @@ TEST(PrintPassesTest, PagesThatBeginWithAContinuationResumeAtThePageBefore) {
   ASSERT_EQ(passes.NextPass(), PassStep::Count);
   passes.BeginDocument();
   uint32_t r = 5;
-  passes.NewPage(&r);     // page 2 starts with record 5
+  passes.NewPage(&r);       // page 2 starts with record 5
   passes.NewPage(nullptr);  // page 3 goes on with record 5's notes
   r = 9;
-  passes.NewPage(&r);     // page 4 starts with record 9
+  passes.NewPage(&r);  // page 4 starts with record 9
   ASSERT_EQ(passes.NextPass(), PassStep::Print);
   passes.BeginDocument();
   r = 3;

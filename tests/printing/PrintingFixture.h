@@ -22,22 +22,50 @@ class PrintingTest : public ViewsTest {
   void SetUp() override {
     ViewsTest::SetUp();
     AddVolume({.artist = "Miles Davis", .title = "Kind of Blue", .prefix = "CD", .location = 120});
-    AddTrack({.title = "So What", .index = TrackNumber(1), .time = 562, .category = "Jazz", .year = 1959});
-    AddTrack({.title = "Freddie Freeloader", .index = TrackNumber(2), .time = 586, .category = "Jazz",
-              .year = 1959, .bpm = 120});
-    AddTrack({.title = "Blue in Green", .artist = "Bill Evans", .index = TrackNumber(3), .time = 337,
-              .category = "Jazz", .leadIn = 9});
-    AddVolume({.artist = "Nick Drake", .title = "Pink Moon", .format = "Vinyl", .prefix = "LP",
+    AddTrack({.title = "So What",
+              .index = TrackNumber(1),
+              .time = 562,
+              .category = "Jazz",
+              .year = 1959});
+    AddTrack({.title = "Freddie Freeloader",
+              .index = TrackNumber(2),
+              .time = 586,
+              .category = "Jazz",
+              .year = 1959,
+              .bpm = 120});
+    AddTrack({.title = "Blue in Green",
+              .artist = "Bill Evans",
+              .index = TrackNumber(3),
+              .time = 337,
+              .category = "Jazz",
+              .leadIn = 9});
+    AddVolume({.artist = "Nick Drake",
+               .title = "Pink Moon",
+               .format = "Vinyl",
+               .prefix = "LP",
                .location = 35});
-    AddTrack({.title = "Pink Moon", .index = TrackNumber(1) | kTrackSuffixA, .time = 125,
-              .category = "Folk", .year = 1972,
-              .notes = "Recorded in two late-night sessions\\nwith only a guitar and a piano overdub"});
-    AddTrack({.title = "Place to Be", .index = TrackNumber(2) | kTrackSuffixA, .time = 163, .category = "Folk"});
-    AddTrack({.title = "Road", .index = TrackNumber(3) | kTrackSuffixA, .category = "Folk", .year = 1972});
+    AddTrack(
+        {.title = "Pink Moon",
+         .index = TrackNumber(1) | kTrackSuffixA,
+         .time = 125,
+         .category = "Folk",
+         .year = 1972,
+         .notes = "Recorded in two late-night sessions\\nwith only a guitar and a piano overdub"});
+    AddTrack({.title = "Place to Be",
+              .index = TrackNumber(2) | kTrackSuffixA,
+              .time = 163,
+              .category = "Folk"});
+    AddTrack({.title = "Road",
+              .index = TrackNumber(3) | kTrackSuffixA,
+              .category = "Folk",
+              .year = 1972});
     AddVolume({.artist = "Various", .title = "Tape Mix"});
-    AddTrack({.title = "A very long title that will never fit on one printed line of this narrow page "
-                       "however wide the paper is made",
-              .artist = "Someone", .time = 200, .category = "Pop"});
+    AddTrack({.title =
+                  "A very long title that will never fit on one printed line of this narrow page "
+                  "however wide the paper is made",
+              .artist = "Someone",
+              .time = 200,
+              .category = "Pop"});
     AddTrack({.title = "Untimed", .artist = "Nobody", .category = "Pop"});
     ShowEverything();
     SortAcross(db_, columns_, ListPage::Tracks);

@@ -26,7 +26,9 @@ class RecordingSurface final : public PrintContext {
     return out;
   }
 
-  void SetDocumentTitle(std::string_view title) override { Add("title '" + std::string(title) + "'"); }
+  void SetDocumentTitle(std::string_view title) override {
+    Add("title '" + std::string(title) + "'");
+  }
   bool IsCancelled() override {
     if (cancelAfter > 0 && ++questions_ >= cancelAfter) return true;
     return PrintContext::IsCancelled();
@@ -78,7 +80,8 @@ class RecordingSurface final : public PrintContext {
   void Add(std::string line) { log.push_back(std::move(line)); }
   std::string Page() const { return "p" + std::to_string(PageNumber()) + " "; }
   std::string FontName() const {
-    static const char* const kNames[] = {"title", "heading", "sub1", "sub2", "sub3", "items", "notes"};
+    static const char* const kNames[] = {"title", "heading", "sub1", "sub2",
+                                         "sub3",  "items",   "notes"};
     return std::string(kNames[static_cast<int>(font_)]) + (italic_ ? "/i" : "");
   }
 

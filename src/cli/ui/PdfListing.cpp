@@ -49,7 +49,8 @@ std::optional<std::string> PrintListingToPdf(ListingSource& source, const PdfLis
   QFile file(draft);
   if (!file.open(QIODevice::ReadOnly)) return "could not write " + pdf.path;
   const QByteArray bytes = file.readAll();
-  return WriteFileAtomically(pdf.path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return WriteFileAtomically(
+      pdf.path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace sonarium::cli

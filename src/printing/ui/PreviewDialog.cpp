@@ -100,7 +100,8 @@ void PreviewDialog::BuildControls() {
   testGroup_ = new QGroupBox(QStringLiteral(" Duplicate suppression "), this);
   auto* testBox = new QHBoxLayout(testGroup_);
   testBox->addWidget(new QLabel(QStringLiteral("Filter columns 1 -"), testGroup_));
-  testColumns_ = Spin("edtTestCols", "Number of significant columns for duplicate row testing", testGroup_);
+  testColumns_ =
+      Spin("edtTestCols", "Number of significant columns for duplicate row testing", testGroup_);
   testBox->addWidget(testColumns_);
   panel->addWidget(testGroup_);
 
@@ -117,8 +118,9 @@ void PreviewDialog::BuildControls() {
   notesGroup_ = new QGroupBox(QStringLiteral(" Additional lines "), this);
   auto* notesBox = new QHBoxLayout(notesGroup_);
   notesBox->addWidget(new QLabel(QStringLiteral("Notes columns:"), notesGroup_));
-  notesColumns_ = Spin("edtNoteCols", "Number of rightmost columns to print as additional lines of notes",
-                       notesGroup_);
+  notesColumns_ =
+      Spin("edtNoteCols", "Number of rightmost columns to print as additional lines of notes",
+           notesGroup_);
   notesBox->addWidget(notesColumns_);
   panel->addWidget(notesGroup_);
   panel->addStretch();
@@ -131,8 +133,9 @@ void PreviewDialog::BuildControls() {
                                    "Subheading &3 Font...", "&List Items Font...",
                                    "&Notes Font..."};
   // The menu's order; the fonts' own order puts the list items before the notes.
-  const PrintFont fontOf[] = {PrintFont::Title,       PrintFont::ColumnHeading, PrintFont::Subheading1,
-                              PrintFont::Subheading2, PrintFont::Subheading3,   PrintFont::Items,
+  const PrintFont fontOf[] = {PrintFont::Title,       PrintFont::ColumnHeading,
+                              PrintFont::Subheading1, PrintFont::Subheading2,
+                              PrintFont::Subheading3, PrintFont::Items,
                               PrintFont::Notes};
   for (size_t i = 0; i < std::size(fontItems); ++i) {
     menu->addAction(QString::fromUtf8(fontItems[i]), this, [this, font = fontOf[i]] {
@@ -147,7 +150,8 @@ void PreviewDialog::BuildControls() {
   menu->addAction(QStringLiteral("Printer &Setup..."), this, [this] {
     QPrintDialog dialog(&printer_, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    (printer_.pageLayout().orientation() == QPageLayout::Landscape ? landscape_ : portrait_)->setChecked(true);
+    (printer_.pageLayout().orientation() == QPageLayout::Landscape ? landscape_ : portrait_)
+        ->setChecked(true);
     Restart();
   });
   setup->setMenu(menu);
@@ -255,14 +259,16 @@ void PreviewDialog::Run(int mainColumns, Listing listing) {
 void PreviewDialog::FitImage() {
   // The page's shape in the label's room.
   const QSize room = page_->size() * 63 / 64;
-  const double aspect = static_cast<double>(std::max(printer_.width(), 1)) / std::max(printer_.height(), 1);
+  const double aspect =
+      static_cast<double>(std::max(printer_.width(), 1)) / std::max(printer_.height(), 1);
   int height = std::max(room.height(), 1);
   int width = static_cast<int>(height * aspect);
   if (width > room.width()) {
     width = std::max(room.width(), 1);
     height = static_cast<int>(width / aspect);
   }
-  if (image_.size() != QSize(width, height)) image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  if (image_.size() != QSize(width, height))
+    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
 }
 
 void PreviewDialog::Pump() {
@@ -272,9 +278,7 @@ void PreviewDialog::Pump() {
   while (!finished) {
     const PassStep step = passes_.NextPass();
     switch (step) {
-      case PassStep::Wait:
-        finished = true;
-        break;
+      case PassStep::Wait: finished = true; break;
       case PassStep::Done:
         finished = true;
         QDialog::reject();
@@ -338,7 +342,8 @@ void PreviewDialog::PreviewPage(int page) {
 void PreviewDialog::ReadPagesField() {
   if (!rangePages_->isChecked()) return;
   uint16_t from = 0, to = 0;
-  if (!ParseYearRange(pages_->text().toStdString(), from, to) || pages_->text().trimmed().isEmpty()) {
+  if (!ParseYearRange(pages_->text().toStdString(), from, to) ||
+      pages_->text().trimmed().isEmpty()) {
     pages_->setFocus();
     return;
   }

@@ -29,7 +29,8 @@ class PreviewDialog final : public QDialog {
 
  public:
   // Runs the listing once: columns as shown or the automatic layout, with the options.
-  using Listing = std::function<bool(bool columnsAsShown, PrintOptions& options, PrintSurface& surface)>;
+  using Listing =
+      std::function<bool(bool columnsAsShown, PrintOptions& options, PrintSurface& surface)>;
   // Asks for the printer and the range to print; false when cancelled. Qt's print dialog unless
   // a test replaces it.
   using PrintQuestion = std::function<bool(QPrinter& printer)>;

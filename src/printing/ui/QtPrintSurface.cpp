@@ -106,7 +106,8 @@ void QtPrintSurface::StartSheet(bool printing) {
   if (printing) {
     printer_.newPage();
     if (sheetStarted_) sheetStarted_(PageNumber());
-  } else if (preview_ != nullptr) ClearPreview();
+  } else if (preview_ != nullptr)
+    ClearPreview();
 }
 
 void QtPrintSurface::FinishDocument(bool printing, bool aborted) {
@@ -142,7 +143,8 @@ void QtPrintSurface::PaintCell(const PrintRect& rect, std::string_view text, uin
   const QFontMetrics metrics(painter_.font(), &printer_);
   const QString elided = metrics.elidedText(ToQt(text), Qt::ElideRight, box.width());
   Qt::Alignment align = Qt::AlignLeft;
-  if (alignment == kAlignCentre) align = Qt::AlignHCenter;
+  if (alignment == kAlignCentre)
+    align = Qt::AlignHCenter;
   else if (alignment == kAlignTime || alignment == kAlignTempo || alignment == kAlignYear)
     align = Qt::AlignRight;
   painter_.drawText(box, static_cast<int>(align | Qt::AlignVCenter), elided);

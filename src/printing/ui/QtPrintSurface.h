@@ -33,7 +33,9 @@ class QtPrintSurface final : public PrintContext {
   // Preview passes draw the page, scaled to its width, into the image (none: they draw nothing).
   void SetPreviewImage(QImage* image) { preview_ = image; }
   // Told the page a printing pass starts on the printer (the progress window shows it).
-  void SetSheetListener(std::function<void(int page)> listener) { sheetStarted_ = std::move(listener); }
+  void SetSheetListener(std::function<void(int page)> listener) {
+    sheetStarted_ = std::move(listener);
+  }
 
   void SetDocumentTitle(std::string_view title) override;
   void SetFont(PrintFont font) override;
