@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <unicode/uversion.h>
 #include <zlib.h>
 
@@ -46,6 +48,7 @@ AboutBox::AboutBox(QWidget* parent)
   statistics_->verticalHeader()->hide();
   statistics_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   statistics_->setSelectionMode(QAbstractItemView::NoSelection);
+  statistics_->setFocusPolicy(Qt::NoFocus);
   statistics_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   statistics_->setMinimumWidth(460);
   auto* heading = new QLabel(QStringLiteral("<b>Your library</b>"), this);
@@ -92,6 +95,11 @@ void AboutBox::SetStatistics(const LibraryStatistics& statistics) {
     statistics_->item(statistics_->rowCount() - 1, column)->setFont(bold);
   statistics_->resizeColumnsToContents();
   statistics_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  // As tall as its rows, up to a dozen; a library of more media formats scrolls.
+  int height = statistics_->horizontalHeader()->sizeHint().height() + 2 * statistics_->frameWidth();
+  for (int row = 0; row < std::min(statistics_->rowCount(), 12); ++row)
+    height += statistics_->rowHeight(row);
+  statistics_->setFixedHeight(height);
 }
 
 }  // namespace sonarium
