@@ -12,10 +12,7 @@ fail() {
 command -v groff >/dev/null || fail "groff is missing (scripts/install-deps.sh installs it)"
 rendered=$(groff -man -Tascii -P-cbou "$page" | tr -s ' \n\t' '   ' | sed 's/ \{1,\}/ /g')
 
-# Qt's parser ends the process from inside it (exit), past main's own clean-up: in a sanitizer
-# build, what main still holds is no leak to report here.
-help_text=$(QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-  "$program" --help 2>/dev/null) || fail "sonarium --help failed"
+help_text=$(QT_QPA_PLATFORM=offscreen "$program" --help 2>/dev/null) || fail "sonarium --help failed"
 # One line per option or argument: its names, two blanks or more, its description (wrapped lines
 # joined).
 entries=$(printf '%s\n' "$help_text" | awk '
