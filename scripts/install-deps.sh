@@ -15,6 +15,8 @@ packages=(
   libbenchmark-dev libsqlite3-dev                  # benchmarks (SQLite only as a reference)
   clang libclang-rt-14-dev                         # fuzz targets (libFuzzer)
   xvfb xauth xdotool                               # a real window: screenshots, tests that type and click through the X server
+  desktop-file-utils appstream shared-mime-info    # tests: the installed desktop entry, metadata and file types
+  groff-base                                       # tests: the manual pages render and match --help
 )
 
 missing=()

@@ -1,6 +1,5 @@
 #pragma once
-// Where the example library shipped with the program lives: share/sonarium beside the folder of
-// the executable once installed, the source tree's share/sonarium when run from the build tree.
+// Where the example library shipped with the program lives: in the shared folder (SharedDir).
 #include <string>
 
 namespace sonarium {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -61,7 +62,9 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   SONARIUM_TRACE("TMainForm constructor");
   SONARIUM_TRACE("FormCreate");
   setObjectName(QStringLiteral("MainForm"));
-  setWindowIcon(MakeToolIcon(ToolIcon::AudioOnly));
+  // The installed icon, as the desktop shows it; a drawn one when the program is not installed.
+  setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("org.sonarium.Sonarium"), MakeToolIcon(ToolIcon::AudioOnly)));
   closing_ = false;
   SONARIUM_TRACE("InitializeForm: entry");
 

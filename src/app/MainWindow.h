@@ -31,10 +31,12 @@ class QToolBar;
 
 namespace sonarium {
 
+class AboutBox;
 class Beeper;
 class Clock;
 class FilterController;
 class FilterPanel;
+class HelpWindow;
 class IdleScheduler;
 class ImportStatusWindow;
 class LibraryDB;
@@ -111,6 +113,10 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
 
   // --- Commands (also reached through the menus) ---
   void ShowPage(MainPage page);
+  // Opens the manual at the topic (app/core/HelpTopics.h) in the help window.
+  void ShowHelp(int topic);
+  HelpWindow* Help() const { return helpWindow_; }  // null until help is first asked for
+  AboutBox* About() const { return aboutBox_; }     // null until the box is first shown
   void RequestRefresh();
   void RequestFilter();
 
@@ -260,6 +266,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void ApplyDialogFont();
   void ApplyEntryColour();
   void ChooseCustomEntryColour();
+  // Help and about (MainWindowHelp.cpp): the Help menu, F1, the dialogs' Help buttons.
+  void CreateHelpMenu(QMenu* menu);
   void ShowAbout();
 
   StartOptions options_;
@@ -345,6 +353,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   QActionGroup* startingViewGroup_ = nullptr;
   QList<QAction*> recentActions_;
   QWidget* popupTarget_ = nullptr;
+  HelpWindow* helpWindow_ = nullptr;
+  AboutBox* aboutBox_ = nullptr;
   // The font the dialog font option gave the window last; before that, the tabs' built-in font.
   QFont dialogFont_;
 };

@@ -418,7 +418,7 @@ void TMainForm::CreateMenus() {
   cdMenu_ = menuBar()->addMenu("&CD");
   cdMenu_->menuAction()->setVisible(false);
   QMenu* help = menuBar()->addMenu("&Help");
-  help->addAction(Action(HelpAbout));
+  CreateHelpMenu(help);
 
   listPopup_ = new QMenu(this);
   listPopup_->setObjectName("StylePopup");

@@ -5,7 +5,6 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -161,14 +160,6 @@ void TMainForm::ChooseCustomEntryColour() {
   const QColor colour = QColorDialog::getColor(customEntryColour_, this);
   if (colour.isValid()) customEntryColour_ = colour;
   ApplyEntryColour();
-}
-
-void TMainForm::ShowAbout() {
-  QMessageBox::about(
-      this, QStringLiteral("About Sonarium"),
-      QStringLiteral("<b>Sonarium</b><p>Your music collection: %1 volumes, %2 tracks.</p>")
-          .arg(library_->VolumeCount())
-          .arg(library_->TrackCount()));
 }
 
 }  // namespace sonarium

@@ -3,6 +3,7 @@
 
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
+#include "app/core/HelpTopics.h"
 #include "widgets/ui/ControlUtilities.h"
 #include "platform/Prompts.h"
 #include "views/FilterController.h"
@@ -26,6 +27,8 @@ constexpr std::string_view kFindVolumes =
     "listing "
     "will contain only those volumes containing one or more tracks of the specified music "
     "category.";
+constexpr std::string_view kFindMore =
+    "\r\n\r\nFor more information on filtering in this view, click on Help.";
 
 }  // namespace
 
@@ -60,9 +63,11 @@ void TMainForm::FindCommand() {
   SetFiltersShown(true);
   if (!IsFilterPage(activePage_)) return;
   std::string text(kFindIntro);
-  // The box has no Help button yet, so the text does not send the user to one.
   text += activePage_ == MainPage::Tracks ? kFindTracks : kFindVolumes;
-  prompts_->Inform(kFindTitle, text);
+  text += kFindMore;
+  if (prompts_->Show(kFindTitle, text, PromptIcon::Information, PromptButtons::OkHelp) ==
+      PromptAnswer::Help)
+    ShowHelp(help::PageTopic(activePage_));
 }
 
 void TMainForm::SetFiltersShown(bool shown) {

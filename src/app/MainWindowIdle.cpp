@@ -12,6 +12,7 @@
 
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
+#include "app/core/HelpTopics.h"
 #include "app/SplashWindow.h"
 #include "app/WaitCursor.h"
 #include "widgets/ui/ControlUtilities.h"
@@ -150,6 +151,7 @@ bool TMainForm::SplashShown() { return splash_ != nullptr; }
 void TMainForm::ShowInstallNote() {
   config_->AllowSaving();
   prompts_->Inform(kInstallTitle, kInstallText);
+  ShowHelp(help::kIntroduction);
 }
 
 void TMainForm::FocusPending(int request) {

@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     SonariumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonarium"));
     QApplication::setApplicationVersion(QString::fromLatin1(build::kVersion));
+    // Ties the windows to the installed desktop entry (its name and icon in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonarium.Sonarium"));
     SONARIUM_TRACE("WinMain: Initialize complete");
 
     QCommandLineParser parser;

@@ -56,7 +56,13 @@ void PrintHelp(std::FILE* out) {
   std::fprintf(out,
                "\nOptions:\n"
                "  --version   print the program version and exit\n"
-               "  --help      print this help and exit\n");
+               "  --help      print this help and exit\n"
+               "  COMMAND --help\n"
+               "      print the usage and summary of one command and exit\n");
+}
+
+void PrintCommandHelp(const CliCommand& command) {
+  std::printf("Usage: sonarium-cli %s %s\n    %s\n", command.name, command.usage, command.summary);
 }
 
 }  // namespace
@@ -95,6 +101,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sonarium-cli: unknown command '%s'\n", args[0].c_str());
     PrintHelp(stderr);
     return kExitUsage;
+  }
+  if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
+    PrintCommandHelp(*command);
+    return kExitOk;
   }
   return command->run(Args(args.begin() + 1, args.end()));
 }

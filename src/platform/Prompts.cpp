@@ -5,7 +5,8 @@ namespace sonarium {
 PromptAnswer AffirmativeAnswer(PromptButtons buttons) {
   switch (buttons) {
     case PromptButtons::Ok:
-    case PromptButtons::OkCancel: return PromptAnswer::Ok;
+    case PromptButtons::OkCancel:
+    case PromptButtons::OkHelp: return PromptAnswer::Ok;
     case PromptButtons::YesNo:
     case PromptButtons::YesNoCancel: return PromptAnswer::Yes;
     case PromptButtons::RetryCancel: return PromptAnswer::Retry;
@@ -17,7 +18,8 @@ namespace {
 
 PromptAnswer NegativeAnswer(PromptButtons buttons) {
   switch (buttons) {
-    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::Ok:
+    case PromptButtons::OkHelp: return PromptAnswer::Ok;
     case PromptButtons::YesNo: return PromptAnswer::No;
     case PromptButtons::OkCancel:
     case PromptButtons::YesNoCancel:

@@ -7,8 +7,10 @@
 namespace sonarium {
 
 enum class PromptIcon { Information, Warning, Error, Question };
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+// OkHelp: a note with a Help button beside OK; Help closes the box and answers Help, and the
+// caller opens the manual.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, OkHelp };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Help };
 
 class Prompts {
  public:

@@ -221,19 +221,30 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksAndRefusesWhenTheSaveIsCancelle
   settings_.reset();
 }
 
-TEST_F(MainWindowTest, FindExplainsFilteringWithoutSendingTheUserToAHelpButton) {
+TEST_F(MainWindowTest, FindExplainsFilteringAndItsHelpButtonOpensThePagesTopic) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   prompts_.Forget();
   QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
   ASSERT_EQ(prompts_.Shown().size(), 1u);
   const ShownPrompt& box = prompts_.Shown()[0];
   EXPECT_EQ(box.title, "Find");
-  EXPECT_EQ(box.buttons, PromptButtons::Ok);
+  EXPECT_EQ(box.buttons, PromptButtons::OkHelp);
   EXPECT_EQ(box.text,
             "Finding particular tracks or volumes with Sonarium is done by \"filtering\" to "
             "display only those items of interest.  To find tracks of interest, just fill in the "
             "appropriate filtering boxes in this view.\r\n\r\nFor example, typing \"=LOVE=\" into "
-            "the \"Title:\" box will list only those tracks containing the word \"LOVE\".");
+            "the \"Title:\" box will list only those tracks containing the word \"LOVE\"."
+            "\r\n\r\nFor more information on filtering in this view, click on Help.");
+  // OK opens nothing; Help opens the page's topic.
+  EXPECT_TRUE(window->Help() == nullptr || !window->Help()->isVisible());
+  window->ShowPage(MainPage::Volumes);
+  window->RunPendingWork();
+  QApplication::setActiveWindow(window.get());
+  prompts_.Answer(PromptAnswer::Help);
+  QTest::keyClick(window->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_NE(window->Help(), nullptr);
+  EXPECT_TRUE(window->Help()->isVisible());
+  EXPECT_EQ(window->Help()->Source().fileName(), "volumes.html");
   Stop(window);
 }
 

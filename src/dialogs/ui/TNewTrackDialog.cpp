@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <string>
@@ -266,6 +267,8 @@ void TNewTrackDialog::Connect() {
   connect(confirm_, &QPushButton::clicked, this, &TNewTrackDialog::ConfirmClicked);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(help_, &QPushButton::clicked, this, [this] { emit helpRequested(form_.HelpTopic()); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help_,
+          &QPushButton::click);
   connect(delay_, &QTimer::timeout, this, [this] {
     if (form_.Tick()) ShowForm();
   });

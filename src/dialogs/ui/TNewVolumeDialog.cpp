@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -292,6 +293,8 @@ void TNewVolumeDialog::ConnectControls() {
   connect(addBtn_, &QPushButton::clicked, this, &TNewVolumeDialog::Confirm);
   connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
   connect(helpBtn_, &QPushButton::clicked, this, [this] { emit helpRequested(form_.HelpTopic()); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, helpBtn_,
+          &QPushButton::click);
   connect(delay_, &QTimer::timeout, this, &TNewVolumeDialog::TimerTick);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now != nullptr && now->window() == this) form_.SetFocus(FieldOf(now));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <string>
@@ -46,6 +47,8 @@ TResequenceDlg::TResequenceDlg(QWidget* parent)
   connect(edit_, &QLineEdit::textChanged, this, &TResequenceDlg::StartEdited);
   connect(ok_, &QPushButton::clicked, this, &TResequenceDlg::OkClicked);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { emit helpRequested(kHelpTopic); });
 }
 
 std::optional<uint32_t> TResequenceDlg::Execute() {

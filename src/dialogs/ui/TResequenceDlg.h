@@ -32,6 +32,12 @@ class TResequenceDlg final : public QDialog {
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
 
+  // The help topic of the re-index command, which F1 asks for.
+  static constexpr int kHelpTopic = 1020;
+
+ signals:
+  void helpRequested(int topic);
+
  protected:
   void showEvent(QShowEvent* event) override;
 

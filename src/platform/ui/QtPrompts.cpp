@@ -29,6 +29,7 @@ QMessageBox::StandardButtons ToQtButtons(PromptButtons buttons) {
     case PromptButtons::YesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::OkHelp: return QMessageBox::Ok | QMessageBox::Help;
   }
   return QMessageBox::Ok;
 }
@@ -39,6 +40,7 @@ PromptAnswer FromQtButton(int button) {
     case QMessageBox::No: return PromptAnswer::No;
     case QMessageBox::Retry: return PromptAnswer::Retry;
     case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Help: return PromptAnswer::Help;
     default: return PromptAnswer::Cancel;
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
@@ -105,6 +106,10 @@ class WindowTest : public ::testing::Test {
     window->show();
     QApplication::setActiveWindow(window.get());
     window->RunPendingWork();
+    // A first start (no settings yet) opens the manual's introduction after its note: closed
+    // again, as the user does, and the window active once more.
+    if (window->Help() != nullptr) window->Help()->close();
+    QApplication::setActiveWindow(window.get());
     window->resize(1000, 700);
     window->RunPendingWork();
     return window;

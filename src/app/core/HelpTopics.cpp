@@ -1,0 +1,54 @@
+#include "app/core/HelpTopics.h"
+
+#include <string>
+
+#include "app/core/SharedFiles.h"
+
+namespace sonarium::help {
+namespace {
+
+constexpr Topic kTopics[] = {
+    {kContents, "index.html", "Sonarium Help"},
+    {kIntroduction, "introduction.html", "Introduction"},
+    {kConcepts, "concepts.html", "Library Concepts and Overview"},
+    {kLibraryFiles, "files.html", "Library Files"},
+    {kFindingMusic, "finding.html", "Finding Music: Filters and Sorting"},
+    {kReindexVolumes, "reindex.html", "Re-index Volumes"},
+    {kRenumberTracks, "contents.html#renumber", "Renumber Tracks"},
+    {kTracksPage, "tracks.html", "The Tracks Page"},
+    {kVolumesPage, "volumes.html", "The Volumes Page"},
+    {kContentsPage, "contents.html", "The Volume Contents Page"},
+    {kPlaylistPage, "playlist.html", "The Playlist Page"},
+    {kNewVolume, "volume-details.html#add", "Adding a Volume"},
+    {kNewTrack, "track-details.html#add", "Adding a Track"},
+    {kVolumeDetails, "volume-details.html", "Volume Details"},
+    {kTrackDetails, "track-details.html", "Track Details"},
+};
+
+}  // namespace
+
+std::span<const Topic> Topics() { return kTopics; }
+
+const Topic* FindTopic(int number) {
+  for (const Topic& topic : kTopics)
+    if (topic.number == number) return &topic;
+  return nullptr;
+}
+
+int PageTopic(MainPage page) {
+  switch (page) {
+    case MainPage::Tracks: return kTracksPage;
+    case MainPage::Volumes: return kVolumesPage;
+    case MainPage::VolumeContents: return kContentsPage;
+    case MainPage::Playlist: return kPlaylistPage;
+    case MainPage::CdPlayer: break;  // not shown yet: the contents stand in
+  }
+  return kContents;
+}
+
+std::string ManualDir() {
+  const std::string shared = SharedDir();
+  return shared.empty() ? std::string() : shared + "manual/";
+}
+
+}  // namespace sonarium::help
