@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "app/core/HelpTopics.h"
 #include "app/WaitCursor.h"
 #include "app/config/ui/QtConfigValues.h"
 #include "library/LibraryDB.h"
@@ -27,6 +28,8 @@ constexpr FontSlot kPrintFontSlots[kPrintFontCount] = {
     FontSlot::PrintTitle,       FontSlot::PrintColumnHeading, FontSlot::PrintSubheading1,
     FontSlot::PrintSubheading2, FontSlot::PrintSubheading3,   FontSlot::PrintItems,
     FontSlot::PrintNotes};
+
+static_assert(PreviewDialog::kHelpTopic == help::kPrintPreview);
 
 }  // namespace
 
@@ -77,6 +80,7 @@ void TMainForm::PrintCommand() {
 
   if (Action(MainAction::ViewPrintPreview)->isChecked()) {
     PreviewDialog dialog(printer, fonts, this);
+    connect(&dialog, &PreviewDialog::helpRequested, this, &TMainForm::ShowHelp);
     dialog.resize(size());
     dialog.Run(grid.mainCount, listing);
     for (size_t i = 0; i < kPrintFontCount; ++i) {

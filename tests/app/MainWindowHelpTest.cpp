@@ -181,13 +181,15 @@ TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDi
       [&] { Key(window.get(), Qt::Key_U, Qt::ControlModifier); });
   run(MainPage::Volumes, "Re-index Volumes",
       [&] { window->Action(MainAction::EditReindex)->trigger(); });
+  run(MainPage::Tracks, "Print Preview",
+      [&] { Key(window.get(), Qt::Key_P, Qt::ControlModifier); });
   EXPECT_EQ(afterF1, (std::vector<std::string>{"volume-details.html#add", "volume-details.html",
                                                "track-details.html#add", "track-details.html",
-                                               "reindex.html"}));
-  // The re-index dialog has no Help button; F1 is its way to the manual.
+                                               "reindex.html", "printing.html#preview"}));
+  // The re-index dialog and the preview have no Help button; F1 is their way to the manual.
   EXPECT_EQ(afterButton, (std::vector<std::string>{"volume-details.html#add", "volume-details.html",
                                                    "track-details.html#add", "track-details.html",
-                                                   "(no Help button)"}));
+                                                   "(no Help button)", "(no Help button)"}));
   EXPECT_TRUE(usable);
   Stop(window);
 }

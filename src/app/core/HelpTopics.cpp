@@ -13,6 +13,7 @@ constexpr Topic kTopics[] = {
     {kConcepts, "concepts.html", "Library Concepts and Overview"},
     {kLibraryFiles, "files.html", "Library Files"},
     {kFindingMusic, "finding.html", "Finding Music: Filters and Sorting"},
+    {kExchange, "exchange.html", "Copying, Pasting and Exporting"},
     {kReindexVolumes, "reindex.html", "Re-index Volumes"},
     {kRenumberTracks, "contents.html#renumber", "Renumber Tracks"},
     {kTracksPage, "tracks.html", "The Tracks Page"},
@@ -23,6 +24,7 @@ constexpr Topic kTopics[] = {
     {kNewTrack, "track-details.html#add", "Adding a Track"},
     {kVolumeDetails, "volume-details.html", "Volume Details"},
     {kTrackDetails, "track-details.html", "Track Details"},
+    {kPrintPreview, "printing.html#preview", "The print preview"},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ inline constexpr int kIntroduction = 10;
 inline constexpr int kConcepts = 20;  // "Library Concepts and Overview"
 inline constexpr int kLibraryFiles = 30;
 inline constexpr int kFindingMusic = 40;
+inline constexpr int kExchange = 60;  // copying, pasting and exporting
 inline constexpr int kReindexVolumes = 1020;
 inline constexpr int kRenumberTracks = 1030;
 inline constexpr int kTracksPage = 1040;
@@ -25,6 +26,7 @@ inline constexpr int kNewVolume = 1080;
 inline constexpr int kNewTrack = 1090;
 inline constexpr int kVolumeDetails = 1100;
 inline constexpr int kTrackDetails = 1110;
+inline constexpr int kPrintPreview = 1200;
 
 struct Topic {
   int number;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,6 +59,8 @@ PreviewDialog::PreviewDialog(QPrinter& printer, PrintFonts fonts, QWidget* paren
     return dialog.exec() == QDialog::Accepted;
   };
   BuildControls();
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { emit helpRequested(kHelpTopic); });
 }
 
 PreviewDialog::~PreviewDialog() = default;

@@ -52,6 +52,12 @@ class PreviewDialog final : public QDialog {
   uint32_t PreviewedPage() const { return previewedPage_; }
   QString PagesText() const;
 
+  // The help topic of the preview, which F1 asks for.
+  static constexpr int kHelpTopic = 1200;
+
+ signals:
+  void helpRequested(int topic);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void reject() override;
