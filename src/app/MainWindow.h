@@ -33,6 +33,7 @@ namespace sonarium {
 
 class AboutBox;
 class Beeper;
+class PlayerControl;
 class Clock;
 class FilterController;
 class FilterPanel;
@@ -77,6 +78,7 @@ struct WindowPorts {
   LibraryFileDialogs* fileDialogs = nullptr;
   PlaylistFileDialogs* playlistDialogs = nullptr;
   SettingsStore* settings = nullptr;
+  PlayerControl* player = nullptr;  // the audio player; the desktop's opener when null
 };
 
 class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFileHost {
@@ -211,6 +213,11 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void UpdateDetails();
   bool AskGettingStarted(std::string_view question);
 
+  // Playing linked audio files (MainWindowPlayer.cpp)
+  void PlaySelected();
+  void PlayList();
+  void UpdatePlayCommandStates();
+
   // Filters and shortcuts (MainWindowFilters.cpp)
   void FilterEdited(ListPage page, FilterField field);
   void ClearAllFilters();
@@ -281,6 +288,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   Clock* clock_;
   LibraryFileDialogs* fileDialogs_;
   PlaylistFileDialogs* playlistDialogs_;
+  std::unique_ptr<PlayerControl> ownPlayer_;
+  PlayerControl* player_;
   SettingsStore* settings_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<UserConfig> config_;

@@ -122,9 +122,7 @@ void TMainForm::ListCommand(MainPage page, ListKey key, const QString& text) {
     case ListKey::ShowContents:
       if (Model(page).ListRows() > 0) ShowPage(MainPage::VolumeContents);
       break;
-    case ListKey::Play:
-      beeper_->Beep(BeepKind::Exclamation);
-      break;  // the player bridge comes later
+    case ListKey::Play: PlaySelected(); break;
     case ListKey::UpdateDetails: UpdateDetails(); break;
     case ListKey::MoveToTop: MovePlaylistEntry(3); break;
     case ListKey::MoveToBottom: MovePlaylistEntry(4); break;

@@ -169,6 +169,7 @@ void TMainForm::UpdateCommandStates() {
   playlistPage_->UpdateButtons(canRemove, playlist_->Count() > 0, playlist_->CanMoveUp(selected),
                                playlist_->CanMoveDown(selected));
   UpdateRecordCommandStates();
+  UpdatePlayCommandStates();
 }
 
 void TMainForm::UpdateTitle() {

@@ -102,6 +102,7 @@ class WindowTest : public ::testing::Test {
     ports.fileDialogs = &dialogs_;
     ports.playlistDialogs = &dialogs_;
     ports.settings = settings_.get();
+    ports.player = player_;
     auto window = std::make_unique<TMainForm>(options, ports);
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -137,6 +138,7 @@ class WindowTest : public ::testing::Test {
   ScriptedPrompts prompts_;
   Prompts* promptsPort_ = nullptr;  // the boxes the window shows; prompts_ when null
   CountingBeeper beeper_;
+  PlayerControl* player_ = nullptr;  // the desktop's opener when null
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;
 };

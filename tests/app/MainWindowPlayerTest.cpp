@@ -1,0 +1,146 @@
+// Play Selected (".") and Play List in the window, with a player that records what it is given.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/support/WindowFixture.h"
+#include "exchange/PlayerControl.h"
+#include "library/LibraryDB.h"
+#include "playlist/PlaylistDB.h"
+#include "views/ui/ListGrid.h"
+
+namespace sonarium::test {
+namespace {
+
+class RecordingPlayer final : public PlayerControl {
+ public:
+  bool TakesLists() const override { return true; }
+  bool IsRunning() override { return running; }
+  std::optional<std::string> Start() override {
+    running = true;
+    return std::nullopt;
+  }
+  std::string PlayingFile() override { return {}; }
+  std::optional<std::string> AppendFiles(const std::vector<std::string>& paths) override {
+    appended.push_back(paths);
+    return std::nullopt;
+  }
+  std::optional<std::string> OpenFile(const std::string& path) override {
+    appended.push_back({path});
+    return std::nullopt;
+  }
+  bool running = false;
+  std::vector<std::vector<std::string>> appended;
+};
+
+const std::string kStone = "/music/elo/01 Turn to Stone.flac";
+const std::string kSky = "/music/elo/disc 2/03 Mr. Blue Sky.flac";
+
+class MainWindowPlayerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    player_ = &recorder_;
+  }
+
+  // ELO's volume with two linked tracks around an unlinked one; Queen's with none linked.
+  std::string MakeLinkedLibrary() {
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    LibraryDB library(quiet, clock, dir_.Path());
+    const uint32_t elo = AddVolume(
+        library, {.artist = "ELO", .title = "Out of the Blue", .prefix = "CD", .location = 10});
+    AddTrack(library, elo,
+             {.title = "Turn to Stone", .artist = "ELO", .index = TrackNumber(1), .time = 230,
+              .folder = "/music/elo", .fileName = "01 Turn to Stone.flac"});
+    AddTrack(library, elo,
+             {.title = "Mr. Blue Sky", .artist = "ELO", .index = TrackNumber(3), .time = 303,
+              .folder = "/music/elo/disc 2", .fileName = "03 Mr. Blue Sky.flac"});
+    AddTrack(library, elo,
+             {.title = "It's Over", .artist = "ELO", .index = TrackNumber(2), .time = 248});
+    const uint32_t queen = AddVolume(
+        library, {.artist = "Queen", .title = "Jazz", .prefix = "CD", .location = 20});
+    AddTrack(library, queen,
+             {.title = "Mustapha", .artist = "Queen", .index = TrackNumber(1), .time = 180});
+    bool legacy = false;
+    EXPECT_FALSE(library.Save(dir_.File("linked.RLF"), legacy));
+    return dir_.File("linked.RLF");
+  }
+
+  void Key(TMainForm& window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(window.windowHandle(), key, mods);
+    window.RunPendingWork();
+  }
+
+  void ClickTool(TMainForm& window, MainAction action) {
+    auto* button = window.findChild<QToolBar*>()->widgetForAction(window.Action(action));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const QPoint at = button->mapTo(&window, button->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    window.RunPendingWork();
+  }
+
+  void Show(TMainForm& window, MainPage page) {
+    window.ShowPage(page);
+    window.RunPendingWork();
+    window.Grid(page).setFocus();
+  }
+
+  RecordingPlayer recorder_;
+};
+
+TEST_F(MainWindowPlayerTest, PlaySelectedAndPlayListHandTheLinkedFilesToThePlayer) {
+  auto window = Start(MakeLinkedLibrary());
+  Show(*window, MainPage::Volumes);
+  ASSERT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 1u);
+  ASSERT_EQ(Cell(*window, MainPage::Volumes, 1, kColVolumeArtist), "ELO");
+
+  // "." on the Volumes list: the volume's linked tracks in contents (track number) order, with
+  // the player started first.
+  EXPECT_TRUE(window->Action(MainAction::BtnPlay)->isEnabled());
+  Key(*window, Qt::Key_Period);
+  ASSERT_EQ(recorder_.appended.size(), 1u);
+  EXPECT_EQ(recorder_.appended[0], (std::vector<std::string>{kStone, kSky}));
+  EXPECT_TRUE(recorder_.running);
+  EXPECT_TRUE(beeper_.beeps.empty());
+
+  // Queen's volume has no linked track: the button is off and "." only beeps.
+  Key(*window, Qt::Key_Down);
+  ASSERT_EQ(Cell(*window, MainPage::Volumes, 2, kColVolumeArtist), "Queen");
+  ASSERT_EQ(window->Grid(MainPage::Volumes).SelectedRow(), 2u);
+  EXPECT_FALSE(window->Action(MainAction::BtnPlay)->isEnabled());
+  Key(*window, Qt::Key_Period);
+  EXPECT_EQ(recorder_.appended.size(), 1u);
+  EXPECT_EQ(beeper_.beeps.size(), 1u);
+  EXPECT_FALSE(window->Action(MainAction::BtnPlayList)->isEnabled());  // not on this page
+
+  // ELO's tracks into the playlist (the unlinked one between the others), the first moved to the
+  // bottom; Play List plays the linked ones in playlist order.
+  Key(*window, Qt::Key_Up);
+  Key(*window, Qt::Key_Plus);
+  ASSERT_EQ(window->Playlist().Count(), 3u);
+  Show(*window, MainPage::Playlist);
+  ASSERT_EQ(window->Grid(MainPage::Playlist).SelectedRow(), 1u);
+  Key(*window, Qt::Key_End, Qt::AltModifier);  // Move to Bottom
+  ASSERT_EQ(window->Playlist().TrackAt(3)->index, TrackNumber(1));
+  EXPECT_TRUE(window->Action(MainAction::BtnPlayList)->isEnabled());
+  ClickTool(*window, MainAction::BtnPlayList);
+  ASSERT_EQ(recorder_.appended.size(), 2u);
+  EXPECT_EQ(recorder_.appended[1], (std::vector<std::string>{kSky, kStone}));
+  EXPECT_EQ(beeper_.beeps.size(), 1u);
+  Stop(window);
+}
+
+}  // namespace
+}  // namespace sonarium::test
