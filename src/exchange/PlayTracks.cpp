@@ -86,8 +86,8 @@ std::vector<const DTrec*> ListedTracksToPlay(LibraryDB& db, const PlaylistDB& pl
   }
 }
 
-void PlayTracks(const LibraryDB& db, const std::vector<const DTrec*>& tracks,
-                PlayerControl& player, Beeper& beeper, Prompts& prompts) {
+void PlayTracks(const LibraryDB& db, const std::vector<const DTrec*>& tracks, PlayerControl& player,
+                Beeper& beeper, Prompts& prompts) {
   std::vector<std::string> paths;
   for (const DTrec* track : tracks) {
     if (track == nullptr) continue;

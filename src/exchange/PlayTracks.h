@@ -40,8 +40,8 @@ bool CanPlayList(const LibraryDB& db, const PlaylistDB& playlist, MainPage page,
 
 // Hands the tracks' audio files to the player; beeps when there is none. A player that keeps a
 // playlist is started when it does not run, and the file it plays now is not added again.
-void PlayTracks(const LibraryDB& db, const std::vector<const DTrec*>& tracks,
-                PlayerControl& player, Beeper& beeper, Prompts& prompts);
+void PlayTracks(const LibraryDB& db, const std::vector<const DTrec*>& tracks, PlayerControl& player,
+                Beeper& beeper, Prompts& prompts);
 // The same for paths.
 void PlayFiles(const std::vector<std::string>& paths, PlayerControl& player, Beeper& beeper,
                Prompts& prompts);

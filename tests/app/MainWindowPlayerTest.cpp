@@ -60,15 +60,23 @@ class MainWindowPlayerTest : public WindowTest {
     const uint32_t elo = AddVolume(
         library, {.artist = "ELO", .title = "Out of the Blue", .prefix = "CD", .location = 10});
     AddTrack(library, elo,
-             {.title = "Turn to Stone", .artist = "ELO", .index = TrackNumber(1), .time = 230,
-              .folder = "/music/elo", .fileName = "01 Turn to Stone.flac"});
+             {.title = "Turn to Stone",
+              .artist = "ELO",
+              .index = TrackNumber(1),
+              .time = 230,
+              .folder = "/music/elo",
+              .fileName = "01 Turn to Stone.flac"});
     AddTrack(library, elo,
-             {.title = "Mr. Blue Sky", .artist = "ELO", .index = TrackNumber(3), .time = 303,
-              .folder = "/music/elo/disc 2", .fileName = "03 Mr. Blue Sky.flac"});
+             {.title = "Mr. Blue Sky",
+              .artist = "ELO",
+              .index = TrackNumber(3),
+              .time = 303,
+              .folder = "/music/elo/disc 2",
+              .fileName = "03 Mr. Blue Sky.flac"});
     AddTrack(library, elo,
              {.title = "It's Over", .artist = "ELO", .index = TrackNumber(2), .time = 248});
-    const uint32_t queen = AddVolume(
-        library, {.artist = "Queen", .title = "Jazz", .prefix = "CD", .location = 20});
+    const uint32_t queen =
+        AddVolume(library, {.artist = "Queen", .title = "Jazz", .prefix = "CD", .location = 20});
     AddTrack(library, queen,
              {.title = "Mustapha", .artist = "Queen", .index = TrackNumber(1), .time = 180});
     bool legacy = false;

@@ -52,11 +52,16 @@ class FakePlayer final : public PlayerControl {
 class PlayTracksTest : public test::ViewsTest {
  protected:
   void SetUp() override {
-    volume_ = AddVolume({.artist = "ELO", .title = "Out of the Blue", .prefix = "CD", .location = 10});
-    two_ = AddTrack({.title = "Mr. Blue Sky", .index = TrackNumber(2), .folder = "/music/elo",
+    volume_ =
+        AddVolume({.artist = "ELO", .title = "Out of the Blue", .prefix = "CD", .location = 10});
+    two_ = AddTrack({.title = "Mr. Blue Sky",
+                     .index = TrackNumber(2),
+                     .folder = "/music/elo",
                      .fileName = "02 Mr. Blue Sky.flac"});
     none_ = AddTrack({.title = "No File", .index = TrackNumber(3)});
-    one_ = AddTrack({.title = "Turn to Stone", .index = TrackNumber(1), .folder = "/music/elo/",
+    one_ = AddTrack({.title = "Turn to Stone",
+                     .index = TrackNumber(1),
+                     .folder = "/music/elo/",
                      .fileName = "01 Turn to Stone.flac"});
     folderOnly_ = AddTrack({.title = "Folder Only", .index = TrackNumber(4), .folder = "/music"});
   }
@@ -204,10 +209,9 @@ TEST_F(DesktopOpenerTest, EachPathReachesXdgOpenAsOneUntouchedArgument) {
   EXPECT_EQ(opener.OpenFile("/music/It's \"Quoted\" $(touch x); `y` & z.mp3"), std::nullopt);
   EXPECT_EQ(opener.AppendFiles({"/music/a b/01 first.flac", "/music/second.flac"}), std::nullopt);
   EXPECT_EQ(opener.OpenFile("-rf song.ogg"), std::nullopt);
-  EXPECT_EQ(Recorded(),
-            "/music/It's \"Quoted\" $(touch x); `y` & z.mp3\n---\n"
-            "/music/a b/01 first.flac\n---\n"
-            "./-rf song.ogg\n---\n");
+  EXPECT_EQ(Recorded(), "/music/It's \"Quoted\" $(touch x); `y` & z.mp3\n---\n"
+                        "/music/a b/01 first.flac\n---\n"
+                        "./-rf song.ogg\n---\n");
 }
 
 TEST_F(DesktopOpenerTest, FailuresAreReported) {
