@@ -66,8 +66,8 @@ TEST_F(CdLabelTest, VolumeContentsGiveTheWholeTextWithCountAndTotalTime) {
 
 TEST_F(CdLabelTest, PlaylistTakesTheDiscFromItsFirstEntryAndKeepsRepeats) {
   ASSERT_TRUE(playlist_.AppendTrack(b1_));
-  ASSERT_TRUE(playlist_.AppendTrack(a1_));
   ASSERT_TRUE(playlist_.AppendTrack(b1_));
+  ASSERT_TRUE(playlist_.AppendTrack(a1_));
   ListContext context = Context();
   EXPECT_EQ(LabelPlaylistText(context, ListPage::Playlist, LabelRoute::File),
             "\r\n[Type]\r\nAudio CD\r\n\r\n"
@@ -77,8 +77,8 @@ TEST_F(CdLabelTest, PlaylistTakesTheDiscFromItsFirstEntryAndKeepsRepeats) {
             "[Playtime]\r\n7:10\r\n\r\n"
             "[Track:Type,Artist,Title,Playtime]\r\n"
             "\"Audio\",\"Nick Drake\",\"Road\",\"2:05\"\r\n"
-            "\"Audio\",\"Miles Davis\",\"So What\",\"3:00\"\r\n"
-            "\"Audio\",\"Nick Drake\",\"Road\",\"2:05\"\r\n");
+            "\"Audio\",\"Nick Drake\",\"Road\",\"2:05\"\r\n"
+            "\"Audio\",\"Miles Davis\",\"So What\",\"3:00\"\r\n");
 }
 
 TEST_F(CdLabelTest, MissingTitleArtistAndEmptyListsGiveQuestionMarks) {
