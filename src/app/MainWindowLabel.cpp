@@ -52,8 +52,8 @@ void TMainForm::PrintLabelerCommand() {
   const QString start = !last.isEmpty() && QFileInfo(last).isFile()
                             ? last
                             : QDir(QCoreApplication::applicationDirPath()).filePath("CDlabels.std");
-  const QString design = QFileDialog::getOpenFileName(
-      this, "Please select a CD Labeler design set", start, "CD Labeler design (*.std)");
+  const QString design = QFileDialog::getOpenFileName(this, "Please select a CD Labeler design set",
+                                                      start, "CD Labeler design (*.std)");
   if (design.isEmpty()) return;
   config_->Texts().labelDesign = design.toStdString();
 

@@ -41,8 +41,8 @@ TEST_F(MainWindowLabelTest, WithoutALabelProgramTheCommandsAreNotOffered) {
 
 TEST_F(MainWindowLabelTest, CtrlLFromTheTracksPageCopiesTheVolumeForTheLabelProgram) {
   setenv(kLabelerVariable, "labeler -z:{design};{playlist}", 1);
-  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180, 1},
-                                                {"Queen", "Bicycle \"Race\"", 185, 2}}));
+  auto window = Start(MakeLibrary(
+      "music.RLF", {{"Queen", "Mustapha", 180, 1}, {"Queen", "Bicycle \"Race\"", 185, 2}}));
   window->ShowPage(MainPage::Tracks);
   window->RunPendingWork();
   ASSERT_TRUE(window->Action(MainAction::EditCopyCDLabeler)->isEnabled());

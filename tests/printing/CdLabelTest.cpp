@@ -40,21 +40,20 @@ TEST_F(CdLabelTest, VolumeContentsGiveTheWholeTextWithCountAndTotalTime) {
   db_.SelectVolume(volumeA_);
   ListContext context = Context();
   ASSERT_EQ(ListLength(context, ListPage::VolumeContents), 3u);
-  const std::string text = LabelPlaylistText(context, ListPage::VolumeContents,
-                                             LabelRoute::Clipboard);
+  const std::string text =
+      LabelPlaylistText(context, ListPage::VolumeContents, LabelRoute::Clipboard);
   // Track order is the contents order; the quote in a title is written unchanged.
-  std::string expected =
-      "Surething Playlist:MVDAudioPlayList;MicroVision Development Inc.\r\n"
-      "[Type]\r\nAudio CD\r\n\r\n"
-      "[Title]\r\nKind of Blue\r\n\r\n"
-      "[Artist]\r\nMiles Davis\r\n\r\n"
-      "[Tracks]\r\n3\r\n\r\n"
-      "[Playtime]\r\n9:00\r\n\r\n"
-      "[Track:Type,Artist,Title,Playtime]\r\n";
+  std::string expected = "Surething Playlist:MVDAudioPlayList;MicroVision Development Inc.\r\n"
+                         "[Type]\r\nAudio CD\r\n\r\n"
+                         "[Title]\r\nKind of Blue\r\n\r\n"
+                         "[Artist]\r\nMiles Davis\r\n\r\n"
+                         "[Tracks]\r\n3\r\n\r\n"
+                         "[Playtime]\r\n9:00\r\n\r\n"
+                         "[Track:Type,Artist,Title,Playtime]\r\n";
   for (uint32_t row = 1; row <= 3; ++row) {
     const DTrec* t = db_.ContentsAt(row);
-    expected += "\"Audio\",\"" + std::string(db_.Artists().TextOf(t->artist)) + "\",\"" +
-                Title(t) + "\",\"3:00\"\r\n";
+    expected += "\"Audio\",\"" + std::string(db_.Artists().TextOf(t->artist)) + "\",\"" + Title(t) +
+                "\",\"3:00\"\r\n";
   }
   EXPECT_EQ(text, expected);
   EXPECT_NE(text.find("\"Audio\",\"Bill Evans\",\"Say \"Blue\" in Green\",\"3:00\"\r\n"),
@@ -108,8 +107,7 @@ TEST(CdLabelCommandTest, TemplateWordsAndPlaceholdersStayOneArgumentEach) {
   const std::string design = "/home/me/My Labels/\"Best\" 'of'; $(rm -rf ~) *.std";
   const std::string playlist = "/tmp/sonarium-label-ab c/AudioCD.tmp";
   const Case cases[] = {
-      {"labeler -z:{design};{playlist}",
-       {"labeler", "-z:" + design + ";" + playlist}},
+      {"labeler -z:{design};{playlist}", {"labeler", "-z:" + design + ";" + playlist}},
       {"  '/opt/CD Labeler/run'   --design {design}\t--list \"{playlist}\" ",
        {"/opt/CD Labeler/run", "--design", design, "--list", playlist}},
       {R"(run a\ b "c \"d\" \\e" 'f\g')", {"run", "a b", "c \"d\" \\e", "f\\g"}},
@@ -118,8 +116,7 @@ TEST(CdLabelCommandTest, TemplateWordsAndPlaceholdersStayOneArgumentEach) {
       {"run {design}", {"run", design}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LabelerArguments(SplitCommandTemplate(c.templateText), design, playlist),
-              c.expected)
+    EXPECT_EQ(LabelerArguments(SplitCommandTemplate(c.templateText), design, playlist), c.expected)
         << c.templateText;
   }
   EXPECT_EQ(LabelerArguments(SplitCommandTemplate("run {design}"), "{playlist}", "x"),
@@ -135,7 +132,8 @@ TEST(CdLabelCommandTest, PlaylistFileLiesInAPrivateNewFolder) {
   std::string first, second;
   ASSERT_EQ(WriteLabelPlaylistFile("\r\n[Type]\r\n", root, first), std::nullopt);
   ASSERT_EQ(WriteLabelPlaylistFile("other", root, second), std::nullopt);
-  EXPECT_NE(std::filesystem::path(first).parent_path(), std::filesystem::path(second).parent_path());
+  EXPECT_NE(std::filesystem::path(first).parent_path(),
+            std::filesystem::path(second).parent_path());
   EXPECT_EQ(std::filesystem::path(first).filename(), "AudioCD.tmp");
   struct stat info {};
   ASSERT_EQ(stat(std::filesystem::path(first).parent_path().c_str(), &info), 0);
