@@ -259,6 +259,10 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void PrintCommand();
   void PrinterSetupCommand();
   QPrinter& Printer();
+  // CD label export (MainWindowLabel.cpp).
+  void CopyLabelerCommand();
+  void PrintLabelerCommand();
+  bool ShowLabelerPage();
 
   // Appearance (MainWindowFiles.cpp)
   // The list popup, its appearance commands acting on target (a list or a heading).

@@ -102,7 +102,8 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        [](W& w, bool) { w.PrintCommand(); }},
       {FilePrinterSetup, "FilePrinterSetup", "Printer Set&up...", kNoKey, 0,
        [](W& w, bool) { w.PrinterSetupCommand(); }},
-      {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", kNoKey, kDisabled, nullptr},
+      {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", kNoKey, kHidden | kDisabled,
+       [](W& w, bool) { w.PrintLabelerCommand(); }},
       {FileExit, "FileExit", "E&xit", kNoKey, 0, [](W& w, bool) { w.close(); }},
 
       // Edit
@@ -139,7 +140,7 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        Qt::CTRL | Qt::Key_X, kDisabled, nullptr},
       {EditPaste, "EditPaste", "&Paste from Clipboard", Qt::CTRL | Qt::Key_V, kDisabled, nullptr},
       {EditCopyCDLabeler, "EditCopyCDLabeler", "Copy as CD &Labeler Playlist", Qt::CTRL | Qt::Key_L,
-       kHidden | kDisabled, nullptr},
+       kHidden | kDisabled, [](W& w, bool) { w.CopyLabelerCommand(); }},
 
       // View: the pages
       {ViewTracks, "ViewTracks", "&Tracks", kNoKey, kCheckable,
@@ -277,7 +278,7 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        kDisabled, nullptr},
       {PopupPaste, "PopupPaste", "&Paste from Clipboard", kNoKey, kDisabled, nullptr},
       {PopupCopyCDLabeler, "PopupCopyCDLabeler", "Copy as CD &Labeler Playlist", kNoKey,
-       kHidden | kDisabled, nullptr},
+       kHidden | kDisabled, [](W& w, bool) { w.CopyLabelerCommand(); }},
 
       // The hidden shortcut menu: each action number is carried out by the idle pass.
       {ShortCutShowListbox, "ShortCutShowListbox", "ShortCutShowListbox", Qt::Key_F2, kWindowKey,

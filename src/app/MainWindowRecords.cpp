@@ -23,6 +23,7 @@
 #include "platform/TraceLogger.h"
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"
+#include "printing/CdLabel.h"
 #include "views/FilterController.h"
 #include "views/RecordCommands.h"
 #include "views/ui/ListGrid.h"
@@ -37,8 +38,7 @@ constexpr int kDeleteBeepMs = 200;
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 // Each record command's item in the Edit menu and in the lists' popup, and the rule that decides
-// its state. The CD labeler comes with its own command: until then it takes its place and shown
-// state but stays disabled ("built" false).
+// its state; an item whose command is not built yet keeps its place but stays disabled.
 struct RecordActionRow {
   MainAction edit;
   MainAction popup;
@@ -68,7 +68,7 @@ constexpr RecordActionRow kRecordActions[] = {
      &RecordCommandStates::copy, true},
     {MainAction::EditPaste, MainAction::PopupPaste, &RecordCommandStates::paste, true},
     {MainAction::EditCopyCDLabeler, MainAction::PopupCopyCDLabeler,
-     &RecordCommandStates::copyLabeler, false},
+     &RecordCommandStates::copyLabeler, true},
 };
 
 }  // namespace
@@ -281,6 +281,7 @@ void TMainForm::UpdateRecordCommandStates() {
   }
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
   facts.clipboardHasText = clipboard != nullptr && clipboard->hasText();
+  facts.labelerAvailable = !ConfiguredLabelerCommand().empty();
 
   const auto apply = [this](MainAction action, CommandState state, bool built = true) {
     Action(action)->setVisible(state.shown);
@@ -295,6 +296,8 @@ void TMainForm::UpdateRecordCommandStates() {
   editRenumber_->menuAction()->setVisible(edit.renumber.shown);
   popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
   apply(EditUpdateAFLinks, edit.audioLinks, false);
+  // Printing with the labeler needs what copying for it needs.
+  apply(FileCdLabeler, edit.copyLabeler);
   for (MainAction command :
        {FileExportVolumes, FileExportCsv, FileExportDeckmate, FileExportSetcrafter})
     Action(command)->setEnabled(edit.exportList.enabled);
