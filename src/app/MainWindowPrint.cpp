@@ -81,6 +81,8 @@ void TMainForm::PrintCommand() {
   if (Action(MainAction::ViewPrintPreview)->isChecked()) {
     PreviewDialog dialog(printer, fonts, this);
     connect(&dialog, &PreviewDialog::helpRequested, this, &TMainForm::ShowHelp);
+    dialog.SetProblemReport(
+        [this](const std::string& title, const std::string& text) { prompts_->Warn(title, text); });
     dialog.resize(size());
     dialog.Run(grid.mainCount, listing);
     for (size_t i = 0; i < kPrintFontCount; ++i) {
@@ -104,6 +106,7 @@ void TMainForm::PrintCommand() {
       surface.SetSheetListener([&status](int n) { status.SetPage(n); });
       for (PassStep step; (step = passes.NextPass()) == PassStep::Count || step == PassStep::Print;)
         listing(answer == PromptAnswer::Yes, options, surface);
+      if (surface.StartFailed()) prompts_->Warn(kPrintProblemTitle, PrintStartProblemText(printer));
     }
   }
   config_->Texts().printerName = printer.printerName().toStdString();

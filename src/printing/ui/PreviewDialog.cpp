@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -64,6 +65,11 @@ PreviewDialog::PreviewDialog(QPrinter& printer, PrintFonts fonts, QWidget* paren
 }
 
 PreviewDialog::~PreviewDialog() = default;
+
+void PreviewDialog::ReportProblem(const std::string& text) {
+  if (problemReport_) problemReport_(kPrintProblemTitle, text);
+  else QMessageBox::warning(this, kPrintProblemTitle, QString::fromStdString(text));
+}
 
 void PreviewDialog::BuildControls() {
   auto* top = new QHBoxLayout(this);
@@ -308,6 +314,7 @@ void PreviewDialog::Pump() {
         QtPrintSurface surface(passes_, printer_, fonts_);
         surface.SetSheetListener([this](int page) { status_->SetPage(page); });
         listing_(columnsAsShown_, options_, surface);
+        if (surface.StartFailed()) ReportProblem(PrintStartProblemText(printer_));
         break;
       }
     }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QImage>
 #include <functional>
+#include <string>
 #include <memory>
 
 #include "printing/PrintOptions.h"
@@ -42,6 +43,10 @@ class PreviewDialog final : public QDialog {
   // for until the dialog is closed.
   void Run(int mainColumns, Listing listing);
   void SetPrintQuestion(PrintQuestion question) { printQuestion_ = std::move(question); }
+  // Tells the user that the printer refused the document (title, text); a warning box unless the
+  // window hands its own.
+  using ProblemReport = std::function<void(const std::string& title, const std::string& text)>;
+  void SetProblemReport(ProblemReport report) { problemReport_ = std::move(report); }
 
   // What tests look at.
   PrintPasses& Passes() { return passes_; }
@@ -64,6 +69,7 @@ class PreviewDialog final : public QDialog {
 
  private:
   void BuildControls();
+  void ReportProblem(const std::string& text);
   void UpdateOptionControls();
   // Runs passes until the user is asked again or the command is over.
   void Pump();
@@ -79,6 +85,7 @@ class PreviewDialog final : public QDialog {
   PrintOptions options_;
   Listing listing_;
   PrintQuestion printQuestion_;
+  ProblemReport problemReport_;
   QImage image_;
   std::unique_ptr<PrintStatusWindow> status_;
   bool pumping_ = false;

@@ -77,10 +77,20 @@ void QtPrintSurface::SetPen(PenStyle pen) {
   if (painter_.isActive()) painter_.setPen(pen_);
 }
 
+std::string PrintStartProblemText(const QPrinter& printer) {
+  const QString file = printer.outputFileName();
+  const QString where = file.isEmpty() ? "the printer \"" + printer.printerName() + "\""
+                                       : "the file " + file;
+  return ("The listing was not printed: " + where + " could not be opened for printing.")
+      .toStdString();
+}
+
 void QtPrintSurface::StartDocument(bool printing) {
   if (painter_.isActive()) return;
   if (printing) {
+    if (startFailed_) return;  // asked once: a refusing printer is not asked again on every page
     started_ = painter_.begin(&printer_);
+    startFailed_ = !started_;
     if (started_ && sheetStarted_) sheetStarted_(static_cast<int>(Passes().FirstPage()));
   } else if (preview_ != nullptr && Passes().Mode() == PassMode::Preview) {
     // Printer pixels scaled to the image: the fonts keep the printer's metrics.

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "printing/PrintContext.h"
@@ -23,6 +24,11 @@ using PrintFonts = std::array<QFont, kPrintFontCount>;
 // Sans and Serif where those are missing, with the same metrics).
 PrintFonts DefaultPrintFonts();
 
+inline constexpr const char* kPrintProblemTitle = "Print Problem";
+// What the user is told when the printer refuses the document: the file it could not write, or
+// the printer it could not reach.
+std::string PrintStartProblemText(const QPrinter& printer);
+
 class QtPrintSurface final : public PrintContext {
  public:
   QtPrintSurface(PrintPasses& passes, QPrinter& printer, PrintFonts fonts);
@@ -30,6 +36,8 @@ class QtPrintSurface final : public PrintContext {
 
   // False when the printer could not start its document (a PDF file that cannot be written).
   bool DocumentStarted() const { return started_; }
+  // The printing pass asked the printer for its document and the printer refused it.
+  bool StartFailed() const { return startFailed_; }
   // Preview passes draw the page, scaled to its width, into the image (none: they draw nothing).
   void SetPreviewImage(QImage* image) { preview_ = image; }
   // Told the page a printing pass starts on the printer (the progress window shows it).
@@ -69,6 +77,7 @@ class QtPrintSurface final : public PrintContext {
   PrintFont font_ = PrintFont::Items;
   bool italic_ = false;
   bool started_ = false;
+  bool startFailed_ = false;
   QPen pen_;
   int moveX_ = 0;
   int moveY_ = 0;

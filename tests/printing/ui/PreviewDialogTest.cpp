@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <string>
+#include <vector>
+
 #include "../PrintingFixture.h"
 #include "printing/ui/PreviewDialog.h"
 
@@ -83,6 +86,36 @@ TEST_F(PreviewDialogTest, ShowsPageOneCountsRedrawsWhenResizedPrintsAndCloses) {
   EXPECT_FALSE(dialog.isVisible());
   // The command is over: the next one starts with page 1 again.
   EXPECT_EQ(dialog.Passes().NextPass(), PassStep::Preview);
+}
+
+TEST_F(PreviewDialogTest, APrinterThatRefusesTheDocumentIsReportedOnce) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString path = folder_.filePath(QStringLiteral("no such folder/listing.pdf"));
+  printer.setOutputFileName(path);
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.resize(700, 500);
+  dialog.SetPrintQuestion([](QPrinter&) { return true; });
+  std::vector<std::string> reports;
+  dialog.SetProblemReport([&](const std::string& title, const std::string& text) {
+    reports.push_back(title + ": " + text);
+  });
+  ListContext context = Context();
+  ListingSource source{context, ListPage::Tracks, 0, "", {}};
+  auto listing = [&](bool, PrintOptions&, PrintSurface& surface) {
+    return PrintAutomaticListing(source, surface);
+  };
+  QTimer::singleShot(0, &dialog, [&] {
+    QTest::qWait(50);
+    Click(dialog, "btnPrint");
+    QTest::qWait(50);
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(columns_.Page(ListPage::Tracks).mainCount, listing);
+  EXPECT_EQ(reports, std::vector<std::string>{"Print Problem: The listing was not printed: the file " +
+                                              path.toStdString() +
+                                              " could not be opened for printing."});
+  EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 }  // namespace
