@@ -67,8 +67,10 @@ PreviewDialog::PreviewDialog(QPrinter& printer, PrintFonts fonts, QWidget* paren
 PreviewDialog::~PreviewDialog() = default;
 
 void PreviewDialog::ReportProblem(const std::string& text) {
-  if (problemReport_) problemReport_(kPrintProblemTitle, text);
-  else QMessageBox::warning(this, kPrintProblemTitle, QString::fromStdString(text));
+  if (problemReport_)
+    problemReport_(kPrintProblemTitle, text);
+  else
+    QMessageBox::warning(this, kPrintProblemTitle, QString::fromStdString(text));
 }
 
 void PreviewDialog::BuildControls() {

@@ -79,8 +79,8 @@ void QtPrintSurface::SetPen(PenStyle pen) {
 
 std::string PrintStartProblemText(const QPrinter& printer) {
   const QString file = printer.outputFileName();
-  const QString where = file.isEmpty() ? "the printer \"" + printer.printerName() + "\""
-                                       : "the file " + file;
+  const QString where =
+      file.isEmpty() ? "the printer \"" + printer.printerName() + "\"" : "the file " + file;
   return ("The listing was not printed: " + where + " could not be opened for printing.")
       .toStdString();
 }

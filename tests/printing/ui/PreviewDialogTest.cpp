@@ -112,9 +112,9 @@ TEST_F(PreviewDialogTest, APrinterThatRefusesTheDocumentIsReportedOnce) {
     Click(dialog, "btnCancel");
   });
   dialog.Run(columns_.Page(ListPage::Tracks).mainCount, listing);
-  EXPECT_EQ(reports, std::vector<std::string>{"Print Problem: The listing was not printed: the file " +
-                                              path.toStdString() +
-                                              " could not be opened for printing."});
+  EXPECT_EQ(reports,
+            std::vector<std::string>{"Print Problem: The listing was not printed: the file " +
+                                     path.toStdString() + " could not be opened for printing."});
   EXPECT_FALSE(QFileInfo::exists(path));
 }
 
