@@ -263,6 +263,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void CopyLabelerCommand();
   void PrintLabelerCommand();
   bool ShowLabelerPage();
+  // Internet settings (MainWindowInternet.cpp): the proxy dialog and the values it keeps.
+  void InternetSettingsCommand();
+  InternetSettings CapturedInternetSettings() const;
 
   // Appearance (MainWindowFiles.cpp)
   // The list popup, its appearance commands acting on target (a list or a heading).
@@ -299,6 +302,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   std::unique_ptr<UserConfig> config_;
   // Made on first use; shared_ptr, so that QPrinter stays undeclared here.
   std::shared_ptr<QPrinter> printer_;
+  InternetSettings internet_;  // the CD data client's proxy settings
   UserSettings loaded_;  // as read at start-up: what the window does not change is carried back
   ScreenRect startPlacement_;
   bool startMaximized_ = false;

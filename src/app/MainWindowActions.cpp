@@ -220,7 +220,8 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        [](W& w, bool) { w.ApplyEntryColour(); }},
       {ViewResetWidths, "ViewResetWidths", "&Reset Column Widths", kNoKey, 0,
        [](W& w, bool) { w.ResetColumnWidths(); }},
-      {ViewInternet, "ViewInternet", "&Internet Settings...", kNoKey, kDisabled, nullptr},
+      {ViewInternet, "ViewInternet", "&Internet Settings...", kNoKey, 0,
+       [](W& w, bool) { w.InternetSettingsCommand(); }},
       {HelpAbout, "HelpAbout", "&About Sonarium...", kNoKey, 0, [](W& w, bool) { w.ShowAbout(); }},
 
       // The lists' popup menu

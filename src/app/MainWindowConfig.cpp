@@ -148,11 +148,13 @@ void TMainForm::ApplySettings(const UserSettings& s) {
   }
   Action(start)->setChecked(true);
   pageAtExit_ = s.shownPage;
+  internet_ = s.internet;
 }
 
 UserSettings TMainForm::CaptureSettings() const {
   using enum MainAction;
   UserSettings s = loaded_;
+  s.internet = CapturedInternetSettings();
   s.windowState = isMaximized()   ? WindowState::Maximised
                   : isMinimized() ? WindowState::Minimised
                                   : WindowState::Normal;

@@ -25,6 +25,8 @@ constexpr Topic kTopics[] = {
     {kVolumeDetails, "volume-details.html", "Volume Details"},
     {kTrackDetails, "track-details.html", "Track Details"},
     {kPrintPreview, "printing.html#preview", "The print preview"},
+    {kInternetSettings, "internet.html", "Internet Settings"},
+    {kProxyPassword, "internet.html#password", "Enter Network Password"},
 };
 
 }  // namespace
