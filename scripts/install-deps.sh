@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config     # toolchain
   libicu-dev zlib1g-dev                            # core: collation, code pages, CRC-32
   qt6-base-dev qt6-base-dev-tools libgl-dev        # desktop program
+  libgstreamer1.0-dev gstreamer1.0-plugins-base    # CD sound: GStreamer, cdparanoiasrc, audiotestsrc (tests)
+  gstreamer1.0-plugins-good                        # CD sound: autoaudiosink into the desktop's sound server
   fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
   poppler-utils                                    # tests: pdftotext reads the listings sonarium-cli prints
   libgtest-dev libgmock-dev                        # tests

@@ -187,5 +187,12 @@ TEST(DigitalCdBackend, FailuresAreWordedByWhoFailed) {
   EXPECT_EQ(d.backend.LastErrorText(), "There is no disc in the CD drive.");
 }
 
+TEST(DigitalCdBackend, OnlyAnalogChoosesTheDrivesOwnPlay) {
+  for (const char* value : {"analog", "Analog", " ANALOG "})
+    EXPECT_EQ(ParseCdPlayback(value), CdPlayback::Analog) << value;
+  for (const char* value : {"", "digital", "analogue", "0"})
+    EXPECT_EQ(ParseCdPlayback(value), CdPlayback::Digital) << value;
+}
+
 }  // namespace
 }  // namespace sonarium::test

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "BuildInfo.h"
+#include "cd/DigitalCdBackend.h"
 #include "cd/ServerAddress.h"
 #include "platform/SettingsStore.h"
 #include "platform/TraceLogger.h"
@@ -146,6 +147,7 @@ void UserConfig::ReadTexts() {
   texts_.proxyHost = ReadSettingText(store_, "ProxyHost");
   texts_.cdromDrive = ReadSettingText(store_, "CDROMdrive");
   texts_.legacyCodePage = ReadSettingText(store_, "LegacyCodePage");
+  texts_.cdPlayback = ReadSettingText(store_, kCdPlaybackSetting);
   texts_.printerName = ReadSettingText(store_, "PrinterName");
 
   // Settings of another version are not written back before that version's first start is
@@ -237,6 +239,8 @@ bool UserConfig::FlushUserConfig(const UserSettings& current) {
   store_.WriteText("ProxyHost", texts_.proxyHost);
   store_.WriteText("CDROMdrive", texts_.cdromDrive);
   store_.WriteText("LegacyCodePage", texts_.legacyCodePage);
+  // Set by hand for the drives that do have a cable; absent, digital playback applies.
+  if (!texts_.cdPlayback.empty()) store_.WriteText(kCdPlaybackSetting, texts_.cdPlayback);
   return true;
 }
 

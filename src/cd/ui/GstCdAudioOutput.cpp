@@ -13,7 +13,7 @@
 namespace sonarium {
 namespace {
 
-// A state change that cannot complete at once completes in the background; nothing waits for it.
+// The simulated drive's tone: audible, but quiet enough not to startle.
 constexpr const char* kToneVolume = "0.05";
 
 bool InitGstreamer(std::string* problem) {
@@ -76,43 +76,51 @@ CdError GstCdAudioOutput::Fail(std::string text) {
 bool GstCdAudioOutput::Build(const std::string& drive) {
   std::string problem;
   if (!InitGstreamer(&problem)) return Fail(problem), false;
-  auto built = std::make_unique<Pipeline>();
-  built->pipeline = gst_pipeline_new("cd-sound");
-  if (source_ == Source::Disc) {
-    built->source = gst_element_factory_make("cdparanoiasrc", "source");
-    // The whole disc as one stream, so that one seek reaches any frame, across tracks too.
-    if (built->source != nullptr)
-      gst_util_set_object_arg(G_OBJECT(built->source), "mode", "continuous");
-    if (built->source != nullptr)
-      g_object_set(built->source, "device", drive.c_str(), nullptr);
-  } else {
-    built->source = gst_element_factory_make("audiotestsrc", "source");
-    if (built->source != nullptr)
-      gst_util_set_object_arg(G_OBJECT(built->source), "volume", kToneVolume);
-  }
-  GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+  // Every element is owned here until the pipeline takes it (no floating references left over).
+  const auto make = [](const char* factory) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    return element != nullptr ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
+  };
+  GstElement* source = make(source_ == Source::Disc ? "cdparanoiasrc" : "audiotestsrc");
+  GstElement* convert = make("audioconvert");
+  GstElement* resample = make("audioresample");
   GError* error = nullptr;
   GstElement* sink = gst_parse_bin_from_description(sink_.c_str(), TRUE, &error);
+  if (sink != nullptr) gst_object_ref_sink(sink);
   if (error != nullptr) {
     problem = error->message;
     g_error_free(error);
   }
-  if (built->source == nullptr || convert == nullptr || resample == nullptr || sink == nullptr) {
-    for (GstElement* element : {built->source, convert, resample, sink})
-      if (element != nullptr) gst_object_unref(element);
-    gst_object_unref(built->pipeline);
+  const bool complete = source != nullptr && convert != nullptr && resample != nullptr &&
+                        sink != nullptr && problem.empty();
+  GstElement* pipeline = nullptr;
+  if (complete) {
+    pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("cd-sound")));
+    gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
+  }
+  for (GstElement* element : {source, convert, resample, sink})
+    if (element != nullptr) gst_object_unref(element);
+  if (!complete) {
     Fail("The CD's sound cannot be played: GStreamer lacks an element it needs" +
          (problem.empty() ? std::string(".") : " (" + problem + ")."));
     return false;
   }
-  gst_bin_add_many(GST_BIN(built->pipeline), built->source, convert, resample, sink, nullptr);
-  if (!gst_element_link_many(built->source, convert, resample, sink, nullptr)) {
-    gst_object_unref(built->pipeline);
+  if (!gst_element_link_many(source, convert, resample, sink, nullptr)) {
+    gst_object_unref(pipeline);
     Fail("The CD's sound cannot be played: its GStreamer elements do not fit together.");
     return false;
   }
-  built->bus = gst_element_get_bus(built->pipeline);
+  if (source_ == Source::Disc) {
+    // The whole disc as one stream, so that one seek reaches any frame, across tracks too.
+    gst_util_set_object_arg(G_OBJECT(source), "mode", "continuous");
+    g_object_set(source, "device", drive.c_str(), nullptr);
+  } else {
+    gst_util_set_object_arg(G_OBJECT(source), "volume", kToneVolume);
+  }
+  auto built = std::make_unique<Pipeline>();
+  built->pipeline = pipeline;
+  built->source = source;  // the pipeline holds it
+  built->bus = gst_element_get_bus(pipeline);
   pipeline_ = std::move(built);
   drive_ = drive;
   return true;

@@ -69,6 +69,7 @@ TEST(UserConfigTest, EverySettingComesBackAfterARestart) {
     config.LoadAtStartup(BuiltInSettings(), kWorkArea);
     config.Texts().libraryMru = recent;
     config.Texts().emailAddress = "me@example.org";
+    config.Texts().cdPlayback = "analog";
     config.NotePlacement(ScreenRect{100, 80, 900, 700});
     ASSERT_TRUE(config.FlushUserConfig(changed));
   }
@@ -105,6 +106,7 @@ TEST(UserConfigTest, EverySettingComesBackAfterARestart) {
   EXPECT_EQ(loaded.placement, (ScreenRect{100, 80, 900, 700}));
   EXPECT_EQ(next.Texts().libraryMru, recent);
   EXPECT_EQ(next.Texts().emailAddress, "me@example.org");
+  EXPECT_EQ(next.Texts().cdPlayback, "analog");
   // "Most Recent" with the Volumes page shown at exit starts on the Volumes page.
   EXPECT_EQ(InitialPage(loaded.settings.startingView, loaded.settings.shownPage, false),
             StartPage::Volumes);

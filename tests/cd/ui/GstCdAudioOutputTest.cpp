@@ -132,10 +132,15 @@ TEST_F(GstCdAudioOutputTest, TheSimulatedDriveIsHeardThroughThePlayer) {
   ASSERT_EQ(device.Tracks(), 3);
   device.Play(3, 5);
   EXPECT_EQ(device.LastError(), CdError::None) << device.ErrorText();
-  Wait(450);
-  EXPECT_EQ(device.GetMode(), CdMode::Play);
+  // The position the player reads moves on (the sound server may take a moment to start).
   const uint32_t start = WindowsMs(30000 + 5 * 75);
-  const uint32_t position = device.GetPosition();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  uint32_t position = device.GetPosition();
+  while (position <= start + 100 && std::chrono::steady_clock::now() < deadline) {
+    Wait(20);
+    position = device.GetPosition();
+  }
+  EXPECT_EQ(device.GetMode(), CdMode::Play);
   EXPECT_GT(position, start + 100);
   EXPECT_LT(position, start + 1000);
   EXPECT_EQ(device.GetCurrentTrack(), 3);
