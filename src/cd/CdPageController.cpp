@@ -3,6 +3,7 @@
 #include "cd/CdPageController.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include "cd/CDdevice.h"
@@ -48,6 +49,28 @@ void CdPageController::SetEnvironment(EnvironmentLookup environment) {
 }
 
 void CdPageController::Start() {
+  static const std::pair<CdControl, const char*> kHints[] = {
+      {CdControl::AccessServer,
+       "Activate connection to selected CD data server to read CD titles via Internet"},
+      {CdControl::SiteSelect, "Choose preferred CD data server site, or enter its address"},
+      {CdControl::SourceSelect, kSourceHint},
+      {CdControl::TitleSelect, "Select title (if any) from remote server"},
+      {CdControl::Categories,
+       "These are all the CD categories recognized by the remote data server."},
+      {CdControl::ListArtists, "Check this to include artist names in the track titles listbox"},
+      {CdControl::Swap, "Check this if track titles and artists are transposed"},
+      {CdControl::Submit, "Submit new or revised CD information to the remote CD data server"},
+      {CdControl::AddCd,
+       "Add to your Sonarium library as a new CD volume, or update existing entry"},
+      {CdControl::Play, "Play CD"},
+      {CdControl::Pause, "Pause CD"},
+      {CdControl::Stop, "Stop CD"},
+      {CdControl::Eject, "Eject/Load CD"},
+      {CdControl::Slider, "Skip to different time within this track"},
+      {CdControl::PlayerTrack, "Displays currently playing track number"},
+      {CdControl::PlayerTime, "Displays currently playing track number and time"},
+  };
+  for (const auto& [control, hint] : kHints) view_.SetHint(control, hint);
   for (CdControl control : {CdControl::Swap, CdControl::Submit, CdControl::SourceSelect,
                             CdControl::TitleSelect})
     view_.SetEnabled(control, false);
@@ -62,6 +85,18 @@ void CdPageController::Start() {
   SetStatusColour();
   ClearDisplay(true);
 }
+
+void CdPageController::OnPageShown() {
+  addReady_ = false;
+  view_.SetReady(CdControl::AddCd, false);
+  if (!accessOn_ && host_.AutoConnect()) {
+    view_.SetChecked(CdControl::AccessServer, true);
+    OnAccessServerClicked(true);
+  }
+  SetStatusColour();
+}
+
+void CdPageController::Close() { SaveEntry(false); }
 
 bool CdPageController::HasTracks() const { return info_.MediaId() != 0 && info_.TrackCount() > 0; }
 

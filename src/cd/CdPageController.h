@@ -52,8 +52,12 @@ class CdPageController final : public CddbClientView {
 
   // Where $EMAIL is read (the process environment by default).
   void SetEnvironment(EnvironmentLookup environment);
-  // What the page does once it is made: e-mail, servers, the cleared display.
+  // What the page does once it is made: hints, e-mail, servers, the cleared display.
   void Start();
+  // The page was shown: connects when the main window's "Auto-connect to Server" asks for it.
+  void OnPageShown();
+  // The page goes: the entry is kept in the settings file when it came from there.
+  void Close();
   CddbClient& Client() { return client_; }
 
   // --- User input, forwarded by the page ---

@@ -52,6 +52,11 @@ void CdSequencer::EnablePolling(const std::string& drive) {
   slowInterval_ = 100;
 }
 
+void CdSequencer::PageShown() {
+  lastMode_ = -1;
+  controller_.OnPageShown();
+}
+
 void CdSequencer::Tick() {
   // A box shown by a step runs its own event loop, from which the timer can fire again.
   if (running_) return;

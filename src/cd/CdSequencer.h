@@ -41,8 +41,8 @@ class CdSequencer {
   void DisablePolling() { slowInterval_ = 0; polling_ = false; }
   // The page's 100 ms timer.
   void Tick();
-  // The page was shown: the next step refreshes the player buttons.
-  void PageShown() { lastMode_ = -1; }
+  // The page was shown: the next step refreshes the player buttons; the controller may connect.
+  void PageShown();
   // "Refresh (read CD again)": the next step opens the drive again and re-reads the disc.
   void Reopen() { reopen_ = true; }
 

@@ -184,6 +184,24 @@ TEST(CdPageServer, ASilentServerTimesOutWhileThePlayerKeepsGoing) {
   EXPECT_FALSE(rig.controller.AccessOn());
 }
 
+TEST(CdPageServer, ShowingThePageConnectsWhenTheOptionSaysSo) {
+  for (const bool autoConnect : {false, true}) {
+    SCOPED_TRACE(autoConnect);
+    FakeCddbServer server{StandardHandler()};
+    PageRig rig(server.Address());
+    rig.host.autoConnect = autoConnect;
+    rig.backend.InsertDisc(MakeToc(kFranskeToc));
+    rig.Start();
+    rig.sequencer.PageShown();
+    EXPECT_EQ(rig.view.hints[CdControl::TitleSelect], "Select title (if any) from remote server");
+    EXPECT_EQ(rig.view.checked[CdControl::AccessServer], autoConnect);
+    if (autoConnect) {
+      ASSERT_TRUE(rig.RunUntil([&] { return rig.controller.QueryDone(); }));
+      EXPECT_TRUE(rig.prompts.Shown().empty());  // no question: the server was asked at once
+    }
+  }
+}
+
 // --- Submission ---
 
 TEST(CdPageSubmit, ReadyOnlyWithEveryConditionMet) {

@@ -103,7 +103,7 @@ class FakePageHost final : public CdPageHost {
   }
   void ShowCdPage() override { ++showPage; }
   bool AutoDetectCds() const override { return autoDetect; }
-  bool AutoConnect() const override { return false; }
+  bool AutoConnect() const override { return autoConnect; }
   std::string ReadSetting(std::string_view name) const override {
     const auto found = settings.find(std::string(name));
     return found == settings.end() ? std::string() : found->second;
@@ -117,6 +117,7 @@ class FakePageHost final : public CdPageHost {
   std::vector<Opened> dialogs;
   int showPage = 0;
   bool autoDetect = false;
+  bool autoConnect = false;
   std::map<std::string, std::string> settings;
   std::vector<std::string> servers;
 };
