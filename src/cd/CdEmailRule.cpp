@@ -33,8 +33,9 @@ EmailChoice ChooseEmail(std::string_view text, const EnvironmentLookup& environm
   std::string withoutPlus = typed;
   std::erase(withoutPlus, '+');
   if (withoutPlus != typed && !AcceptedEmail(withoutPlus).empty()) {
-    std::string box = "The CD data server cannot take an e-mail address that contains \"+\", so \"" +
-                      typed + "\" is not used.";
+    std::string box =
+        "The CD data server cannot take an e-mail address that contains \"+\", so \"" + typed +
+        "\" is not used.";
     box += choice.address.empty() ? "  Please enter another address."
                                   : "  The address " + choice.address + " is used instead.";
     choice.refusal = std::move(box);

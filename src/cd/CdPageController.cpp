@@ -71,8 +71,8 @@ void CdPageController::Start() {
       {CdControl::PlayerTime, "Displays currently playing track number and time"},
   };
   for (const auto& [control, hint] : kHints) view_.SetHint(control, hint);
-  for (CdControl control : {CdControl::Swap, CdControl::Submit, CdControl::SourceSelect,
-                            CdControl::TitleSelect})
+  for (CdControl control :
+       {CdControl::Swap, CdControl::Submit, CdControl::SourceSelect, CdControl::TitleSelect})
     view_.SetEnabled(control, false);
   ApplyEmail(host_.ReadSetting(cd_setting::kEmail), false);
   // The current server first, so that an empty one resolves to the built-in default.
@@ -98,12 +98,14 @@ void CdPageController::OnPageShown() {
 
 void CdPageController::Close() { SaveEntry(false); }
 
+bool CdPageController::CanWriteSettingsFile() { return info_.IsComplete(); }
+
 bool CdPageController::HasTracks() const { return info_.MediaId() != 0 && info_.TrackCount() > 0; }
 
 void CdPageController::ClearDisplay(bool full) {
   view_.SetFieldText(CdField::Artist, kVariousArtists);
-  for (CdField field : {CdField::Title, CdField::Genre, CdField::Year, CdField::DiscNotes,
-                        CdField::TrackNotes})
+  for (CdField field :
+       {CdField::Title, CdField::Genre, CdField::Year, CdField::DiscNotes, CdField::TrackNotes})
     view_.SetFieldText(field, "");
   editField_.reset();
   view_.SelectCategory(-1);
@@ -115,8 +117,8 @@ void CdPageController::ClearDisplay(bool full) {
     titleItems_.clear();
     titleIndex_ = -1;
     view_.SetTitleItems(titleItems_);
-    for (CdControl control : {CdControl::SourceSelect, CdControl::TitleSelect,
-                              CdControl::Categories})
+    for (CdControl control :
+         {CdControl::SourceSelect, CdControl::TitleSelect, CdControl::Categories})
       view_.SetEnabled(control, false);
   }
   EnableFields(false);
@@ -181,7 +183,8 @@ void CdPageController::OnSourceChosen(int index) {
 }
 
 void CdPageController::ApplySource() {
-  const bool lastTitle = !titleItems_.empty() && titleIndex_ == static_cast<int>(titleItems_.size()) - 1;
+  const bool lastTitle =
+      !titleItems_.empty() && titleIndex_ == static_cast<int>(titleItems_.size()) - 1;
   if (source_ == CdSource::Library) {
     SONARIUM_TRACE("SourceSelectClick(library)");
     if (!FillFromLibrary()) {
@@ -272,7 +275,7 @@ void CdPageController::OnCategoryChosen(int index) {
 void CdPageController::OnFieldEdited(CdField field, std::string_view text) {
   if (field == CdField::Email) {
     emailText_ = text;
-    emailModified_ = true;
+    emailModified_ = emailTyping_ = true;
     return;
   }
   if (field == CdField::Site) {
@@ -289,7 +292,8 @@ void CdPageController::OnFieldLeft(CdField field, std::string_view text) {
   if (field == CdField::Email) {
     emailText_ = text;
     emailModified_ = true;
-    ApplyPendingEmail();
+    emailTyping_ = false;
+    ApplyPendingEmail(false);
     return;
   }
   if (field == CdField::Site) {
@@ -389,8 +393,9 @@ void CdPageController::ApplyEmail(std::string_view text, bool tellRefusal) {
   host_.StoreSetting(cd_setting::kEmail, email_);
 }
 
-void CdPageController::ApplyPendingEmail() {
-  if (emailModified_) ApplyEmail(emailText_, true);
+void CdPageController::ApplyPendingEmail(bool evenWhileTyping) {
+  // Half an address is no address: what is being typed waits until the box is left.
+  if (emailModified_ && (evenWhileTyping || !emailTyping_)) ApplyEmail(emailText_, true);
 }
 
 void CdPageController::SaveEntry(bool force) {

@@ -80,6 +80,9 @@ class CdPageController final : public CddbClientView {
   void OnGridEdited(int row, int column, std::string_view text);
   void OnSubmitClicked();
   void OnAddCdClicked();
+  // The CD menu's "Write to CDPLAYER.INI": offered when the entry is complete and unsaved.
+  bool CanWriteSettingsFile();
+  void OnWriteSettingsFile() { SaveEntry(true); }
 
   // The grid's cells: row 0 the headings; columns number, title, time, artist.
   std::string GridText(int row, int column) const;
@@ -90,13 +93,16 @@ class CdPageController final : public CddbClientView {
   void RefreshGrid();
   void CompleteTitleList();
   void NextRequest();
-  void SelectSource(CdSource source) { source_ = source; view_.SetSource(static_cast<int>(source)); }
+  void SelectSource(CdSource source) {
+    source_ = source;
+    view_.SetSource(static_cast<int>(source));
+  }
   CdSource Source() const { return source_; }
   void ApplySource();
   void UpdateAddButton();
   void UpdateSubmitButton();
-  // The user's address when one is pending in the box and the box is not being typed in.
-  void ApplyPendingEmail();
+  // Takes the address edited in the box: once the box was left, or at once before a request.
+  void ApplyPendingEmail(bool evenWhileTyping);
   // Commits the field typed in when the typing pause has passed (at once with force).
   void CommitTypingPause(uint32_t now, bool force);
   // A various-artists entry with a track artist missing shows the artist column.
@@ -184,7 +190,8 @@ class CdPageController final : public CddbClientView {
   uint32_t editTick_ = 0;
   std::string emailText_;
   bool emailModified_ = false;
-  std::string email_;  // the address in use
+  bool emailTyping_ = false;  // keystrokes came and the box was not left since
+  std::string email_;         // the address in use
 
   DVrec* libraryVolume_ = nullptr;
   uint32_t cacheChangeCount_ = 0;

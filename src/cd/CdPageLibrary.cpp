@@ -18,9 +18,8 @@ namespace sonarium {
 DVrec* CdPageController::LibraryVolume() {
   const uint32_t changes = library_.ChangeCount();
   if (!cacheValid_ || changes != cacheChangeCount_) {
-    libraryVolume_ = info_.MediaId() != 0
-                         ? library_.FindVolumeByIds(info_.MediaId(), info_.DiscId())
-                         : nullptr;
+    libraryVolume_ =
+        info_.MediaId() != 0 ? library_.FindVolumeByIds(info_.MediaId(), info_.DiscId()) : nullptr;
     cacheChangeCount_ = changes;
     cacheValid_ = true;
   }
@@ -77,8 +76,8 @@ bool CdPageController::FillFromLibrary() {
   for (const sTrackRec& track : tracks) {
     const int n = static_cast<int>((track.index >> 2) & 0x3FFF);
     if (n < 1 || n > info_.TrackCount() || !info_.TrackTitle(n).empty()) continue;
-    info_.SetTrackTitle(n, track.subtitle.empty() ? track.title
-                                                  : track.title + ": " + track.subtitle);
+    info_.SetTrackTitle(n,
+                        track.subtitle.empty() ? track.title : track.title + ": " + track.subtitle);
     info_.SetTrackArtist(n, track.artist);
     info_.SetTrackExtra(n, UnescapeXmcd(track.notes));
   }
@@ -109,9 +108,9 @@ void CdPageController::OnAddCdClicked() {
                           "Would you like to create a new entry using the \"Add New CD\" dialog?"))
       AddToLibrary();
   } else {
-    prompts_.Warn("Incomplete CD Data",
-                  std::string("Check for one or more blank Track Title ") +
-                      (info_.IsVariousArtists() ? "or Track Artist " : "") + "entries.");
+    prompts_.Warn("Incomplete CD Data", std::string("Check for one or more blank Track Title ") +
+                                            (info_.IsVariousArtists() ? "or Track Artist " : "") +
+                                            "entries.");
   }
   view_.SetEnabled(CdControl::AddCd, HasTracks() && !dialogOpen_);
 }

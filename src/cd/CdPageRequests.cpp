@@ -84,7 +84,7 @@ void CdPageController::NextRequest() {
 void CdPageController::StartRequest(RequestKind kind) {
   const bool wasSuspended = pollingSuspended_;
   pollingSuspended_ = true;
-  ApplyPendingEmail();
+  ApplyPendingEmail(true);
   client_.InitiateRequest(kind);
   pollingSuspended_ = wasSuspended;
 }
@@ -136,8 +136,7 @@ void CdPageController::RequestEnded(RequestKind kind, bool succeeded) {
       RefreshGrid();
       ShowTranspositionNote();
       break;
-    default:
-      break;
+    default: break;
   }
   UpdateSubmitButton();
 }

@@ -8,6 +8,17 @@
 // property and returns; none may ask the user anything or run an event loop. The page forwards
 // user input to CdPageController (clicks, edits, leaving a field, choosing from a list) and calls
 // CdSequencer::Tick() from a 100 ms timer. The grid asks CdPageController::GridText for its cells.
+//
+// Rules for the page:
+// - Setting a widget from here (a text, a check mark, a list selection) must not come back as user
+//   input: block the widget's signals while setting it.
+// - OnFieldEdited is for the user's keystrokes in the focused box (the typing pause starts from
+//   them); OnFieldLeft when the box loses the focus.
+// - Message boxes go through the Prompts port; the volume dialog through CdPageHost. Both may run
+//   an event loop: CdSequencer::Tick ignores timer calls that arrive while one of its steps waits.
+// - Pixel layout (column widths, growing the main window for the track area), keyboard moves in
+//   the grid, the once-only double-click hint, colours of data-entry boxes and the busy cursor are
+//   the page's own.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,17 +50,17 @@ enum class CdControl {
   SourceSelect,  // "Source:" list: 0 library, 1 settings file, 2 remote
   TitleSelect,   // "Remote title:" list
   Categories,
-  ListArtists,   // check box
-  Swap,          // check box
-  Submit,        // button
-  AddCd,         // "Add" / "Update" button
+  ListArtists,  // check box
+  Swap,         // check box
+  Submit,       // button
+  AddCd,        // "Add" / "Update" button
   Play,
   Pause,
   Stop,
   Eject,
-  Slider,        // position within the current track
-  PlayerTrack,   // track number display
-  PlayerTime,    // time display
+  Slider,       // position within the current track
+  PlayerTrack,  // track number display
+  PlayerTime,   // time display
   // The disc fields as a group (artist, title, genre, year, CD notes) and the track notes.
   DiscFields,
   TrackNotes,

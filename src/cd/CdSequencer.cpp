@@ -52,6 +52,8 @@ void CdSequencer::EnablePolling(const std::string& drive) {
   slowInterval_ = 100;
 }
 
+bool CdSequencer::HasCdDrive() { return !device_.FindDrives().empty(); }
+
 void CdSequencer::PageShown() {
   lastMode_ = -1;
   controller_.OnPageShown();
@@ -124,7 +126,7 @@ void CdSequencer::DiscCheck(uint32_t now) {
 
 void CdSequencer::VisibleUpkeep() {
   controller_.CommitTypingPause(clock_.NowMs(), false);
-  controller_.ApplyPendingEmail();
+  controller_.ApplyPendingEmail(false);
   if (seekTick_ != 0 && !view_.IsSliderHeld()) {
     seekTick_ = 0;
     const int moved = sliderPosition_ - shownPosition_;
@@ -179,8 +181,8 @@ void CdSequencer::SlowStep(uint32_t now) {
       SetSlider(0);
       view_.SetEnabled(CdControl::Slider, false);
       if (!hasDisc) {
-        for (CdControl control : {CdControl::SourceSelect, CdControl::TitleSelect,
-                                  CdControl::Play, CdControl::Stop, CdControl::Pause})
+        for (CdControl control : {CdControl::SourceSelect, CdControl::TitleSelect, CdControl::Play,
+                                  CdControl::Stop, CdControl::Pause})
           view_.SetEnabled(control, false);
         statusText_ = "No CD present";
         controller_.OnRowSelected(1);
@@ -210,8 +212,7 @@ void CdSequencer::SlowStep(uint32_t now) {
     if (controller_.LocalLookup()) controller_.RunLocalLookup();
   }
   // A request that cannot connect is given up by the server client on its own clock.
-  if (positionRead_)
-    next = 1010 - ((now - positionTick_) + positionMs_) % 1000;
+  if (positionRead_) next = 1010 - ((now - positionTick_) + positionMs_) % 1000;
   slowInterval_ = next;
   controller_.SetPollingSuspended(false);
   controller_.RunDeferredAccessClick();
@@ -327,8 +328,8 @@ void CdSequencer::OnStop() {
 void CdSequencer::OnEject() {
   view_.SetReady(CdControl::AddCd, false);
   lastMode_ = -1;
-  for (CdControl control : {CdControl::Play, CdControl::Pause, CdControl::Stop, CdControl::Eject,
-                            CdControl::Submit})
+  for (CdControl control :
+       {CdControl::Play, CdControl::Pause, CdControl::Stop, CdControl::Eject, CdControl::Submit})
     view_.SetEnabled(control, false);
   device_.LoadEject();
   view_.SetEnabled(CdControl::Eject, true);

@@ -38,13 +38,23 @@ class CdSequencer {
 
   // Starts watching the drive: the named drive, or the first one when it is not among 'drives'.
   void EnablePolling(const std::string& drive);
-  void DisablePolling() { slowInterval_ = 0; polling_ = false; }
+  void DisablePolling() {
+    slowInterval_ = 0;
+    polling_ = false;
+  }
   // The page's 100 ms timer.
   void Tick();
   // The page was shown: the next step refreshes the player buttons; the controller may connect.
   void PageShown();
   // "Refresh (read CD again)": the next step opens the drive again and re-reads the disc.
   void Reopen() { reopen_ = true; }
+  // Another drive was chosen in the drive list.
+  void SelectDrive(const std::string& drive) {
+    drive_ = drive;
+    reopen_ = true;
+  }
+  // Whether the page is shown at all: there is a drive (or the simulated one).
+  bool HasCdDrive();
 
   // --- The player buttons, the slider and the grid ---
   void OnPlay();

@@ -17,9 +17,12 @@ constexpr const char* kTwoTracks = "1 2 40000 150 20000";
 // A library volume for the disc, its tracks out of order, one with a subtitle.
 uint32_t AddDiscToLibrary(LibraryDB& library, const char* toc) {
   const auto [mediaId, discId] = DiscIds(toc);
-  const uint32_t volume = AddVolume(library, {.artist = "Lib Artist", .title = "Lib Title",
-                                              .category = "Jazz Fusion", .year = 1999,
-                                              .discId = discId, .mediaId = mediaId});
+  const uint32_t volume = AddVolume(library, {.artist = "Lib Artist",
+                                              .title = "Lib Title",
+                                              .category = "Jazz Fusion",
+                                              .year = 1999,
+                                              .discId = discId,
+                                              .mediaId = mediaId});
   AddTrack(library, volume, {.title = "Second", .index = TrackNumber(2)}, "Lib Artist");
   AddTrack(library, volume, {.title = "First", .index = TrackNumber(1), .subtitle = "Live"},
            "Lib Artist");
@@ -27,7 +30,8 @@ uint32_t AddDiscToLibrary(LibraryDB& library, const char* toc) {
 }
 
 std::string IniEntry(const char* toc, const std::string& title) {
-  return IniSectionHeader(DiscIds(toc).first) + "\r\nARTIST=Ini Artist\r\nTITLE=" + title + "\r\nNUMTRACKS=2\r\n0=One\r\n1=Two\r\n";
+  return IniSectionHeader(DiscIds(toc).first) + "\r\nARTIST=Ini Artist\r\nTITLE=" + title +
+         "\r\nNUMTRACKS=2\r\n0=One\r\n1=Two\r\n";
 }
 
 TEST(CdPageSources, LibraryThenSettingsFileThenTheQuestion) {
@@ -45,7 +49,14 @@ TEST(CdPageSources, LibraryThenSettingsFileThenTheQuestion) {
   const Case cases[] = {
       {"library", true, true, 0, "Lib Artist", "Lib Title", "First: Live", "Update", {}},
       {"settings file", false, true, 1, "Ini Artist", "Ini Title", "One", "Add", {}},
-      {"neither", false, false, 2, "Various Artists", "", "", "Add",
+      {"neither",
+       false,
+       false,
+       2,
+       "Various Artists",
+       "",
+       "",
+       "Add",
        {"CD not in your local database"}},
   };
   for (const Case& c : cases) {
@@ -107,17 +118,16 @@ struct ServerPage {
     return commands;
   }
   bool Settled() {
-    return rig.RunUntil([this] {
-      return rig.controller.QueryDone() && !rig.controller.RequestRunning();
-    });
+    return rig.RunUntil(
+        [this] { return rig.controller.QueryDone() && !rig.controller.RequestRunning(); });
   }
 };
 
 TEST(CdPageServer, OneMatchIsReadAtOnce) {
   ServerPage page(kFranskeToc);
   ASSERT_TRUE(page.Settled());
-  EXPECT_EQ(page.Commands(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query",
-                                                       "cddb read "}));
+  EXPECT_EQ(page.Commands(),
+            (std::vector<std::string>{"sites", "cddb lscat", "cddb query", "cddb read "}));
   EXPECT_EQ(page.rig.view.source, 2);
   ASSERT_EQ(page.rig.view.titles.size(), 2u);
   EXPECT_EQ(page.rig.view.titles[1], "Please choose a title");
@@ -156,8 +166,8 @@ TEST(CdPageServer, NoMatchStartsANewEntry) {
   EXPECT_EQ(page.rig.view.titles, std::vector<std::string>{"None (new CD entry)"});
   EXPECT_EQ(page.rig.view.Field(CdField::Artist), "Various Artists");
   EXPECT_TRUE(page.rig.info.Title().empty());
-  EXPECT_EQ(page.rig.Boxes(), (std::vector<std::string>{"CD not in your local database",
-                                                        "No Match Found"}));
+  EXPECT_EQ(page.rig.Boxes(),
+            (std::vector<std::string>{"CD not in your local database", "No Match Found"}));
 }
 
 TEST(CdPageServer, ASilentServerTimesOutWhileThePlayerKeepsGoing) {
@@ -211,8 +221,7 @@ TEST(CdPageSubmit, ReadyOnlyWithEveryConditionMet) {
     const char* reason;  // empty: ready
   };
   const Case cases[] = {
-      {"edited", [](ServerPage& p) { p.rig.controller.OnFieldLeft(CdField::Title, "Better"); },
-       ""},
+      {"edited", [](ServerPage& p) { p.rig.controller.OnFieldLeft(CdField::Title, "Better"); }, ""},
       {"unchanged", [](ServerPage&) {}, "No changed data to submit"},
       {"no e-mail",
        [](ServerPage& p) {
@@ -228,8 +237,8 @@ TEST(CdPageSubmit, ReadyOnlyWithEveryConditionMet) {
          p.rig.controller.OnFieldLeft(CdField::Title, "Better");
        },
        "Not connected to server"},
-      {"no title",
-       [](ServerPage& p) { p.rig.controller.OnFieldLeft(CdField::Title, ""); }, "Missing CD title"},
+      {"no title", [](ServerPage& p) { p.rig.controller.OnFieldLeft(CdField::Title, ""); },
+       "Missing CD title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,6 +356,11 @@ TEST(CdPageEmail, FallsBackToTheEnvironmentThenTheSettingAndSaysWhyAPlusIsRefuse
   PageRig rig;
   rig.environment["EMAIL"] = "env@example.org";
   rig.Start();
+  // Nothing is judged while the address is being typed.
+  rig.controller.OnFieldEdited(CdField::Email, "me+cd@example.org");
+  rig.Run(1000);
+  EXPECT_TRUE(rig.prompts.Shown().empty());
+  EXPECT_EQ(rig.info.Email(), "jane@example.org");
   rig.controller.OnFieldLeft(CdField::Email, "me+cd@example.org");
   EXPECT_EQ(rig.Boxes(), std::vector<std::string>{"E-mail Address Not Used"});
   EXPECT_EQ(rig.view.Field(CdField::Email), "env@example.org");
