@@ -163,7 +163,6 @@ void CdPageController::CompleteTitleList() {
 }
 
 void CdPageController::OnTitleListDropped(bool dropped) {
-  titleDropped_ = dropped;
   if (titleItems_.empty()) return;
   titleItems_.back() = dropped ? kNoneOfTheAbove : kNoneNew;
   view_.SetTitleItems(titleItems_);

@@ -173,7 +173,6 @@ class CdPageController final : public CddbClientView {
   bool newDisc_ = true;
   bool localLookup_ = false;
   bool queryDone_ = false;
-  bool titleDropped_ = false;
   bool dialogOpen_ = false;
   std::string siteText_;
   std::optional<bool> deferredClick_;  // the state a waiting click on "Connect to:" asked for
