@@ -23,6 +23,8 @@ class PlayerPlaylist {
   virtual std::string Name() const = 0;
   // Whether the player runs now; reading never starts it.
   virtual bool IsRunning() = 0;
+  // Whether an import can be offered: the player runs, or the user can start it.
+  virtual bool IsAvailable() = 0;
   // Whether it plays now (not paused, not stopped).
   virtual bool IsPlaying() = 0;
   // Whether reading the playlist interrupts what the player plays.

@@ -18,6 +18,7 @@ class FakePlaylist final : public PlayerPlaylist {
  public:
   std::string Name() const override { return "Audacious"; }
   bool IsRunning() override { return running; }
+  bool IsAvailable() override { return true; }
   bool IsPlaying() override { return playing; }
   bool ReadInterruptsPlay() const override { return interrupts; }
   std::vector<PlayerEntry> ReadPlaylist() override {

@@ -34,6 +34,7 @@ class AudaciousPlayer final : public PlayerControl, public PlayerPlaylist {
 
   // PlayerPlaylist
   std::string Name() const override { return "Audacious"; }
+  bool IsAvailable() override { return IsRunning() || Installed(); }
   bool IsPlaying() override;
   bool ReadInterruptsPlay() const override { return false; }
   std::vector<PlayerEntry> ReadPlaylist() override;

@@ -14,7 +14,7 @@ DesktopPlayer::DesktopPlayer(QDBusConnection bus, std::vector<std::string> audac
 DesktopPlayer::~DesktopPlayer() = default;
 
 bool DesktopPlayer::ImportAvailable() const {
-  return audacious_.IsRunning() || audacious_.Installed();
+  return audacious_.IsAvailable();
 }
 
 bool DesktopPlayer::TakesLists() const {
