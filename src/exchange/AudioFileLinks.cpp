@@ -41,9 +41,7 @@ bool Relocate(LibraryDB& db, DTrec* track, const std::function<bool(const std::s
 
 using TwinKey = std::tuple<uint32_t, uint32_t, uint32_t>;
 
-TwinKey KeyOf(const DTrec& track) {
-  return {track.artist.id, track.title.id, track.subtitle.id};
-}
+TwinKey KeyOf(const DTrec& track) { return {track.artist.id, track.title.id, track.subtitle.id}; }
 
 }  // namespace
 

@@ -25,9 +25,8 @@ struct LinkRepair {
 // a file the file of its first twin (same artist, title and subtitle, time within 30 seconds,
 // file present), with the twin's values where its own are empty. Tracks are changed in place,
 // so playlisted tracks stay in the playlist, whose times are recalculated afterwards.
-LinkRepair UpdateAudioFileLinks(LibraryDB& db, PlaylistDB& playlist,
-                                const std::vector<DTrec*>& shown,
-                                const std::function<bool(const std::string&)>& exists =
-                                    AudioFileExists);
+LinkRepair UpdateAudioFileLinks(
+    LibraryDB& db, PlaylistDB& playlist, const std::vector<DTrec*>& shown,
+    const std::function<bool(const std::string&)>& exists = AudioFileExists);
 
 }  // namespace sonarium

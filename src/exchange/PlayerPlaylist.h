@@ -8,9 +8,9 @@ namespace sonarium {
 
 // One entry as the player holds it.
 struct PlayerEntry {
-  std::string path{};   // the local file; empty for an entry that is no local file
-  std::string title{};  // the player's display title ("Artist - Title"), may be empty
-  std::string artist{}; // the artist and title from the file's tags, when the player tells them
+  std::string path{};    // the local file; empty for an entry that is no local file
+  std::string title{};   // the player's display title ("Artist - Title"), may be empty
+  std::string artist{};  // the artist and title from the file's tags, when the player tells them
   std::string tagTitle{};
   int32_t seconds = -1;  // the length; negative when the player does not know it
 };

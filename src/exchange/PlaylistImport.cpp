@@ -89,10 +89,11 @@ uint32_t ImportPlayerPlaylist(LibraryDB& db, uint32_t volumeNumber, PlayerPlayli
     return 0;
   }
   SONARIUM_TRACE("ImportWaPlaylist: entry");
+  const std::string interrupt = "Proceeding with this action will briefly interrupt play of the "
+                                "current " +
+                                name + " track.  Proceed with import?";
   if (player.ReadInterruptsPlay() && player.IsPlaying() &&
-      !prompts.AskYesNo("Confirmation", "Proceeding with this action will briefly interrupt play "
-                                        "of the current " + name +
-                                            " track.  Proceed with import?")) {
+      !prompts.AskYesNo("Confirmation", interrupt)) {
     SONARIUM_TRACE("ImportWaPlaylist: exit");
     return 0;
   }

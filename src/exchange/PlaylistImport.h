@@ -22,7 +22,7 @@ inline constexpr char kNothingImportedTitle[] = "Nothing Imported!";
 
 // An entry ready to become a track.
 struct ImportEntry {
-  std::string folder;    // without a trailing '/'
+  std::string folder;  // without a trailing '/'
   std::string fileName;
   std::string artist;
   std::string title;

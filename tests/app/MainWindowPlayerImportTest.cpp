@@ -52,9 +52,9 @@ class MainWindowPlayerImportTest : public WindowTest {
 };
 
 TEST_F(MainWindowPlayerImportTest, ANewVolumeTicksImportAndGetsThePlayersEntries) {
-  fake_.entries = {{.path = "/music/elo/02 Mr. Blue Sky.flac", .title = "ELO - Mr. Blue Sky",
-                    .seconds = 303},
-                   {.path = "/music/elo/01 Turn to Stone.flac", .title = "", .seconds = 230}};
+  fake_.entries = {
+      {.path = "/music/elo/02 Mr. Blue Sky.flac", .title = "ELO - Mr. Blue Sky", .seconds = 303},
+      {.path = "/music/elo/01 Turn to Stone.flac", .title = "", .seconds = 230}};
   auto window = Start(dir_.File("none.RLF"));
   bool typed = false;
   bool newTrack = false;
@@ -127,10 +127,18 @@ TEST_F(MainWindowPlayerImportTest, UpdateAudioFileLinksFromTheEditMenuRelinksAPl
     // Another base folder than the files': their folders are stored whole.
     LibraryDB library(quiet, clock, "/nonexistent/");
     const uint32_t volume = AddVolume(library, {.artist = "ELO", .title = "Out of the Blue"});
-    AddTrack(library, volume, {.title = "Moved", .artist = "ELO", .time = 100,
-                               .folder = dir_.File("old"), .fileName = "moved.flac"});
-    AddTrack(library, volume, {.title = "Other", .artist = "ELO", .time = 200,
-                               .folder = dir_.File("new"), .fileName = "other.flac"});
+    AddTrack(library, volume,
+             {.title = "Moved",
+              .artist = "ELO",
+              .time = 100,
+              .folder = dir_.File("old"),
+              .fileName = "moved.flac"});
+    AddTrack(library, volume,
+             {.title = "Other",
+              .artist = "ELO",
+              .time = 200,
+              .folder = dir_.File("new"),
+              .fileName = "other.flac"});
     bool legacy = false;
     EXPECT_FALSE(library.Save(dir_.File("links.RLF"), legacy));
     path = dir_.File("links.RLF");

@@ -35,10 +35,12 @@ class AudioFileLinksTest : public test::ViewsTest {
 TEST_F(AudioFileLinksTest, AMissingFileIsFoundInAnotherKnownFolder) {
   Touch(Folder("new") + "/02 Mr. Blue Sky.flac");
   Touch(Folder("new") + "/03 Other.flac");
-  DTrec* moved = AddTrack({.title = "Mr. Blue Sky", .time = 303, .folder = Folder("old"),
+  DTrec* moved = AddTrack({.title = "Mr. Blue Sky",
+                           .time = 303,
+                           .folder = Folder("old"),
                            .fileName = "02 Mr. Blue Sky.flac"});
-  DTrec* present = AddTrack({.title = "Other", .folder = Folder("new"),
-                             .fileName = "03 Other.flac"});
+  DTrec* present =
+      AddTrack({.title = "Other", .folder = Folder("new"), .fileName = "03 Other.flac"});
   DTrec* gone = AddTrack({.title = "Gone", .folder = Folder("old"), .fileName = "gone.flac"});
   PlaylistDB playlist(db_);
 
@@ -52,13 +54,24 @@ TEST_F(AudioFileLinksTest, AMissingFileIsFoundInAnotherKnownFolder) {
 TEST_F(AudioFileLinksTest, AShownTrackTakesItsTwinsFileAndMissingValues) {
   Touch(Folder("twin") + "/blue.flac");
   const uint32_t best = AddVolume({.artist = "ELO", .title = "Best Of", .category = "Rock"});
-  AddTrackTo(best, {.title = "Mr. Blue Sky", .time = 310, .year = 1977, .bpm = 90,
-                                  .composer = "Jeff Lynne", .notes = "single",
-                                  .folder = Folder("twin"), .fileName = "blue.flac"}, "ELO");
-  AddTrackTo(best, {.title = "Mr. Blue Sky", .time = 400, .year = 1900,
-                    .folder = Folder("twin"), .fileName = "blue.flac"}, "ELO");
-  DTrec* track = AddTrackTo(volume_, {.title = "Mr. Blue Sky", .time = 303, .year = 1978},
-                            "ELO");
+  AddTrackTo(best,
+             {.title = "Mr. Blue Sky",
+              .time = 310,
+              .year = 1977,
+              .bpm = 90,
+              .composer = "Jeff Lynne",
+              .notes = "single",
+              .folder = Folder("twin"),
+              .fileName = "blue.flac"},
+             "ELO");
+  AddTrackTo(best,
+             {.title = "Mr. Blue Sky",
+              .time = 400,
+              .year = 1900,
+              .folder = Folder("twin"),
+              .fileName = "blue.flac"},
+             "ELO");
+  DTrec* track = AddTrackTo(volume_, {.title = "Mr. Blue Sky", .time = 303, .year = 1978}, "ELO");
   DTrec* longer = AddTrackTo(volume_, {.title = "Mr. Blue Sky", .time = 347}, "ELO");
   DTrec* other = AddTrackTo(volume_, {.title = "Turn to Stone"}, "ELO");
   const uint32_t filesBefore = db_.VolumeById(volume_)->fileTrackCount;
@@ -74,12 +87,12 @@ TEST_F(AudioFileLinksTest, AShownTrackTakesItsTwinsFileAndMissingValues) {
   EXPECT_EQ(Path(track), Folder("twin") + "/blue.flac");
   sTrackRec r;
   db_.ReadTrack(track, r);
-  EXPECT_EQ(r.time, 303u);          // its own values stay
+  EXPECT_EQ(r.time, 303u);  // its own values stay
   EXPECT_EQ(r.year, 1978u);
-  EXPECT_EQ(r.bpm, 90u);            // empty ones come from the twin
+  EXPECT_EQ(r.bpm, 90u);  // empty ones come from the twin
   EXPECT_EQ(r.composer, "Jeff Lynne");
   EXPECT_EQ(r.notes, "single");
-  EXPECT_EQ(Path(longer), "");      // 37 seconds off: no twin
+  EXPECT_EQ(Path(longer), "");  // 37 seconds off: no twin
   EXPECT_EQ(Path(other), "");
   EXPECT_EQ(db_.VolumeById(volume_)->fileTrackCount, filesBefore + 1);
   EXPECT_EQ(playlist.Count(), 2u);
@@ -89,8 +102,10 @@ TEST_F(AudioFileLinksTest, AShownTrackTakesItsTwinsFileAndMissingValues) {
 
 TEST_F(AudioFileLinksTest, AChangedTimeMovesThePlaylistOn) {
   Touch(Folder("twin") + "/blue.flac");
-  AddTrackTo(volume_, {.title = "Mr. Blue Sky", .time = 303, .folder = Folder("twin"),
-                       .fileName = "blue.flac"}, "ELO");
+  AddTrackTo(
+      volume_,
+      {.title = "Mr. Blue Sky", .time = 303, .folder = Folder("twin"), .fileName = "blue.flac"},
+      "ELO");
   DTrec* untimed = AddTrackTo(volume_, {.title = "Mr. Blue Sky"}, "ELO");
   DTrec* next = AddTrackTo(volume_, {.title = "Next", .time = 100}, "ELO");
   PlaylistDB playlist(db_);

@@ -55,8 +55,7 @@ class PlaylistImportTest : public test::ViewsTest {
       sTrackRec r;
       db_.ReadTrack(db_.ContentsAt(position), r);
       rows.push_back(FormatTrackIndex(r.index) + "|" + r.artist + "|" + r.title + "|" +
-                     std::to_string(r.time) + "|" + r.folder + "|" + r.fileName + "|" +
-                     r.category);
+                     std::to_string(r.time) + "|" + r.folder + "|" + r.fileName + "|" + r.category);
     }
     return rows;
   }
@@ -96,11 +95,14 @@ TEST(PlaylistImportTitles, SplitAtTheFirstSeparatorAndCutOnlyTheExtension) {
 TEST_F(PlaylistImportTest, EntriesBecomeNumberedTracksWithTheirLinks) {
   player_.entries = {
       Entry("/music/ELO/02 Mr. Blue Sky.flac", "ELO - Mr. Blue Sky", 303),
-      Entry("/music/Misc/Mr. Blue Sky.flac", "", 120),       // no title: from the file name
-      Entry("/music/ELO/02 Mr. Blue Sky.flac", "repeat"),     // the same file again
-      Entry("", "a stream"),                                   // no local file
-      {.path = "/music/Tagged/t.ogg", .title = "Shown - Other", .artist = "Tag Artist",
-       .tagTitle = "Tag Title", .seconds = 61},
+      Entry("/music/Misc/Mr. Blue Sky.flac", "", 120),     // no title: from the file name
+      Entry("/music/ELO/02 Mr. Blue Sky.flac", "repeat"),  // the same file again
+      Entry("", "a stream"),                               // no local file
+      {.path = "/music/Tagged/t.ogg",
+       .title = "Shown - Other",
+       .artist = "Tag Artist",
+       .tagTitle = "Tag Title",
+       .seconds = 61},
   };
   EXPECT_EQ(Import(), 3u);
   const std::vector<std::string> expected{

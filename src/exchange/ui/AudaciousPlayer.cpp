@@ -138,7 +138,8 @@ std::vector<PlayerEntry> AudaciousPlayer::ReadPlaylist() {
 }
 
 std::string AudaciousPlayer::IncompleteHint() const {
-  return "Ensure that Audacious's setting \"Do not load metadata for songs until played\" (Settings "
+  return "Ensure that Audacious's setting \"Do not load metadata for songs until played\" "
+         "(Settings "
          "> Playlist) is off prior to loading its playlist; otherwise the playlist may not contain "
          "all the data necessary for a complete import.";
 }

@@ -19,8 +19,8 @@ DbusReply CallPlayer(const QDBusConnection& bus, const QString& service, const Q
 
 QVariant PlayerProperty(const QDBusConnection& bus, const QString& service, const QString& path,
                         const QString& interface, const QString& name) {
-  const DbusReply reply = CallPlayer(bus, service, path, "org.freedesktop.DBus.Properties", "Get",
-                                     {interface, name});
+  const DbusReply reply =
+      CallPlayer(bus, service, path, "org.freedesktop.DBus.Properties", "Get", {interface, name});
   const QVariant value = reply.First();
   if (value.canConvert<QDBusVariant>()) return value.value<QDBusVariant>().variant();
   return value;

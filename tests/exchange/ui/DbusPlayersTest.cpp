@@ -66,8 +66,8 @@ class DbusPlayersTest : public ::testing::Test {
 
   // The calls received, without the read-only questions.
   std::vector<std::string> Changes() const {
-    static const QStringList kQuestions{"Length", "Position", "Playing", "Status", "SongFilename",
-                                        "SongTitle", "SongTuple", "Get"};
+    static const QStringList kQuestions{"Length",       "Position",  "Playing",   "Status",
+                                        "SongFilename", "SongTitle", "SongTuple", "Get"};
     QFile file(Log());
     std::vector<std::string> calls;
     if (!file.open(QIODevice::ReadOnly)) return calls;
@@ -95,8 +95,8 @@ class DbusPlayersTest : public ::testing::Test {
 };
 
 TEST_F(DbusPlayersTest, FileUrisKeepEveryCharacterOfThePath) {
-  for (const std::string& path : {kOdd, kPlain, std::string("/music/Ünïcødé/曲.ogg"),
-                                  std::string("/music/a+b;c=d?e.mp3")}) {
+  for (const std::string& path :
+       {kOdd, kPlain, std::string("/music/Ünïcødé/曲.ogg"), std::string("/music/a+b;c=d?e.mp3")}) {
     EXPECT_EQ(LocalPath(FileUri(path)), path);
   }
   EXPECT_EQ(LocalPath("http://radio.example/stream"), "");
@@ -146,8 +146,8 @@ TEST_F(DbusPlayersTest, AudaciousAddingInTheBackgroundIsAwaitedBeforePlay) {
 
 TEST_F(DbusPlayersTest, AudaciousPlaylistIsReadWithTitlesTagsAndLengths) {
   Run("audacious",
-      {"--entry", Entry(kOdd, "|ELO - Mr. Blue Sky|ELO|Mr. Blue Sky|303999"),
-       "--entry", Entry(kPlain, "|plain|||"),  // length not known yet
+      {"--entry", Entry(kOdd, "|ELO - Mr. Blue Sky|ELO|Mr. Blue Sky|303999"), "--entry",
+       Entry(kPlain, "|plain|||"),  // length not known yet
        "--entry", "http://radio.example/stream|Radio||| 0", "--status", "paused"},
       kAudacious);
   AudaciousPlayer player(bus_, {}, 2000);

@@ -189,8 +189,9 @@ int main(int argc, char** argv) {
     if (option == "--add-delay-ms") player.addDelayMs = value.toInt();
     if (option == "--entry") {
       const QStringList parts = value.split('|');
-      Entry entry{parts.value(0), parts.value(1), parts.value(2), parts.value(3), parts.value(4),
-                  QString("/org/fake/track/%1").arg(player.nextId++)};
+      Entry entry{parts.value(0), parts.value(1),
+                  parts.value(2), parts.value(3),
+                  parts.value(4), QString("/org/fake/track/%1").arg(player.nextId++)};
       player.entries.append(entry);
     }
   }
