@@ -19,6 +19,7 @@ packages=(
   xvfb xauth xdotool                               # a real window: screenshots, tests that type and click through the X server
   desktop-file-utils appstream shared-mime-info    # tests: the installed desktop entry, metadata and file types
   groff-base                                       # tests: the manual pages render and match --help
+  dbus-daemon                                      # tests: a private session bus for the player adapters
 )
 
 missing=()

@@ -21,7 +21,7 @@
 #include "app/ToolIcons.h"
 #include "app/WaitCursor.h"
 #include "app/config/ui/QtConfigValues.h"
-#include "exchange/DesktopOpener.h"
+#include "exchange/ui/DesktopPlayer.h"
 #include "library/LibraryDB.h"
 #include "library/ui/ImportStatusWindow.h"
 #include "platform/Paths.h"
@@ -85,9 +85,9 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   fileDialogs_ = ports.fileDialogs != nullptr ? ports.fileDialogs : ownFileDialogs_.get();
   playlistDialogs_ = ports.playlistDialogs != nullptr ? ports.playlistDialogs : ownPlaylistDialogs_.get();
   settings_ = ports.settings;
-  // Players that keep a playlist get adapters of their own; the desktop's opener is the fallback.
-  if (ports.player == nullptr) ownPlayer_ = std::make_unique<DesktopOpener>();
-  player_ = ports.player != nullptr ? ports.player : ownPlayer_.get();
+  // The desktop's player is looked for on the session bus only when it is first needed.
+  player_ = ports.player;
+  playerPlaylist_ = ports.playerPlaylist;
 
   decades_ = std::make_unique<StringList>(16, "Decades");
   columns_ = std::make_unique<ListColumns>();

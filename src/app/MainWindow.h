@@ -33,7 +33,9 @@ namespace sonarium {
 
 class AboutBox;
 class Beeper;
+class DesktopPlayer;
 class PlayerControl;
+class PlayerPlaylist;
 class Clock;
 class FilterController;
 class FilterPanel;
@@ -78,7 +80,8 @@ struct WindowPorts {
   LibraryFileDialogs* fileDialogs = nullptr;
   PlaylistFileDialogs* playlistDialogs = nullptr;
   SettingsStore* settings = nullptr;
-  PlayerControl* player = nullptr;  // the audio player; the desktop's opener when null
+  PlayerControl* player = nullptr;  // the audio player; the desktop's player when null
+  PlayerPlaylist* playerPlaylist = nullptr;  // the player a new volume imports from; Audacious
 };
 
 class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFileHost {
@@ -217,6 +220,12 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void PlaySelected();
   void PlayList();
   void UpdatePlayCommandStates();
+  // The player import and Update Audio File Links (MainWindowPlayerImport.cpp)
+  PlayerControl& Player();
+  PlayerPlaylist& ImportPlayer();
+  bool PlaylistImportAvailable();
+  void ImportPlayerPlaylistInto(uint32_t volume);
+  void UpdateAudioFileLinksCommand();
 
   // Filters and shortcuts (MainWindowFilters.cpp)
   void FilterEdited(ListPage page, FilterField field);
@@ -295,8 +304,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   Clock* clock_;
   LibraryFileDialogs* fileDialogs_;
   PlaylistFileDialogs* playlistDialogs_;
-  std::unique_ptr<PlayerControl> ownPlayer_;
+  std::unique_ptr<DesktopPlayer> ownPlayer_;  // made on first use
   PlayerControl* player_;
+  PlayerPlaylist* playerPlaylist_;
   SettingsStore* settings_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<UserConfig> config_;

@@ -128,7 +128,7 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
       {EditUnnumberTracks, "EditUnnumberTracks", "&Alphabetize with no numbering", kNoKey, 0,
        [](W& w, bool) { w.RenumberCommand(false); }},
       {EditUpdateAFLinks, "EditUpdateAFLinks", "Update &Audio File Links", kNoKey, kDisabled,
-       nullptr},
+       [](W& w, bool) { w.UpdateAudioFileLinksCommand(); }},
       {EditCut, "EditCut", "Cu&t", kNoKey, kHidden | kDisabled, nullptr},
       {EditCopyMainAsNormalText, "EditCopyMainAsNormalText", "&Normal Text Format", kNoKey,
        kDisabled, nullptr},

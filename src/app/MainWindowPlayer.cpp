@@ -21,14 +21,14 @@ void TMainForm::PlaySelected() {
   const auto tracks =
       SelectedTracksToPlay(*library_, page, pages_->CurrentVolume(), pages_->CurrentTrack());
   TWaitCursor wait;
-  PlayTracks(*library_, tracks, *player_, *beeper_, *prompts_);
+  PlayTracks(*library_, tracks, Player(), *beeper_, *prompts_);
 }
 
 void TMainForm::PlayList() {
   const auto tracks =
       ListedTracksToPlay(*library_, *playlist_, activePage_, pages_->CurrentVolume());
   TWaitCursor wait;
-  PlayTracks(*library_, tracks, *player_, *beeper_, *prompts_);
+  PlayTracks(*library_, tracks, Player(), *beeper_, *prompts_);
 }
 
 void TMainForm::UpdatePlayCommandStates() {

@@ -142,6 +142,7 @@ void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& ti
   request.modify = modify;
   request.presetTitle = title;
   request.volumeNumber = volume;
+  request.winampAvailable = !modify && !fromPlaylist && PlaylistImportAvailable();
   volumeDialog_->SetEntryColour(Action(MainAction::ViewCustomColour)->isChecked()
                                     ? customEntryColour_
                                     : QColor());
@@ -155,6 +156,7 @@ void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& ti
     pages_->DropSelection();
     pages_->SelectVolume(stored);
   }
+  if (stored != 0 && volumeDialog_->WinampImport()) ImportPlayerPlaylistInto(stored);
   RecordsChanged();
   if (stored == 0 || library_->VolumeCount() <= volumesBefore) return;
   // A new volume without tracks: New Track follows once this command is over.
@@ -295,7 +297,7 @@ void TMainForm::UpdateRecordCommandStates() {
   }
   editRenumber_->menuAction()->setVisible(edit.renumber.shown);
   popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
-  apply(EditUpdateAFLinks, edit.audioLinks, false);
+  apply(EditUpdateAFLinks, edit.audioLinks);
   // Printing with the labeler needs what copying for it needs.
   apply(FileCdLabeler, edit.copyLabeler);
   for (MainAction command :

@@ -179,8 +179,8 @@ void TNewVolumeDialog::BuildControls() {
 
   chkAutoEject_ = new QCheckBox("Auto-Eject", this);
   chkAutoEject_->setToolTip("Eject CD automatically after add or or update complete");
-  chkWaImport_ = new QCheckBox("Import Winamp Playlist", this);
-  chkWaImport_->setToolTip("Populate this volume from Winamp's current playlist");
+  chkWaImport_ = new QCheckBox("Import Audacious Playlist", this);
+  chkWaImport_->setToolTip("Populate this volume from Audacious's current playlist");
 
   addBtn_ = new QPushButton("Add", this);
   addBtn_->setDefault(true);

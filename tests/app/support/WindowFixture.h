@@ -103,6 +103,7 @@ class WindowTest : public ::testing::Test {
     ports.playlistDialogs = &dialogs_;
     ports.settings = settings_.get();
     ports.player = player_;
+    ports.playerPlaylist = playerPlaylist_;
     auto window = std::make_unique<TMainForm>(options, ports);
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -139,6 +140,7 @@ class WindowTest : public ::testing::Test {
   Prompts* promptsPort_ = nullptr;  // the boxes the window shows; prompts_ when null
   CountingBeeper beeper_;
   PlayerControl* player_ = nullptr;  // the desktop's opener when null
+  PlayerPlaylist* playerPlaylist_ = nullptr;  // Audacious when null
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;
 };

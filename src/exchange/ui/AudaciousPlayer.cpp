@@ -1,0 +1,147 @@
+#include "exchange/ui/AudaciousPlayer.h"
+
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QThread>
+
+#include <set>
+
+#include "exchange/ui/DbusPlayerSupport.h"
+
+namespace sonarium {
+
+namespace {
+
+const QString kService = QStringLiteral("org.atheme.audacious");
+const QString kPath = QStringLiteral("/org/atheme/audacious");
+const QString kInterface = QStringLiteral("org.atheme.audacious");
+constexpr int kPollMs = 50;
+
+std::string NotAnswering() { return "Audacious does not answer."; }
+
+}  // namespace
+
+AudaciousPlayer::AudaciousPlayer(QDBusConnection bus, std::vector<std::string> startCommand,
+                                 int waitMs)
+    : bus_(std::move(bus)), startCommand_(std::move(startCommand)), waitMs_(waitMs) {}
+
+QVariant AudaciousPlayer::Ask(const QString& method, const QVariantList& arguments, bool* ok) {
+  const DbusReply reply = CallPlayer(bus_, kService, kPath, kInterface, method, arguments);
+  if (ok != nullptr) *ok = reply.ok;
+  return reply.First();
+}
+
+bool AudaciousPlayer::Installed() const {
+  return !startCommand_.empty() &&
+         !QStandardPaths::findExecutable(QString::fromStdString(startCommand_.front())).isEmpty();
+}
+
+bool AudaciousPlayer::IsRunning() { return ServiceRuns(bus_, kService); }
+
+std::optional<std::string> AudaciousPlayer::Start() {
+  if (startCommand_.empty()) return "Audacious is not installed.";
+  QStringList arguments;
+  for (size_t i = 1; i < startCommand_.size(); ++i)
+    arguments << QString::fromStdString(startCommand_[i]);
+  if (!QProcess::startDetached(QString::fromStdString(startCommand_.front()), arguments))
+    return "Audacious could not be started.";
+  const QDeadlineTimer deadline(waitMs_);
+  while (!deadline.hasExpired()) {
+    if (IsRunning()) return std::nullopt;
+    QThread::msleep(kPollMs);
+  }
+  return "Audacious took longer than expected to start up.";
+}
+
+int AudaciousPlayer::Length() { return Ask("Length").toInt(); }
+
+std::string AudaciousPlayer::FileAt(uint32_t position) {
+  return LocalPath(Ask("SongFilename", {QVariant::fromValue(position)}).toString());
+}
+
+bool AudaciousPlayer::IsPlaying() { return Ask("Status").toString() == "playing"; }
+
+std::string AudaciousPlayer::PlayingFile() {
+  // Paused counts: the paused file is the one the user hears again next.
+  if (!Ask("Playing").toBool()) return {};
+  return FileAt(Ask("Position").toUInt());
+}
+
+std::optional<std::string> AudaciousPlayer::AppendFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return std::nullopt;
+  bool ok = false;
+  const bool playing = Ask("Playing", {}, &ok).toBool();
+  if (!ok) return NotAnswering();
+  const int oldLength = Length();
+  QStringList uris;
+  for (const std::string& path : paths) uris << FileUri(path);
+  Ask("AddList", {uris}, &ok);
+  if (!ok) return NotAnswering();
+  // Audacious adds files in the background: wait until they are listed before playing them.
+  const int wanted = oldLength + static_cast<int>(paths.size());
+  const QDeadlineTimer deadline(waitMs_);
+  int length = Length();
+  while (length < wanted && !deadline.hasExpired()) {
+    QThread::msleep(kPollMs);
+    length = Length();
+  }
+  if (!playing && length > oldLength) {
+    Ask("Jump", {QVariant::fromValue(static_cast<uint32_t>(oldLength))});
+    Ask("Play");
+  }
+  // Older entries of the same files go, so that the playlist holds each file once, where the user
+  // just put it. The entry that plays now stays.
+  const std::set<std::string> added(paths.begin(), paths.end());
+  int remaining = oldLength;
+  int current = static_cast<int>(Ask("Position").toUInt());
+  for (int index = 0; index < remaining;) {
+    if (index == current || added.count(FileAt(static_cast<uint32_t>(index))) == 0) {
+      ++index;
+      continue;
+    }
+    Ask("Delete", {QVariant::fromValue(static_cast<uint32_t>(index))});
+    --remaining;
+    if (current > index) --current;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AudaciousPlayer::OpenFile(const std::string& path) {
+  return AppendFiles({path});
+}
+
+std::vector<PlayerEntry> AudaciousPlayer::ReadPlaylist() {
+  std::vector<PlayerEntry> entries;
+  const int length = Length();
+  for (int index = 0; index < length; ++index) {
+    const QVariant position = QVariant::fromValue(static_cast<uint32_t>(index));
+    auto field = [&](const char* name) {
+      QVariant value = Ask("SongTuple", {position, QString(name)});
+      if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+      return value;
+    };
+    PlayerEntry entry;
+    entry.path = FileAt(static_cast<uint32_t>(index));
+    entry.title = Ask("SongTitle", {position}).toString().toStdString();
+    entry.artist = field("artist").toString().toStdString();
+    entry.tagTitle = field("title").toString().toStdString();
+    // The length in milliseconds; a field Audacious has not read yet comes back as text.
+    const QVariant milliseconds = field("length");
+    if (milliseconds.typeId() == QMetaType::Int && milliseconds.toInt() >= 0)
+      entry.seconds = milliseconds.toInt() / 1000;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::string AudaciousPlayer::IncompleteHint() const {
+  return "Ensure that Audacious's setting \"Do not load metadata for songs until played\" "
+         "(Settings "
+         "> Playlist) is off prior to loading its playlist; otherwise the playlist may not contain "
+         "all the data necessary for a complete import.";
+}
+
+}  // namespace sonarium
