@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config     # toolchain
   libicu-dev zlib1g-dev                            # core: collation, code pages, CRC-32
   qt6-base-dev qt6-base-dev-tools libgl-dev        # desktop program
+  libtag1-dev                                      # desktop program: tags of audio files (New Volume from Folder)
+  sox                                              # tests: makes the audio files whose tags are read
   fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
   poppler-utils                                    # tests: pdftotext reads the listings sonarium-cli prints
   libgtest-dev libgmock-dev                        # tests
