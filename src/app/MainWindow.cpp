@@ -85,6 +85,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   fileDialogs_ = ports.fileDialogs != nullptr ? ports.fileDialogs : ownFileDialogs_.get();
   playlistDialogs_ = ports.playlistDialogs != nullptr ? ports.playlistDialogs : ownPlaylistDialogs_.get();
   settings_ = ports.settings;
+  chooseAudioFolder_ = ports.chooseAudioFolder;
   // Players that keep a playlist get adapters of their own; the desktop's opener is the fallback.
   if (ports.player == nullptr) ownPlayer_ = std::make_unique<DesktopOpener>();
   player_ = ports.player != nullptr ? ports.player : ownPlayer_.get();

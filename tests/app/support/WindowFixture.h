@@ -8,6 +8,7 @@
 #include <QHeaderView>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ class WindowTest : public ::testing::Test {
     ports.playlistDialogs = &dialogs_;
     ports.settings = settings_.get();
     ports.player = player_;
+    ports.chooseAudioFolder = chooseAudioFolder_;
     auto window = std::make_unique<TMainForm>(options, ports);
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -139,6 +141,7 @@ class WindowTest : public ::testing::Test {
   Prompts* promptsPort_ = nullptr;  // the boxes the window shows; prompts_ when null
   CountingBeeper beeper_;
   PlayerControl* player_ = nullptr;  // the desktop's opener when null
+  std::function<std::string()> chooseAudioFolder_;  // the file dialog when unset
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;
 };
