@@ -24,6 +24,7 @@ constexpr std::string_view kDefaultDiscFormat = "Compact Disc";
 constexpr std::string_view kDefaultFolderFormat = "Audio Files";
 constexpr size_t kMaxSubtitleChars = 500;
 constexpr int kHelpNewVolume = 1080;
+constexpr int kHelpNewVolumeFromFolder = 1085;
 constexpr int kHelpVolumeDetails = 1100;
 
 constexpr std::string_view kDataEntryTitle = "Data Entry Problem";
@@ -142,7 +143,10 @@ std::string VolumeForm::Caption() const {
 
 std::string VolumeForm::ConfirmCaption() const { return modify_ ? "Update" : "Add"; }
 
-int VolumeForm::HelpTopic() const { return modify_ ? kHelpVolumeDetails : kHelpNewVolume; }
+int VolumeForm::HelpTopic() const {
+  if (modify_) return kHelpVolumeDetails;
+  return source_ == VolumeSource::Folder ? kHelpNewVolumeFromFolder : kHelpNewVolume;
+}
 
 void VolumeForm::Fill(int currentYear) {
   for (VolumeField f : {VolumeField::Artist, VolumeField::Title, VolumeField::MediaFormat,

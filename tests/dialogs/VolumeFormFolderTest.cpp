@@ -42,6 +42,7 @@ class VolumeFormFolderTest : public test::DialogsTest {
 TEST_F(VolumeFormFolderTest, ProposesTheFolderAndAddsItsTracksOnlyWhenConfirmed) {
   Open(Folder());
   EXPECT_EQ(form_.Caption(), "Add New Volume from Folder");
+  EXPECT_EQ(form_.HelpTopic(), 1085);
   EXPECT_EQ(form_.Text(VolumeField::Artist), "ELO");
   EXPECT_EQ(form_.Text(VolumeField::Title), "Out of the Blue");
   EXPECT_EQ(form_.Text(VolumeField::Year), "1977");
