@@ -356,9 +356,8 @@ void VolumeForm::Validate() {
     Preselect();
   }
 
-  const bool needsCategory =
-      !modify_ && (source_ == VolumeSource::Disc || source_ == VolumeSource::Folder ||
-                   winampImport_);
+  const bool needsCategory = !modify_ && (source_ == VolumeSource::Disc ||
+                                          source_ == VolumeSource::Folder || winampImport_);
   for (VolumeField required : {VolumeField::Title, VolumeField::Artist, VolumeField::Category,
                                VolumeField::MediaFormat}) {
     if (required == VolumeField::Category && !needsCategory) continue;

@@ -140,8 +140,10 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
     genres.push_back(r.track.genre);
     out.year = std::max(out.year, r.track.year);
     if (r.track.artist.empty()) continue;
-    if (firstArtist.empty()) firstArtist = r.track.artist;
-    else if (r.track.artist != firstArtist) artistsDiffer = true;
+    if (firstArtist.empty())
+      firstArtist = r.track.artist;
+    else if (r.track.artist != firstArtist)
+      artistsDiffer = true;
   }
   out.artist = MostCommon(albumArtists);
   if (out.artist.empty()) out.artist = artistsDiffer ? std::string(kVariousArtists) : firstArtist;

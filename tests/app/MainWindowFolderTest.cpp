@@ -93,8 +93,8 @@ TEST_F(MainWindowFolderTest, AFolderBecomesAVolumeWithLinkedTracksOnlyWhenConfir
   LibraryDB& library = window->Library();
   bool answered = false;
 
-  ChooseFromEditMenu(*window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Escape); },
-                     answered);
+  ChooseFromEditMenu(
+      *window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Escape); }, answered);
   ASSERT_TRUE(answered);
   EXPECT_EQ(asked, 1);
   window->RunPendingWork();
@@ -108,8 +108,8 @@ TEST_F(MainWindowFolderTest, AFolderBecomesAVolumeWithLinkedTracksOnlyWhenConfir
             std::string::npos);
 
   QApplication::setActiveWindow(window.get());
-  ChooseFromEditMenu(*window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Return); },
-                     answered);
+  ChooseFromEditMenu(
+      *window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Return); }, answered);
   ASSERT_TRUE(answered);
   window->RunPendingWork();
   ASSERT_EQ(library.VolumeCount(), 2u);
@@ -141,8 +141,8 @@ TEST_F(MainWindowFolderTest, AFolderWithoutAudioFilesIsReportedAndOpensNoDialog)
   auto window = Start(MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}}));
   bool answered = false;
   prompts_.Forget();
-  ChooseFromEditMenu(*window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Escape); },
-                     answered);
+  ChooseFromEditMenu(
+      *window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Escape); }, answered);
   EXPECT_FALSE(answered);
   ASSERT_EQ(prompts_.Shown().size(), 1u);
   EXPECT_EQ(prompts_.Shown()[0].title, "New Volume from Folder");

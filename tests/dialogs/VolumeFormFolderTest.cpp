@@ -23,8 +23,12 @@ class VolumeFormFolderTest : public test::DialogsTest {
     folder.year = 1977;
     folder.tracks = {
         {.number = 1, .title = "Turn to Stone", .fileName = "01.flac", .seconds = 229, .bpm = 120},
-        {.number = 2, .title = "It's Over", .artist = "Jeff Lynne", .genre = "Pop",
-         .fileName = "02.flac", .year = 1978},
+        {.number = 2,
+         .title = "It's Over",
+         .artist = "Jeff Lynne",
+         .genre = "Pop",
+         .fileName = "02.flac",
+         .year = 1978},
         {.number = 0, .title = "Mr. Blue Sky", .fileName = "Mr. Blue Sky.flac"},
     };
     folder.notes = {"Mr. Blue Sky.flac: no tags; the title is taken from the file name"};
@@ -80,9 +84,8 @@ TEST_F(VolumeFormFolderTest, ProposesTheFolderAndAddsItsTracksOnlyWhenConfirmed)
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"Mr. Blue Sky", "Turn to Stone", "It's Over"}));
   // A file without an artist or genre takes the volume's as confirmed.
-  EXPECT_EQ(artists,
-            (std::vector<std::string>{"Electric Light Orchestra", "Electric Light Orchestra",
-                                      "Jeff Lynne"}));
+  EXPECT_EQ(artists, (std::vector<std::string>{"Electric Light Orchestra",
+                                               "Electric Light Orchestra", "Jeff Lynne"}));
   EXPECT_EQ(categories, (std::vector<std::string>{"Rock", "Rock", "Pop"}));
   EXPECT_EQ(files, (std::vector<std::string>{"/music/ELO/Out of the Blue/Mr. Blue Sky.flac",
                                              "/music/ELO/Out of the Blue/01.flac",

@@ -87,17 +87,37 @@ TEST(FolderProposalTest, VolumeValuesComeFromTheTags) {
   pop.genre = "Pop";
   const Case cases[] = {
       {"one artist", {Tagged("One", 1), Tagged("Two", 2)}, "Abba", "Gold", "", 0},
-      {"artists differ", {Tagged("One", 1), Tagged("Two", 2, "Queen")}, "Various Artists",
-       "Gold", "", 0},
-      {"the album artist wins", {withAlbumArtist, Tagged("Two", 2, "Queen")}, "Abba", "Gold", "",
+      {"artists differ",
+       {Tagged("One", 1), Tagged("Two", 2, "Queen")},
+       "Various Artists",
+       "Gold",
+       "",
        0},
-      {"files without an artist do not count", {Tagged("One", 1, ""), Tagged("Two", 2)}, "Abba",
-       "Gold", "", 0},
+      {"the album artist wins",
+       {withAlbumArtist, Tagged("Two", 2, "Queen")},
+       "Abba",
+       "Gold",
+       "",
+       0},
+      {"files without an artist do not count",
+       {Tagged("One", 1, ""), Tagged("Two", 2)},
+       "Abba",
+       "Gold",
+       "",
+       0},
       {"no artist at all", {Tagged("One", 1, "")}, "", "Gold", "", 0},
-      {"most files' album and genre, the latest year", {otherAlbum, rock, pop, Tagged("Five", 5)},
-       "Abba", "Gold", "Pop", 1993},
-      {"a tie goes to the first track", {Tagged("One", 1, "Abba", "B"), Tagged("Two", 2, "Abba", "A")},
-       "Abba", "B", "", 0},
+      {"most files' album and genre, the latest year",
+       {otherAlbum, rock, pop, Tagged("Five", 5)},
+       "Abba",
+       "Gold",
+       "Pop",
+       1993},
+      {"a tie goes to the first track",
+       {Tagged("One", 1, "Abba", "B"), Tagged("Two", 2, "Abba", "A")},
+       "Abba",
+       "B",
+       "",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,7 +146,7 @@ TEST(FolderProposalTest, UntaggedAndUnreadableFilesAreListedNotGuessedSilently) 
   reader.broken["/m/ELO/broken.mp3"] = "not an audio file";
   const AudioFolder folder = ProposeAudioFolder(
       "/m/ELO", {"Mr. Blue Sky.flac", "Telephone Line.v2.ogg", "broken.mp3"}, reader);
-  ASSERT_EQ(folder.tracks.size(), 2u);  // the broken file is left out
+  ASSERT_EQ(folder.tracks.size(), 2u);                     // the broken file is left out
   EXPECT_EQ(folder.tracks[0].title, "Telephone Line.v2");  // cut at the last '.'
   EXPECT_EQ(folder.tracks[1].title, "Mr. Blue Sky");
   EXPECT_EQ(folder.tracks[1].fileName, "Mr. Blue Sky.flac");
@@ -181,8 +201,8 @@ TEST(FolderProposalTest, OnlyTheFolderOwnAudioFilesAreListed) {
   test::WriteFileOrDie(dir.File("sub.flac/inner.flac"), "x");
   std::vector<std::string> names;
   EXPECT_EQ(ListAudioFiles(dir.Path(), names), std::nullopt);
-  EXPECT_EQ(names, (std::vector<std::string>{"A.MP3", "b.flac", "c.Opus", "d.aiff", "e.wv",
-                                             "f.m4a"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"A.MP3", "b.flac", "c.Opus", "d.aiff", "e.wv", "f.m4a"}));
 
   const std::optional<std::string> missing = ListAudioFiles(dir.File("none"), names);
   ASSERT_TRUE(missing.has_value());

@@ -18,8 +18,7 @@ namespace {
 
 // Half a second of a tone in the format the name's extension says.
 void MakeAudio(const std::string& path) {
-  const std::string command =
-      "sox -n -r 8000 -c 1 '" + path + "' synth 0.5 sine 440 2>/dev/null";
+  const std::string command = "sox -n -r 8000 -c 1 '" + path + "' synth 0.5 sine 440 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << "sox could not write " << path;
 }
 
@@ -54,11 +53,19 @@ TEST(TagLibReaderTest, ReadsAFolderOfTaggedUntaggedAndDamagedFiles) {
   MakeAudio(file("b.flac"));
   MakeAudio(file("a.ogg"));
   MakeAudio(file("Mr. Blue Sky.wav"));
-  WriteTags(file("b.flac"), {.title = "Turn to Stone", .artist = "ELO", .album = "Out of the Blue",
-                             .albumArtist = "Electric Light Orchestra", .genre = "Rock",
-                             .bpm = "120", .track = 1, .year = 1977});
-  WriteTags(file("a.ogg"), {.title = "It\xE2\x80\x99s Over", .artist = "Jeff Lynne",
-                            .album = "Out of the Blue", .genre = "Rock", .track = 2,
+  WriteTags(file("b.flac"), {.title = "Turn to Stone",
+                             .artist = "ELO",
+                             .album = "Out of the Blue",
+                             .albumArtist = "Electric Light Orchestra",
+                             .genre = "Rock",
+                             .bpm = "120",
+                             .track = 1,
+                             .year = 1977});
+  WriteTags(file("a.ogg"), {.title = "It\xE2\x80\x99s Over",
+                            .artist = "Jeff Lynne",
+                            .album = "Out of the Blue",
+                            .genre = "Rock",
+                            .track = 2,
                             .year = 1978});
   test::WriteFileOrDie(file("notes.txt"), "not audio at all\n");
   // A FLAC file cut off after its first bytes, and bytes that only claim to be MP3.
@@ -89,8 +96,7 @@ TEST(TagLibReaderTest, ReadsAFolderOfTaggedUntaggedAndDamagedFiles) {
   EXPECT_EQ(proposal.tracks[2].number, 0u);
 
   ASSERT_EQ(proposal.notes.size(), 3u) << ::testing::PrintToString(proposal.notes);
-  EXPECT_EQ(proposal.notes[0],
-            "Mr. Blue Sky.wav: no tags; the title is taken from the file name");
+  EXPECT_EQ(proposal.notes[0], "Mr. Blue Sky.wav: no tags; the title is taken from the file name");
   EXPECT_EQ(proposal.notes[1].rfind("cut.flac: left out, it cannot be read (", 0), 0u);
   EXPECT_EQ(proposal.notes[2].rfind("noise.mp3: left out, it cannot be read (", 0), 0u);
 }
