@@ -95,10 +95,15 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
   };
   std::vector<Read> read;
   for (const std::string& name : names) {
-    if (!text::IsValidUtf8(name)) {
-      // The library keeps texts in UTF-8: a link to this name would lead nowhere.
-      out.notes.push_back(text::DecodeLine(name) +
-                          ": left out, its name is not in UTF-8 and could not be linked");
+    // The library keeps names in UTF-8 without control characters: a link to any other name
+    // would lead nowhere.
+    const bool controls = std::any_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (controls || !text::IsValidUtf8(name)) {
+      std::string shown = text::DecodeLine(name);
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+      out.notes.push_back(shown + ": left out, its name cannot be kept in a link");
       continue;
     }
     AudioFileTags tags;

@@ -144,8 +144,11 @@ TEST(FolderProposalTest, UntaggedAndUnreadableFilesAreListedNotGuessedSilently) 
   reader.files["/m/ELO/Mr. Blue Sky.flac"] = {};  // no tags at all
   reader.files["/m/ELO/Telephone Line.v2.ogg"] = noTitle;
   reader.broken["/m/ELO/broken.mp3"] = "not an audio file";
+  // Names a link cannot hold: not UTF-8 (Latin-1 'e' acute), a line break.
   const AudioFolder folder = ProposeAudioFolder(
-      "/m/ELO", {"Mr. Blue Sky.flac", "Telephone Line.v2.ogg", "broken.mp3"}, reader);
+      "/m/ELO",
+      {"Mr. Blue Sky.flac", "Telephone Line.v2.ogg", "broken.mp3", "Caf\xE9.mp3", "two\nlines.mp3"},
+      reader);
   ASSERT_EQ(folder.tracks.size(), 2u);                     // the broken file is left out
   EXPECT_EQ(folder.tracks[0].title, "Telephone Line.v2");  // cut at the last '.'
   EXPECT_EQ(folder.tracks[1].title, "Mr. Blue Sky");
@@ -157,6 +160,8 @@ TEST(FolderProposalTest, UntaggedAndUnreadableFilesAreListedNotGuessedSilently) 
                 "Mr. Blue Sky.flac: no tags; the title is taken from the file name",
                 "Telephone Line.v2.ogg: no title tag; the title is taken from the file name",
                 "broken.mp3: left out, it cannot be read (not an audio file)",
+                "Caf\xC3\xA9.mp3: left out, its name cannot be kept in a link",
+                "two?lines.mp3: left out, its name cannot be kept in a link",
                 "No file names its album: the title is the folder's name"}));
 }
 
