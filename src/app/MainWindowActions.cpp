@@ -113,7 +113,7 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        [](W& w, bool) { w.NewTrackCommand(false); }},
       {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", kNoKey, 0,
        [](W& w, bool) { w.MakeVolumeCommand(); }},
-      {EditNewVolumeFromFolder, "EditNewVolumeFromFolder", "New Volume from &Folder...", kNoKey, 0,
+      {EditNewVolumeFromFolder, "EditNewVolumeFromFolder", "New Volume from F&older...", kNoKey, 0,
        [](W& w, bool) { w.NewVolumeFromFolderCommand(); }},
       {EditFind, "EditFind", "&Find...", Qt::CTRL | Qt::Key_F, 0,
        [](W& w, bool) { w.FindCommand(); }},
