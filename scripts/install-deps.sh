@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev        # desktop program
   libgstreamer1.0-dev gstreamer1.0-plugins-base    # CD sound: GStreamer, cdparanoiasrc, audiotestsrc (tests)
   gstreamer1.0-plugins-good                        # CD sound: autoaudiosink into the desktop's sound server
+  libtag1-dev                                      # desktop program: tags of audio files (New Volume from Folder)
+  sox                                              # tests: makes the audio files whose tags are read
   fonts-liberation2 fonts-dejavu-core              # stable rendering of lists and listings
   poppler-utils                                    # tests: pdftotext reads the listings sonarium-cli prints
   libgtest-dev libgmock-dev                        # tests

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include <taglib/taglib.h>
 #include <unicode/uversion.h>
 #include <zlib.h>
 
@@ -58,9 +59,15 @@ AboutBox::AboutBox(QWidget* parent)
       QStringLiteral("<p>Sonarium uses these libraries, each under its own licence:</p><ul>"
                      "<li>Qt %1 (running %2): GNU Lesser General Public License, version 3</li>"
                      "<li>ICU %3: the Unicode licence (ICU License)</li>"
-                     "<li>zlib %4: the zlib licence</li></ul>")
+                     "<li>zlib %4: the zlib licence</li>"
+                     "<li>TagLib %5: GNU Lesser General Public License, version 2.1, or Mozilla "
+                     "Public License, version 1.1</li></ul>")
           .arg(QString::fromLatin1(QT_VERSION_STR), QString::fromLatin1(qVersion()), IcuVersion(),
-               QString::fromLatin1(zlibVersion())));
+               QString::fromLatin1(zlibVersion()),
+               QStringLiteral("%1.%2.%3")
+                   .arg(TAGLIB_MAJOR_VERSION)
+                   .arg(TAGLIB_MINOR_VERSION)
+                   .arg(TAGLIB_PATCH_VERSION)));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

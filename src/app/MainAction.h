@@ -27,6 +27,7 @@ enum class MainAction : uint8_t {
   EditNewVolume,
   EditNewTrack,
   EditMakeVolume,
+  EditNewVolumeFromFolder,
   EditFind,
   EditModify,
   EditDelete,

@@ -88,6 +88,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   // The desktop's player is looked for on the session bus only when it is first needed.
   player_ = ports.player;
   playerPlaylist_ = ports.playerPlaylist;
+  chooseAudioFolder_ = ports.chooseAudioFolder;
 
   decades_ = std::make_unique<StringList>(16, "Decades");
   columns_ = std::make_unique<ListColumns>();

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,6 +64,7 @@ class StringList;
 class TWaitCursor;
 class TypeAhead;
 struct ListColumns;
+struct VolumeDialogRequest;
 enum class ListKey;
 
 // How the window starts.
@@ -82,6 +84,8 @@ struct WindowPorts {
   SettingsStore* settings = nullptr;
   PlayerControl* player = nullptr;  // the audio player; the desktop's player when null
   PlayerPlaylist* playerPlaylist = nullptr;  // the player a new volume imports from; Audacious
+  // New Volume from Folder's folder chooser (empty: cancelled); the file dialog's when unset.
+  std::function<std::string()> chooseAudioFolder{};
 };
 
 class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFileHost {
@@ -249,6 +253,12 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void RenumberCommand(bool sequentially);
   // The volume dialog for a new volume (volume: the current one) or to change the given one.
   void EditVolume(bool fromPlaylist, bool modify, const std::string& title, uint32_t volume);
+  // The volume dialog for the request, and the volume it adds or changes; volumesPage: show the
+  // Volumes page first.
+  void RunVolumeDialog(const VolumeDialogRequest& request, bool volumesPage);
+  // A new volume from a folder of audio files and their tags (MainWindowFolder.cpp).
+  void NewVolumeFromFolderCommand();
+  std::string ChooseAudioFolder();
   // The track dialog for the current volume; automatic: called for a new, empty volume.
   void EditTrack(bool modify, bool automatic);
   void RecordsChanged();
@@ -308,6 +318,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   PlayerControl* player_;
   PlayerPlaylist* playerPlaylist_;
   SettingsStore* settings_;
+  std::function<std::string()> chooseAudioFolder_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<UserConfig> config_;
   // Made on first use; shared_ptr, so that QPrinter stays undeclared here.

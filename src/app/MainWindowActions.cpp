@@ -113,6 +113,8 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        [](W& w, bool) { w.NewTrackCommand(false); }},
       {EditMakeVolume, "EditMakeVolume", "Convert Playlist to &Volume...", kNoKey, 0,
        [](W& w, bool) { w.MakeVolumeCommand(); }},
+      {EditNewVolumeFromFolder, "EditNewVolumeFromFolder", "New Volume from F&older...", kNoKey, 0,
+       [](W& w, bool) { w.NewVolumeFromFolderCommand(); }},
       {EditFind, "EditFind", "&Find...", Qt::CTRL | Qt::Key_F, 0,
        [](W& w, bool) { w.FindCommand(); }},
       {EditModify, "EditModify", "&Update Details...", Qt::CTRL | Qt::Key_U, 0,
@@ -378,8 +380,8 @@ void TMainForm::CreateMenus() {
 
   editMenu_ = menuBar()->addMenu("&Edit");
   editMenu_->setObjectName("EditMenu");
-  addActions(editMenu_, {EditNewVolume, EditNewTrack, EditMakeVolume, EditFind, EditModify,
-                         EditDelete, EditUndelete});
+  addActions(editMenu_, {EditNewVolume, EditNewTrack, EditMakeVolume, EditNewVolumeFromFolder,
+                         EditFind, EditModify, EditDelete, EditUndelete});
   editMenu_->addSeparator();
   editMenu_->addAction(Action(EditReindex));
   editRenumber_ = editMenu_->addMenu("&Renumber Tracks");

@@ -129,20 +129,24 @@ void TMainForm::ModifyCommand() {
 
 void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& title,
                            uint32_t volume) {
-  if (editingRecord_) return;
-  editingRecord_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{editingRecord_};
-  if (title.empty()) ShowPage(MainPage::Volumes);
-  const uint32_t volumesBefore = library_->VolumeCount();
   VolumeDialogRequest request;
   request.source = fromPlaylist ? VolumeSource::Playlist : VolumeSource::Manual;
   request.modify = modify;
   request.presetTitle = title;
   request.volumeNumber = volume;
   request.winampAvailable = !modify && !fromPlaylist && PlaylistImportAvailable();
+  RunVolumeDialog(request, title.empty());
+}
+
+void TMainForm::RunVolumeDialog(const VolumeDialogRequest& request, bool volumesPage) {
+  if (editingRecord_) return;
+  editingRecord_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{editingRecord_};
+  if (volumesPage) ShowPage(MainPage::Volumes);
+  const uint32_t volumesBefore = library_->VolumeCount();
   volumeDialog_->SetEntryColour(Action(MainAction::ViewCustomColour)->isChecked()
                                     ? customEntryColour_
                                     : QColor());
@@ -297,6 +301,7 @@ void TMainForm::UpdateRecordCommandStates() {
   }
   editRenumber_->menuAction()->setVisible(edit.renumber.shown);
   popupRenumber_->menuAction()->setVisible(popup.renumber.shown);
+  apply(EditNewVolumeFromFolder, edit.newVolume);
   apply(EditUpdateAFLinks, edit.audioLinks);
   // Printing with the labeler needs what copying for it needs.
   apply(FileCdLabeler, edit.copyLabeler);

@@ -21,8 +21,10 @@ namespace sonarium {
 namespace {
 
 constexpr std::string_view kDefaultDiscFormat = "Compact Disc";
+constexpr std::string_view kDefaultFolderFormat = "Audio Files";
 constexpr size_t kMaxSubtitleChars = 500;
 constexpr int kHelpNewVolume = 1080;
+constexpr int kHelpNewVolumeFromFolder = 1085;
 constexpr int kHelpVolumeDetails = 1100;
 
 constexpr std::string_view kDataEntryTitle = "Data Entry Problem";
@@ -42,6 +44,10 @@ constexpr std::string_view kNoIdsText =
     "This CD cannot be added: its media and disc identifiers could not be read.  Let the CD "
     "player read the disc, then add it again.";
 constexpr std::string_view kTracksRefusedTitle = "Tracks Not Stored";
+constexpr std::string_view kFolderNotesTitle = "Files of the Folder";
+constexpr std::string_view kFolderNotesHead =
+    "Not everything of this volume comes from the files' tags:";
+constexpr size_t kFolderNotesShown = 20;
 constexpr std::string_view kAssociateQuestion =
     "Associate this volume with the current CD of the same title?";
 constexpr std::string_view kLegacyReminder =
@@ -116,6 +122,8 @@ void VolumeForm::SetMode(VolumeSource source, bool modify, std::string presetTit
 
 void VolumeForm::SetDisc(std::optional<DiscInDrive> disc) { disc_ = std::move(disc); }
 
+void VolumeForm::SetFolder(std::optional<AudioFolder> folder) { audioFolder_ = std::move(folder); }
+
 DVrec* VolumeForm::GivenVolume() const {
   return volumeNumber_ != 0 ? library_.VolumeById(volumeNumber_) : nullptr;
 }
@@ -129,12 +137,16 @@ std::string VolumeForm::Caption() const {
   if (modify_) return disc ? "Update Current CD" : "Volume Details";
   if (disc) return "Add New CD";
   if (source_ == VolumeSource::Playlist) return "Convert Playlist to New Volume";
+  if (source_ == VolumeSource::Folder) return "Add New Volume from Folder";
   return "Add New Volume";
 }
 
 std::string VolumeForm::ConfirmCaption() const { return modify_ ? "Update" : "Add"; }
 
-int VolumeForm::HelpTopic() const { return modify_ ? kHelpVolumeDetails : kHelpNewVolume; }
+int VolumeForm::HelpTopic() const {
+  if (modify_) return kHelpVolumeDetails;
+  return source_ == VolumeSource::Folder ? kHelpNewVolumeFromFolder : kHelpNewVolume;
+}
 
 void VolumeForm::Fill(int currentYear) {
   for (VolumeField f : {VolumeField::Artist, VolumeField::Title, VolumeField::MediaFormat,
@@ -169,6 +181,16 @@ void VolumeForm::Fill(int currentYear) {
   }
   TitleExit();
   Validate();
+
+  if (source_ == VolumeSource::Folder && audioFolder_ && !audioFolder_->notes.empty()) {
+    // What was not read from the tags is said before anything is added, never guessed silently.
+    const std::vector<std::string>& notes = audioFolder_->notes;
+    std::string text(kFolderNotesHead);
+    for (size_t i = 0; i < notes.size() && i < kFolderNotesShown; ++i) text += "\r\n" + notes[i];
+    if (notes.size() > kFolderNotesShown)
+      text += "\r\n(and " + std::to_string(notes.size() - kFolderNotesShown) + " more)";
+    prompts_.Inform(kFolderNotesTitle, text);
+  }
 }
 
 void VolumeForm::Propose(int currentYear) {
@@ -200,6 +222,15 @@ void VolumeForm::Propose(int currentYear) {
       if (!disc_->extendedData.empty()) notes_ = EscapeNotes(disc_->extendedData);
     }
     ProposeDisc();
+  } else if (source_ == VolumeSource::Folder) {
+    if (audioFolder_) {
+      artist_ = audioFolder_->artist;
+      title_ = audioFolder_->title;
+      category_ = audioFolder_->genre;
+      year = audioFolder_->year;
+      folder_ = audioFolder_->folder;
+    }
+    ProposeFolder();
   } else if (!presetTitle_.empty() && !modify_) {
     title_ = presetTitle_;
   }
@@ -220,6 +251,18 @@ void VolumeForm::ProposeDisc() {
   }
   mediaFormat_ = from != nullptr ? std::string(library_.MediaFormats().TextOf(from->mediaFormat))
                                  : std::string(kDefaultDiscFormat);
+}
+
+void VolumeForm::ProposeFolder() {
+  // The format of the first volume that is a folder, as a disc takes that of the first disc.
+  for (uint32_t p = 1; p <= library_.VolumeCount(); ++p) {
+    const DVrec* v = library_.VolumeAt(p, kWholeLibrary);
+    if (v != nullptr && v->folder) {
+      mediaFormat_ = library_.MediaFormats().TextOf(v->mediaFormat);
+      return;
+    }
+  }
+  mediaFormat_ = kDefaultFolderFormat;
 }
 
 // --- The boxes ---
@@ -313,8 +356,8 @@ void VolumeForm::Validate() {
     Preselect();
   }
 
-  const bool needsCategory =
-      !modify_ && (source_ == VolumeSource::Disc || winampImport_);
+  const bool needsCategory = !modify_ && (source_ == VolumeSource::Disc ||
+                                          source_ == VolumeSource::Folder || winampImport_);
   for (VolumeField required : {VolumeField::Title, VolumeField::Artist, VolumeField::Category,
                                VolumeField::MediaFormat}) {
     if (required == VolumeField::Category && !needsCategory) continue;
@@ -558,8 +601,9 @@ uint32_t VolumeForm::AddVolume(bool legacy) {
   record.category = category_;
   record.mediaFormat = mediaFormat_;
   record.notes = EscapeNotes(notesMemo_);
-  // A changed volume keeps its folder; a new one has none until its tracks give it one.
-  record.folder = modify_ ? folder_ : std::string();
+  // A changed volume keeps its folder; a new one has none until its tracks give it one, except
+  // the folder it is made from.
+  record.folder = modify_ || source_ == VolumeSource::Folder ? folder_ : std::string();
   record.year = YearOfText(year_);
   record.mediaId = mediaId_;
   record.discId = discId_;
@@ -586,6 +630,8 @@ uint32_t VolumeForm::AddVolume(bool legacy) {
     AddDiscTracks(number, category_, record.year);
   else if (source_ == VolumeSource::Playlist)
     AddPlaylistTracks(number);
+  else if (source_ == VolumeSource::Folder && audioFolder_ && !modify_)
+    AddFolderTracks(number, record.year);
 
   library_.SelectVolume(number);
   if (source_ != VolumeSource::Playlist) FillTimesFromDisc(number);
@@ -667,6 +713,37 @@ void VolumeForm::AddPlaylistTracks(uint32_t volume) {
     // Track numbers end at 9999; later entries of a longer playlist go unnumbered.
     record.index = k <= kTrackIndexMax ? k * 4 : 0;
     if (library_.AddTrack(record) == nullptr) break;  // the library has said why
+  }
+}
+
+void VolumeForm::AddFolderTracks(uint32_t volume, uint32_t year) {
+  const AudioFolder& folder = *audioFolder_;
+  size_t refused = 0;
+  for (const AudioFolderTrack& track : folder.tracks) {
+    sTrackRec record;
+    record.volumeId = volume;
+    record.index = track.number >= 1 && track.number <= kTrackIndexMax ? track.number * 4 : 0;
+    record.time = track.seconds;
+    record.bpm = track.bpm;
+    // What a file's tags do not say, the volume as confirmed says.
+    record.year = track.year != 0 ? track.year : year;
+    record.artist = !track.artist.empty() ? track.artist : artist_;
+    record.category = !track.genre.empty() ? track.genre : category_;
+    record.title = track.title;
+    record.folder = folder.folder;
+    record.fileName = track.fileName;
+    if (library_.AddTrack(record) == nullptr) {
+      ++refused;
+      if (library_.TrackCount() >= LibraryDB::kMaxTracks) break;  // the library has said why
+    }
+  }
+  if (refused != 0 && library_.TrackCount() < LibraryDB::kMaxTracks) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%zu of the folder's %zu tracks could not be stored: a track needs a title, an "
+                  "artist and a category.",
+                  refused, folder.tracks.size());
+    prompts_.Warn(kTracksRefusedTitle, text);
   }
 }
 

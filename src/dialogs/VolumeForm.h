@@ -2,14 +2,15 @@
 // What the volume details dialog decides without its widgets: the values it proposes for a new,
 // changed, disc or playlist volume, the continuous validation of its fields (required fields in
 // order, the location index with the free locations of its media format), the disc association,
-// what a click on the confirm button does, and how the confirmed volume (with its disc or playlist
-// tracks) is written into the library. The Qt dialog shows these fields and forwards edits.
+// what a click on the confirm button does, and how the confirmed volume (with its disc, playlist or
+// folder tracks) is written into the library. The Qt dialog shows these fields and forwards edits.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dialogs/AudioFolder.h"
 #include "dialogs/DiscInDrive.h"
 
 namespace sonarium {
@@ -20,7 +21,7 @@ class PlaylistDB;
 class Prompts;
 struct DVrec;
 
-enum class VolumeSource { Manual = 0, Disc = 1, Playlist = 2 };
+enum class VolumeSource { Manual = 0, Disc = 1, Playlist = 2, Folder = 3 };
 
 // The dialog's boxes. Notes is the one-line combo box, NotesMemo the same notes one line per line.
 enum class VolumeField {
@@ -72,6 +73,8 @@ class VolumeForm {
   // The disc in the drive; none when there is no disc. Read by the disc mode, the association
   // menu and the title check.
   void SetDisc(std::optional<DiscInDrive> disc);
+  // The folder of audio files the folder mode proposes; its notes are shown as the dialog is.
+  void SetFolder(std::optional<AudioFolder> folder);
   // Fills the boxes as the dialog is shown (an empty year becomes this year for a new volume),
   // asks about the disc of the same title once, and validates. A disc volume that is in the
   // playlist is shown for viewing only, after the "Data Locked" note.
@@ -160,6 +163,8 @@ class VolumeForm {
   bool DiscLacksIds() const;
   void AddDiscTracks(uint32_t volume, const std::string& category, uint32_t year);
   void AddPlaylistTracks(uint32_t volume);
+  void ProposeFolder();
+  void AddFolderTracks(uint32_t volume, uint32_t year);
   void FillTimesFromDisc(uint32_t volume);
 
   LibraryDB& library_;
@@ -172,6 +177,7 @@ class VolumeForm {
   std::string presetTitle_;
   uint32_t volumeNumber_ = 0;
   std::optional<DiscInDrive> disc_;
+  std::optional<AudioFolder> audioFolder_;
 
   std::string artist_, title_, mediaFormat_, index_, category_, year_, notes_, notesMemo_;
   std::string folder_;

@@ -213,6 +213,7 @@ TEST_F(MainWindowHelpTest, TheAboutBoxCountsTheOpenLibrary) {
   EXPECT_EQ(row(1), (std::vector<std::string>{"All", "3", "5", "0:16:37"}));
   EXPECT_TRUE(window->About()->Licences()->text().contains("ICU"));
   EXPECT_TRUE(window->About()->Licences()->text().contains("zlib"));
+  EXPECT_TRUE(window->About()->Licences()->text().contains("TagLib 1."));
   EXPECT_TRUE(window->About()->Licences()->text().contains("Qt"));
 
   // Shown again after a change, it counts anew.

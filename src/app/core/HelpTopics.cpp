@@ -21,6 +21,7 @@ constexpr Topic kTopics[] = {
     {kContentsPage, "contents.html", "The Volume Contents Page"},
     {kPlaylistPage, "playlist.html", "The Playlist Page"},
     {kNewVolume, "volume-details.html#add", "Adding a Volume"},
+    {kNewVolumeFromFolder, "volume-details.html#folder", "A Volume from a Folder of Audio Files"},
     {kNewTrack, "track-details.html#add", "Adding a Track"},
     {kVolumeDetails, "volume-details.html", "Volume Details"},
     {kTrackDetails, "track-details.html", "Track Details"},

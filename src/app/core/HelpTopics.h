@@ -23,6 +23,7 @@ inline constexpr int kVolumesPage = 1050;
 inline constexpr int kContentsPage = 1060;
 inline constexpr int kPlaylistPage = 1070;
 inline constexpr int kNewVolume = 1080;
+inline constexpr int kNewVolumeFromFolder = 1085;
 inline constexpr int kNewTrack = 1090;
 inline constexpr int kVolumeDetails = 1100;
 inline constexpr int kTrackDetails = 1110;

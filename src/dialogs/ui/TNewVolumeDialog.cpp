@@ -316,6 +316,7 @@ void TNewVolumeDialog::Prepare(const VolumeDialogRequest& request) {
   winampAvailable_ = request.winampAvailable;
   form_.SetMode(request.source, request.modify, request.presetTitle, request.volumeNumber);
   form_.SetDisc(request.disc);
+  form_.SetFolder(request.folder);
   form_.Fill(CurrentYear());
 
   setWindowTitle(ToQString(form_.Caption()));

@@ -39,6 +39,7 @@ struct VolumeDialogRequest {
   std::string presetTitle{};        // the playlist heading when converting the playlist
   uint32_t volumeNumber = 0;        // the volume to change, or for a new one the current volume
   std::optional<DiscInDrive> disc{};  // the disc in the drive, when there is one
+  std::optional<AudioFolder> folder{};  // the folder of audio files a folder volume is made from
   bool winampAvailable = false;     // offers to fill a new volume from the player's playlist
 };
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,7 @@ class WindowTest : public ::testing::Test {
     ports.settings = settings_.get();
     ports.player = player_;
     ports.playerPlaylist = playerPlaylist_;
+    ports.chooseAudioFolder = chooseAudioFolder_;
     auto window = std::make_unique<TMainForm>(options, ports);
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -141,6 +143,7 @@ class WindowTest : public ::testing::Test {
   CountingBeeper beeper_;
   PlayerControl* player_ = nullptr;  // the desktop's opener when null
   PlayerPlaylist* playerPlaylist_ = nullptr;  // Audacious when null
+  std::function<std::string()> chooseAudioFolder_;  // the file dialog when unset
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;
 };

@@ -1,0 +1,177 @@
+#include "exchange/FolderProposal.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "exchange/AudioTagReader.h"
+#include "library/FieldFormats.h"
+#include "platform/AsciiText.h"
+#include "platform/TextCodec.h"
+
+namespace sonarium {
+namespace {
+
+constexpr std::string_view kAudioExtensions[] = {"flac", "ogg", "opus", "mp3", "m4a", "wav",
+                                                 "wma",  "ape", "mpc",  "wv",  "aiff"};
+
+// A tag text as one line of at most kMaxTagChars characters: line breaks and tabs become blanks.
+std::string TagText(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return std::string(text::TruncateCodePoints(ascii::Trim(line), kMaxTagChars));
+}
+
+// The text most files give; on a tie the first of them in track order. Empty when none gives one.
+std::string MostCommon(const std::vector<std::string>& texts) {
+  std::map<std::string_view, size_t> counts;
+  std::string_view best;
+  size_t bestCount = 0;
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
+    const size_t count = ++counts[text];
+    if (count > bestCount) {
+      best = text;
+      bestCount = count;
+    }
+  }
+  return std::string(best);
+}
+
+std::string FolderName(std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  const size_t slash = folder.rfind('/');
+  return std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
+}
+
+}  // namespace
+
+bool IsAudioFileName(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string extension = ascii::ToLower(name.substr(dot + 1));
+  return std::find(std::begin(kAudioExtensions), std::end(kAudioExtensions), extension) !=
+         std::end(kAudioExtensions);
+}
+
+std::string TitleFromFileName(std::string_view name) {
+  // Only the extension goes: "Mr. Blue Sky.flac" keeps its "Mr.".
+  const size_t dot = name.rfind('.');
+  return TagText(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
+std::optional<std::string> ListAudioFiles(const std::string& folder,
+                                          std::vector<std::string>& names) {
+  namespace fs = std::filesystem;
+  names.clear();
+  std::error_code error;
+  fs::directory_iterator it(fs::path(folder), error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.' || !IsAudioFileName(name)) continue;
+    std::error_code statError;
+    if (!it->is_regular_file(statError)) continue;  // follows links; a subfolder is no file
+    names.push_back(name);
+  }
+  if (error) {
+    names.clear();
+    return "The folder " + folder + " cannot be read: " + error.message() + ".";
+  }
+  std::sort(names.begin(), names.end());
+  return std::nullopt;
+}
+
+AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std::string>& names,
+                               AudioTagReader& reader) {
+  AudioFolder out;
+  out.folder = folder;
+  while (out.folder.size() > 1 && out.folder.back() == '/') out.folder.pop_back();
+
+  struct Read {
+    AudioFolderTrack track;
+    AudioFileTags tags;
+  };
+  std::vector<Read> read;
+  for (const std::string& name : names) {
+    // The library keeps names in UTF-8 without control characters: a link to any other name
+    // would lead nowhere.
+    const bool controls = std::any_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (controls || !text::IsValidUtf8(name)) {
+      std::string shown = text::DecodeLine(name);
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+      out.notes.push_back(shown + ": left out, its name cannot be kept in a link");
+      continue;
+    }
+    AudioFileTags tags;
+    if (auto problem = reader.Read(out.folder + "/" + name, tags)) {
+      out.notes.push_back(name + ": left out, it cannot be read (" + *problem + ")");
+      continue;
+    }
+    AudioFolderTrack track;
+    track.fileName = name;
+    track.title = TagText(tags.title);
+    track.artist = TagText(tags.artist);
+    track.genre = TagText(tags.genre);
+    track.number = std::min(tags.track, kTrackIndexMax);
+    track.year = std::min(tags.year, kMaxFolderYear);
+    track.seconds = std::min(tags.seconds, kMaxFolderSeconds);
+    track.bpm = std::min(tags.bpm, kMaxFolderBpm);
+    if (track.title.empty()) {
+      track.title = TitleFromFileName(name);
+      out.notes.push_back(name + (tags.Untagged() ? ": no tags" : ": no title tag") +
+                          "; the title is taken from the file name");
+    }
+    read.push_back({std::move(track), std::move(tags)});
+  }
+
+  // Numbered tracks in number order, then the unnumbered; file names break ties.
+  std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
+    const uint32_t na = a.track.number == 0 ? UINT32_MAX : a.track.number;
+    const uint32_t nb = b.track.number == 0 ? UINT32_MAX : b.track.number;
+    if (na != nb) return na < nb;
+    return a.track.fileName < b.track.fileName;
+  });
+
+  std::vector<std::string> albumArtists, albums, genres;
+  std::string firstArtist;
+  bool artistsDiffer = false;
+  for (const Read& r : read) {
+    albumArtists.push_back(TagText(r.tags.albumArtist));
+    albums.push_back(TagText(r.tags.album));
+    genres.push_back(r.track.genre);
+    out.year = std::max(out.year, r.track.year);
+    if (r.track.artist.empty()) continue;
+    if (firstArtist.empty())
+      firstArtist = r.track.artist;
+    else if (r.track.artist != firstArtist)
+      artistsDiffer = true;
+  }
+  out.artist = MostCommon(albumArtists);
+  if (out.artist.empty()) out.artist = artistsDiffer ? std::string(kVariousArtists) : firstArtist;
+  out.title = MostCommon(albums);
+  if (out.title.empty() && !read.empty()) {
+    out.title = TagText(FolderName(out.folder));
+    out.notes.push_back("No file names its album: the title is the folder's name");
+  }
+  out.genre = MostCommon(genres);
+  for (Read& r : read) out.tracks.push_back(std::move(r.track));
+  return out;
+}
+
+std::optional<std::string> ReadAudioFolder(const std::string& folder, AudioTagReader& reader,
+                                           AudioFolder& out) {
+  std::vector<std::string> names;
+  if (auto problem = ListAudioFiles(folder, names)) return problem;
+  if (names.empty()) return "The folder " + folder + " holds no audio files.";
+  out = ProposeAudioFolder(folder, names, reader);
+  if (!out.tracks.empty()) return std::nullopt;
+  std::string message = "None of the audio files of the folder " + folder + " can be read:";
+  for (const std::string& note : out.notes) message += "\r\n" + note;
+  return message;
+}
+
+}  // namespace sonarium

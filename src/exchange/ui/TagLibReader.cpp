@@ -1,0 +1,63 @@
+#include "exchange/ui/TagLibReader.h"
+
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace sonarium {
+namespace {
+
+std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
+
+// The first value of a field TagLib maps from each format's own frames or keys.
+std::string Property(const TagLib::PropertyMap& properties, const char* key) {
+  const auto it = properties.find(key);
+  if (it == properties.end() || it->second.isEmpty()) return {};
+  return Utf8(it->second.front());
+}
+
+uint32_t Number(const std::string& text) {
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value > 100000 ? value : value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> TagLibReader::Read(const std::string& path, AudioFileTags& tags) {
+  tags = {};
+  {
+    // TagLib says only that it could not read a file; the reason a file cannot be opened at all
+    // is worth telling.
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) return std::string("it cannot be opened: ") + std::strerror(errno);
+  }
+  TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
+  if (file.isNull() || !file.file()->isValid() || file.audioProperties() == nullptr)
+    return std::string("it is damaged or not in an audio format that can be read");
+  // TagLib takes any bytes under an MP3 name for a file without frames: no audio is no track.
+  if (file.audioProperties()->sampleRate() <= 0) return std::string("no audio was found in it");
+  if (const TagLib::Tag* tag = file.tag()) {
+    tags.artist = Utf8(tag->artist());
+    tags.album = Utf8(tag->album());
+    tags.title = Utf8(tag->title());
+    tags.genre = Utf8(tag->genre());
+    tags.track = tag->track();
+    tags.year = tag->year();
+  }
+  const TagLib::PropertyMap properties = file.file()->properties();
+  tags.albumArtist = Property(properties, "ALBUMARTIST");
+  tags.bpm = Number(Property(properties, "BPM"));
+  const int ms = file.audioProperties()->lengthInMilliseconds();
+  tags.seconds = ms > 0 ? static_cast<uint32_t>((static_cast<int64_t>(ms) + 500) / 1000) : 0;
+  return std::nullopt;
+}
+
+}  // namespace sonarium
