@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "exchange/AudioFileNames.h"
 #include "exchange/AudioTagReader.h"
 #include "library/FieldFormats.h"
 #include "platform/AsciiText.h"
@@ -12,9 +13,6 @@
 
 namespace sonarium {
 namespace {
-
-constexpr std::string_view kAudioExtensions[] = {"flac", "ogg", "opus", "mp3", "m4a", "wav",
-                                                 "wma",  "ape", "mpc",  "wv",  "aiff"};
 
 // A tag text as one line of at most kMaxTagChars characters: line breaks and tabs become blanks.
 std::string TagText(std::string_view text) {
@@ -47,20 +45,6 @@ std::string FolderName(std::string_view folder) {
 }
 
 }  // namespace
-
-bool IsAudioFileName(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string extension = ascii::ToLower(name.substr(dot + 1));
-  return std::find(std::begin(kAudioExtensions), std::end(kAudioExtensions), extension) !=
-         std::end(kAudioExtensions);
-}
-
-std::string TitleFromFileName(std::string_view name) {
-  // Only the extension goes: "Mr. Blue Sky.flac" keeps its "Mr.".
-  const size_t dot = name.rfind('.');
-  return TagText(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
-}
 
 std::optional<std::string> ListAudioFiles(const std::string& folder,
                                           std::vector<std::string>& names) {
@@ -121,7 +105,7 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
     track.seconds = std::min(tags.seconds, kMaxFolderSeconds);
     track.bpm = std::min(tags.bpm, kMaxFolderBpm);
     if (track.title.empty()) {
-      track.title = TitleFromFileName(name);
+      track.title = TagText(TitleFromFileName(name));
       out.notes.push_back(name + (tags.Untagged() ? ": no tags" : ": no title tag") +
                           "; the title is taken from the file name");
     }

@@ -22,12 +22,6 @@ inline constexpr uint32_t kMaxFolderYear = 4095;
 inline constexpr uint32_t kMaxFolderBpm = 511;
 inline constexpr uint32_t kMaxFolderSeconds = 65535;
 
-// Whether the file name ends in one of the audio extensions (letter case aside).
-bool IsAudioFileName(std::string_view name);
-
-// The title a file without a title tag gets: its name cut at the last '.'.
-std::string TitleFromFileName(std::string_view name);
-
 // The audio files of the folder (not of its subfolders; hidden files skipped), sorted by name.
 // Empty for success, else why the folder cannot be read.
 std::optional<std::string> ListAudioFiles(const std::string& folder,

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "exchange/AudioFileNames.h"
 #include "library/FieldFormats.h"
 #include "library/LibraryDB.h"
 #include "platform/Prompts.h"
@@ -30,15 +31,6 @@ bool PoolHoldsExactly(const StringList& pool, const std::string& text) {
 }
 
 }  // namespace
-
-std::string TitleFromFileName(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  // Only the extension goes: "Mr. Blue Sky.flac" is "Mr. Blue Sky".
-  const size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
-}
 
 void SplitTitle(const std::string& displayTitle, std::string& artist, std::string& title) {
   const size_t at = displayTitle.find(kSeparator);

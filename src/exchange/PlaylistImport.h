@@ -29,8 +29,6 @@ struct ImportEntry {
   uint32_t seconds = 0;
 };
 
-// The title of a file without one: its name without folder, cut before the extension's ".".
-std::string TitleFromFileName(std::string_view path);
 // "Artist - Title - More" → artist "Artist", title "Title - More"; without " - " both are the
 // whole text.
 void SplitTitle(const std::string& displayTitle, std::string& artist, std::string& title);

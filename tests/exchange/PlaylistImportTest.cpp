@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/AudioFileNames.h"
 #include "library/FieldFormats.h"
 #include "views/ViewsFixture.h"
 
