@@ -128,7 +128,7 @@ void TMainForm::ModifyCommand() {
 }
 
 void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& title,
-                           uint32_t volume) {
+                           uint32_t volume, const DiscInDrive* disc) {
   if (editingRecord_) return;
   editingRecord_ = true;
   struct Done {
@@ -142,6 +142,10 @@ void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& ti
   request.modify = modify;
   request.presetTitle = title;
   request.volumeNumber = volume;
+  if (disc != nullptr) {
+    request.source = VolumeSource::Disc;
+    request.disc = *disc;
+  }
   volumeDialog_->SetEntryColour(Action(MainAction::ViewCustomColour)->isChecked()
                                     ? customEntryColour_
                                     : QColor());
