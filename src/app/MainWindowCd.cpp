@@ -120,7 +120,12 @@ void TMainForm::CdPageShown() {
   const bool cd = activePage_ == MainPage::CdPlayer;
   Action(MainAction::FilePrint)->setEnabled(!cd);
   Action(MainAction::FilePrinterSetup)->setEnabled(!cd);
-  if (cd) UpdateCdMenu();
+  if (!cd || cdReader_ == nullptr) return;
+  UpdateCdMenu();
+  // The page's status comes back with it (the panels were cleared for the page change).
+  QTimer::singleShot(0, this, [this] {
+    if (activePage_ == MainPage::CdPlayer) statusPanels_[0]->setText(cdReader_->MainStatus());
+  });
 }
 
 bool TMainForm::HasCdDrive() const { return cdReader_ != nullptr; }

@@ -164,6 +164,10 @@ TEST_F(MainWindowCdTest, ThePageShowsTheDiscsTracksAndTakesOverTheMenus) {
   EXPECT_TRUE(window->Action(MainAction::FilePrint)->isEnabled());
   EXPECT_TRUE(menuShown("&Edit"));
   EXPECT_FALSE(menuShown("&CD"));
+  EXPECT_NE(window->StatusPanel(0), "Total CD time = 10:40");
+  // Back on the page, its status is shown again.
+  window->ShowPage(MainPage::CdPlayer);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->StatusPanel(0) == "Total CD time = 10:40"; }, 2000));
   Stop(window);
 }
 
@@ -240,11 +244,17 @@ TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsU
 
   // The dialog is answered as the user answers it: its title box holds the disc's title.
   bool answered = false;
-  QString caption, titleText;
+  int waited = 0;
+  QString caption;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || answered) return;
+    if (dialog == nullptr) return;
+    // A dialog that did not take the answer is closed, so that the test ends.
+    if (answered) {
+      if (++waited == 50) Key(dialog, Qt::Key_Escape);
+      return;
+    }
     answered = true;
     caption = dialog->windowTitle();
     // The drive is the dialog's while it is open: the player leaves it alone.
@@ -306,6 +316,41 @@ TEST_F(MainWindowCdTest, ThePlayerButtonsAndTheCdMenuFollowThePlayer) {
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(3, CdTrackGrid::kNumber));
   ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
   EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 3);
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, AProxysQuestionForCredentialsIsAskedInThePasswordDialog) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  QString title;
+  QTimer::singleShot(0, window.get(), [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    title = dialog->windowTitle();
+    Type(dialog, "ann");
+    Key(dialog, Qt::Key_Tab);
+    Type(dialog, "s3cret");
+    Key(dialog, Qt::Key_Return);
+  });
+  ProxyCredentials entered;
+  EXPECT_TRUE(reader_->Controller().AskProxyCredentials("squid.lan", "Staff", entered));
+  EXPECT_EQ(title, "Enter Network Password");
+  EXPECT_EQ(entered.user, "ann");
+  EXPECT_EQ(entered.password, "s3cret");
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, DoubleClickingATrackCellHintsAtTheNumberCellOnce) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  for (int time = 0; time < 2; ++time)
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kTime));
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].title, "Hint");
+  EXPECT_EQ(prompts_.Shown()[0].text, "Double-click on the track number cell to play this track.");
   Stop(window);
 }
 

@@ -24,6 +24,7 @@
 #include "cd/CdSequencer.h"
 #include "cd/ui/CdTrackGrid.h"
 #include "cd/ui/QtCddbTransport.h"
+#include "cd/ui/TFirewallDialog.h"
 #include "dialogs/NameOrder.h"
 #include "platform/Prompts.h"
 
@@ -105,6 +106,11 @@ TCDreader::TCDreader(CdReaderParts parts, QWidget* parent)
   sequencer_ = std::make_unique<CdSequencer>(CdSequencerParts{
       *controller_, *device_, *info_, parts.prompts, parts.clock, *this, parts.host});
   Connect();
+  // Credentials for a proxy are asked in the password dialog and kept in memory only.
+  controller_->SetCredentialsQuestion(
+      [this](std::string_view proxyHost, std::string_view realm, ProxyCredentials& entered) {
+        return AskProxyCredentialsInDialog(this, proxyHost, realm, entered);
+      });
   controller_->Start();
 
   drives_ = device_->FindDrives();
@@ -567,7 +573,10 @@ void TCDreader::SetStatusColour(Rgb colour) {
   SetTextColour(status_, QPalette::WindowText, ToQColor(colour));
 }
 
-void TCDreader::SetMainStatus(std::string_view text) { emit mainStatusChanged(Q(text)); }
+void TCDreader::SetMainStatus(std::string_view text) {
+  mainStatus_ = Q(text);
+  emit mainStatusChanged(mainStatus_);
+}
 
 void TCDreader::SetPlayerTexts(std::string_view track, std::string_view time) {
   playerTrack_->setText(Q(track));

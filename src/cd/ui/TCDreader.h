@@ -80,6 +80,8 @@ class TCDreader final : public QWidget, public CdPageView {
   QPushButton* Button(CdControl control) const;
   QComboBox* DriveSelect() const { return driveSelect_; }
   QLabel* Status() const { return status_; }
+  // The text the page last gave the main window's status bar.
+  const QString& MainStatus() const { return mainStatus_; }
 
   // CdPageView
   void SetFieldText(CdField field, std::string_view text) override;
@@ -133,6 +135,7 @@ class TCDreader final : public QWidget, public CdPageView {
   bool updating_ = false;  // the page sets its widgets: their change signals are not the user's
   bool hintShown_ = false;
   std::vector<std::string> drives_;
+  QString mainStatus_;
 
   QCheckBox* accessServer_ = nullptr;
   QComboBox* siteSelect_ = nullptr;
