@@ -61,7 +61,8 @@ void TMainForm::CreateCdPlayer() {
     if (activePage_ == MainPage::CdPlayer) statusPanels_[0]->setText(text);
   });
   CreateCdMenu();
-  if (Action(MainAction::ViewAutoDetect)->isChecked()) SONARIUM_TRACE("FormStartup: CD autodetect ON");
+  if (Action(MainAction::ViewAutoDetect)->isChecked())
+    SONARIUM_TRACE("FormStartup: CD autodetect ON");
 }
 
 void TMainForm::CreateCdMenu() {
@@ -94,8 +95,8 @@ void TMainForm::CreateCdMenu() {
   QAction* web = cdMenu_->addAction(QStringLiteral("&Find Music on the Web"));
   web->setObjectName(QStringLiteral("CdFindMusic"));
   connect(web, &QAction::triggered, this, [this] {
-    std::string address = settings_ != nullptr ? ReadSettingText(*settings_, kRelatedLinksSetting)
-                                               : std::string();
+    std::string address =
+        settings_ != nullptr ? ReadSettingText(*settings_, kRelatedLinksSetting) : std::string();
     if (address.empty()) address = kRelatedLinks;
     // The desktop's opener starts the browser with the address as its one argument.
     QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));

@@ -132,9 +132,8 @@ TEST_F(MainWindowCdTest, ThePageShowsTheDiscsTracksAndTakesOverTheMenus) {
   auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
   EXPECT_TRUE(tabs->isTabVisible(static_cast<int>(MainPage::CdPlayer)));
   CdTrackGrid& grid = reader_->Grid();
-  const char* expected[3][4] = {{"1.", "One", "3:20", ""},
-                                {"2.", "Two", "2:40", ""},
-                                {"3.", "Three", "4:39", ""}};
+  const char* expected[3][4] = {
+      {"1.", "One", "3:20", ""}, {"2.", "Two", "2:40", ""}, {"3.", "Three", "4:39", ""}};
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
       EXPECT_EQ(grid.item(row, column)->text().toStdString(), expected[row][column]);
@@ -145,7 +144,8 @@ TEST_F(MainWindowCdTest, ThePageShowsTheDiscsTracksAndTakesOverTheMenus) {
   EXPECT_EQ(window->StatusPanel(0), "Total CD time = 10:40");
   // One drive: no drive selector.
   EXPECT_FALSE(reader_->DriveSelect()->isVisibleTo(reader_));
-  for (const ShownPrompt& shown : prompts_.Shown()) ADD_FAILURE() << shown.title << ": " << shown.text;
+  for (const ShownPrompt& shown : prompts_.Shown())
+    ADD_FAILURE() << shown.title << ": " << shown.text;
 
   // The CD menu instead of Edit and Sorting; no printing; F1 opens the player's page.
   const auto menuShown = [&](const char* name) {
@@ -167,7 +167,8 @@ TEST_F(MainWindowCdTest, ThePageShowsTheDiscsTracksAndTakesOverTheMenus) {
   EXPECT_NE(window->StatusPanel(0), "Total CD time = 10:40");
   // Back on the page, its status is shown again.
   window->ShowPage(MainPage::CdPlayer);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->StatusPanel(0) == "Total CD time = 10:40"; }, 2000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window->StatusPanel(0) == "Total CD time = 10:40"; }, 2000));
   Stop(window);
 }
 
@@ -263,13 +264,15 @@ TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsU
   });
   answer.start(20);
   Click(add);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return answered && QApplication::activeModalWidget() == nullptr; }, 5000));
   answer.stop();
   EXPECT_EQ(caption, "Add New CD");
   window->RunPendingWork();
   LibraryDB& library = window->Library();
   ASSERT_EQ(library.VolumeCount(), volumesBefore + 1);
-  const DVrec* volume = library.FindVolumeByIds(reader_->Info().MediaId(), reader_->Info().DiscId());
+  const DVrec* volume =
+      library.FindVolumeByIds(reader_->Info().MediaId(), reader_->Info().DiscId());
   ASSERT_NE(volume, nullptr);
   EXPECT_EQ(library.VolumeTitles().TextOf(volume->title), "Ini Title");
   EXPECT_FALSE(reader_->Controller().DeviceHeldByDialog());
@@ -359,7 +362,8 @@ TEST_F(MainWindowCdTest, TheCommandLineDrawsTheCdPlayerPage) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QString::fromLatin1(kSimulatedCdVariable));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(dir_.File("config")));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                     QString::fromStdString(dir_.File("config")));
   environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.File("state")));
   QProcess process;
   process.setProcessEnvironment(environment);

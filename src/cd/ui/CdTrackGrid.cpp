@@ -135,8 +135,8 @@ QModelIndex CdTrackGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
       nextColumn = columns.front();
     }
     // Arriving at the first track's title from the end (or from its number): on to the notes.
-    const bool wrapped = nextRow == 0 && nextColumn == columns.front() &&
-                         (row != 0 || column == kNumber);
+    const bool wrapped =
+        nextRow == 0 && nextColumn == columns.front() && (row != 0 || column == kNumber);
     if (wrapped && leaveForward && leaveForward()) return {};
     return model()->index(nextRow, nextColumn);
   }

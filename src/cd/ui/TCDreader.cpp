@@ -100,9 +100,8 @@ TCDreader::TCDreader(CdReaderParts parts, QWidget* parent)
 
   CreateControls();
   LayOutControls();
-  controller_ = std::make_unique<CdPageController>(
-      CdPageParts{*device_, *info_, *transport_, parts.library, parts.prompts, parts.clock, *this,
-                  parts.host});
+  controller_ = std::make_unique<CdPageController>(CdPageParts{
+      *device_, *info_, *transport_, parts.library, parts.prompts, parts.clock, *this, parts.host});
   sequencer_ = std::make_unique<CdSequencer>(CdSequencerParts{
       *controller_, *device_, *info_, parts.prompts, parts.clock, *this, parts.host});
   Connect();
@@ -167,8 +166,8 @@ void TCDreader::CreateControls() {
   titleSelect_ = titles;
   titleSelect_->setObjectName(QStringLiteral("TitleSelect"));
   titleSelect_->setMaxVisibleItems(20);
-  status_ = NewDisplay(QString::fromLatin1(CdPageController::kOffLine),
-                       ToQColor(cd_colour::kGreen));
+  status_ =
+      NewDisplay(QString::fromLatin1(CdPageController::kOffLine), ToQColor(cd_colour::kGreen));
   status_->setObjectName(QStringLiteral("Status"));
   status_->setToolTip(QStringLiteral("Current Internet communications status"));
   submit_ = new QPushButton(QStringLiteral("Submit CD Data"));
@@ -209,7 +208,8 @@ void TCDreader::CreateControls() {
   driveSelect_->setObjectName(QStringLiteral("DriveSelect"));
   driveSelect_->setToolTip(QStringLiteral("Select CD-ROM drive to be used"));
 
-  const auto playerButton = [this](const char* name, const char* text, QStyle::StandardPixmap icon) {
+  const auto playerButton = [this](const char* name, const char* text,
+                                   QStyle::StandardPixmap icon) {
     auto* button = new QPushButton(style()->standardIcon(icon), QString::fromLatin1(text));
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::NoFocus);
@@ -232,8 +232,10 @@ void TCDreader::CreateControls() {
   displayFont.setPointSizeF(displayFont.pointSizeF() * 1.6);
   playerTime_->setFont(displayFont);
   playerTrack_->setFont(displayFont);
-  playerTrack_->setMinimumWidth(QFontMetrics(displayFont).horizontalAdvance(QStringLiteral("777")) + 8);
-  playerTime_->setMinimumWidth(QFontMetrics(displayFont).horizontalAdvance(QStringLiteral("77:77")) + 8);
+  playerTrack_->setMinimumWidth(QFontMetrics(displayFont).horizontalAdvance(QStringLiteral("777")) +
+                                8);
+  playerTime_->setMinimumWidth(
+      QFontMetrics(displayFont).horizontalAdvance(QStringLiteral("77:77")) + 8);
 
   emailLabel_ = NewLabel("&E-mail:", email_);
   sourceLabel_ = NewLabel("S&ource:", sourceSelect_);
@@ -247,8 +249,7 @@ void TCDreader::CreateControls() {
   for (QLabel* label : {emailLabel_, titleLabel_, artistLabel_, genreLabel_, yearLabel_})
     label->setToolTip(label->buddy()->toolTip());
 
-  for (QLineEdit* field : {email_, title_, artist_, genre_, year_})
-    field->installEventFilter(this);
+  for (QLineEdit* field : {email_, title_, artist_, genre_, year_}) field->installEventFilter(this);
   for (QPlainTextEdit* notes : {discNotes_, trackNotes_}) notes->installEventFilter(this);
 }
 
@@ -349,8 +350,8 @@ void TCDreader::Connect() {
       if (!updating_) controller_->OnFieldLeft(f, box->text().toStdString());
     });
   }
-  for (const auto& [notes, field] : {std::pair{discNotes_, CdField::DiscNotes},
-                                     std::pair{trackNotes_, CdField::TrackNotes}}) {
+  for (const auto& [notes, field] :
+       {std::pair{discNotes_, CdField::DiscNotes}, std::pair{trackNotes_, CdField::TrackNotes}}) {
     const CdField f = field;
     QPlainTextEdit* box = notes;
     connect(box, &QPlainTextEdit::textChanged, this, [this, f, box] {
@@ -480,9 +481,9 @@ void TCDreader::SetFieldText(CdField field, std::string_view text) {
 
 void TCDreader::SetEnabled(CdControl control, bool enabled) {
   if (control == CdControl::DiscFields) {
-    for (QWidget* widget : std::initializer_list<QWidget*>{title_, artist_, genre_, year_,
-                                                           discNotes_, titleLabel_, artistLabel_,
-                                                           genreLabel_, yearLabel_})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{title_, artist_, genre_, year_, discNotes_, titleLabel_,
+                                         artistLabel_, genreLabel_, yearLabel_})
       widget->setEnabled(enabled);
     return;
   }
@@ -521,8 +522,7 @@ namespace {
 void SetItems(QComboBox* list, const std::vector<std::string>& items) {
   // Replaced in place while the list is dropped down, so that the open list stays open.
   if (list->count() == static_cast<int>(items.size())) {
-    for (size_t i = 0; i < items.size(); ++i)
-      list->setItemText(static_cast<int>(i), Q(items[i]));
+    for (size_t i = 0; i < items.size(); ++i) list->setItemText(static_cast<int>(i), Q(items[i]));
     return;
   }
   list->clear();
