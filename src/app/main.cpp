@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/SonariumApplication.h"
 #include "cd/CdBackend.h"
+#include "cd/DigitalCdBackend.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     // A screenshot shows the built-in settings and leaves the user's alone.
     MemorySettings screenshotSettings;
     screenshotSettings.WriteText("SetupVersion", build::kVersion);
+    // A picture plays nothing: the CD player needs no sound server for it.
+    screenshotSettings.WriteText(kCdPlaybackSetting, "analog");
     if (shooting) {
       ports.prompts = &quietPrompts;
       ports.settings = &screenshotSettings;
