@@ -315,6 +315,14 @@ TEST_F(MainWindowCdTest, ThePlayerButtonsAndTheCdMenuFollowThePlayer) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled() && !stop->isEnabled(); }, 3000));
   EXPECT_FALSE(pause->isEnabled());
 
+  // Enter in the grid plays the selected track.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kTitle));
+  Key(window.get(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
+  EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 2);
+  Click(stop);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pause->isEnabled(); }, 3000));
+
   // A press on track 3's number plays track 3.
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(3, CdTrackGrid::kNumber));
   ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
