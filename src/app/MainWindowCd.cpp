@@ -69,24 +69,24 @@ void TMainForm::CreateCdMenu() {
   struct Item {
     const char* name;
     const char* caption;
-    void (TCDreader::*command)();
+    void (*command)(TCDreader& reader);
   };
   static constexpr Item kItems[] = {
-      {"CdPlay", "&Play", &TCDreader::Play},
-      {"CdPause", "P&ause", &TCDreader::Pause},
-      {"CdStop", "&Stop", &TCDreader::Stop},
-      {"CdEject", "&Eject", &TCDreader::Eject},
-      {"CdWriteIni", "&Write to CDPLAYER.INI", &TCDreader::WriteEntry},
-      {"CdRefresh", "&Refresh (read CD again)", &TCDreader::Reread},
+      {"CdPlay", "&Play", [](TCDreader& r) { r.Play(); }},
+      {"CdPause", "P&ause", [](TCDreader& r) { r.Pause(); }},
+      {"CdStop", "&Stop", [](TCDreader& r) { r.Stop(); }},
+      {"CdEject", "&Eject", [](TCDreader& r) { r.Eject(); }},
+      {"CdWriteIni", "&Write to CDPLAYER.INI", [](TCDreader& r) { r.WriteEntry(); }},
+      {"CdRefresh", "&Refresh (read CD again)", [](TCDreader& r) { r.Reread(); }},
   };
   for (const Item& item : kItems) {
     QAction* action = cdMenu_->addAction(QString::fromUtf8(item.caption));
     action->setObjectName(QString::fromLatin1(item.name));
     const auto command = item.command;
     connect(action, &QAction::triggered, this, [this, command] {
-      if (activePage_ == MainPage::CdPlayer) (cdReader_->*command)();
+      if (activePage_ == MainPage::CdPlayer) command(*cdReader_);
     });
-    if (command == &TCDreader::Reread) {
+    if (action->objectName() == QLatin1String("CdRefresh")) {
       action->setShortcut(Qt::CTRL | Qt::Key_F5);
       addAction(action);  // the key works while the menu is closed
     }
