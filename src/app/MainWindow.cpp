@@ -121,6 +121,7 @@ TMainForm::TMainForm(StartOptions options, WindowPorts ports) : options_(std::mo
   SONARIUM_TRACE("InitializeForm: fonts initialized");
 
   LoadConfiguration();
+  CreateCdPlayer();
   qApp->installEventFilter(this);
   SONARIUM_TRACE("InitializeForm: UserConfig initialized");
 

@@ -19,6 +19,7 @@
 #include "app/core/LibraryFiles.h"
 #include "views/PageController.h"
 #include "app/config/UserConfig.h"
+#include "cd/CdPageView.h"
 #include "platform/SettingsStore.h"
 
 class QAction;
@@ -60,6 +61,8 @@ class SettingsStore;
 enum class FilterField : uint8_t;
 enum class SortKey : uint8_t;
 class SplashWindow;
+class TCDreader;
+struct DiscInDrive;
 class StringList;
 class TWaitCursor;
 class TypeAhead;
@@ -72,6 +75,7 @@ struct StartOptions {
   std::string commandLineLibrary;  // absolute; empty for none
   std::string examplePath;         // the shipped example library
   bool splash = true;              // the banner, when the configuration also wants it
+  std::string cdSettingsFile;      // the CD player settings file; empty for the user's own
 };
 
 // Outside facilities the window uses; null members get the real ones. Tests pass fakes.
@@ -88,7 +92,10 @@ struct WindowPorts {
   std::function<std::string()> chooseAudioFolder{};
 };
 
-class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFileHost {
+class TMainForm final : public QMainWindow,
+                        private IdleSteps,
+                        private LibraryFileHost,
+                        private CdPageHost {
   Q_OBJECT
 
  public:
@@ -119,6 +126,8 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   void RunPendingWork();
 
   UserConfig& Config() const { return *config_; }
+  // The CD Player page; null when there is no drive to play.
+  TCDreader* CdReader() const { return cdReader_; }
 
   // --- Commands (also reached through the menus) ---
   void ShowPage(MainPage page);
@@ -252,7 +261,9 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   // Number the current volume's tracks sequentially, or take their numbers away.
   void RenumberCommand(bool sequentially);
   // The volume dialog for a new volume (volume: the current one) or to change the given one.
-  void EditVolume(bool fromPlaylist, bool modify, const std::string& title, uint32_t volume);
+  // disc: the disc in the drive, for the dialog's CD mode.
+  void EditVolume(bool fromPlaylist, bool modify, const std::string& title, uint32_t volume,
+                  const DiscInDrive* disc = nullptr);
   // The volume dialog for the request, and the volume it adds or changes; volumesPage: show the
   // Volumes page first.
   void RunVolumeDialog(const VolumeDialogRequest& request, bool volumesPage);
@@ -285,6 +296,24 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   // Internet settings (MainWindowInternet.cpp): the proxy dialog and the values it keeps.
   void InternetSettingsCommand();
   InternetSettings CapturedInternetSettings() const;
+  void ApplyInternetToCdPlayer();
+
+  // The CD Player page (MainWindowCd.cpp).
+  void CreateCdPlayer();
+  void CreateCdMenu();
+  void UpdateCdMenu();
+  void CdPageShown();
+  bool HasCdDrive() const;
+  // CdPageHost
+  void OpenVolumeDialog(const DiscInDrive& disc, uint32_t volumeId,
+                        std::function<void()> done) override;
+  void ShowCdPage() override;
+  bool AutoDetectCds() const override;
+  bool AutoConnect() const override;
+  std::string ReadSetting(std::string_view name) const override;
+  void StoreSetting(std::string_view name, std::string_view value) override;
+  std::vector<std::string> ReadServerList() const override;
+  void StoreServerList(const std::vector<std::string>& sites) override;
 
   // Appearance (MainWindowFiles.cpp)
   // The list popup, its appearance commands acting on target (a list or a heading).
@@ -375,6 +404,7 @@ class TMainForm final : public QMainWindow, private IdleSteps, private LibraryFi
   QLabel* contentsHeading_ = nullptr;
   PlaylistPage* playlistPage_ = nullptr;
   QWidget* cdPage_ = nullptr;
+  TCDreader* cdReader_ = nullptr;
   std::array<QLabel*, 3> statusPanels_{};
   QToolBar* toolBar_ = nullptr;
   std::array<QAction*, kMainActionCount> actions_{};

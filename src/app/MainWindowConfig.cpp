@@ -244,8 +244,7 @@ StartPage TMainForm::StartPageFromOptions() const {
   if (Action(MainAction::StartVolumes)->isChecked()) view = StartingView::Volumes;
   if (Action(MainAction::StartCdPlayer)->isChecked()) view = StartingView::CdPlayer;
   if (Action(MainAction::StartMostRecent)->isChecked()) view = StartingView::MostRecent;
-  // Only Tracks or Volumes: the CD Player page is not shown at start-up.
-  return InitialPage(view, pageAtExit_, false);
+  return InitialPage(view, pageAtExit_, HasCdDrive());
 }
 
 }  // namespace sonarium

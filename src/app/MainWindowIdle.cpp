@@ -76,6 +76,9 @@ void TMainForm::SetUpOpenedLibrary() {
   contentsShownFor_ = UINT32_MAX;
   MainPage start = MainPage::Tracks;
   if (startPage_ == StartPage::Volumes) start = MainPage::Volumes;
+  // The CD Player only for the first library of the run.
+  if (startPage_ == StartPage::CdPlayer && !firstViewShown_ && HasCdDrive())
+    start = MainPage::CdPlayer;
   firstViewShown_ = true;
   refreshRequested_ = true;
   ShowPage(start);

@@ -4,6 +4,7 @@
 #include "app/core/HelpTopics.h"
 #include "cd/NetworkEnvironment.h"
 #include "cd/ui/TFirewallDialog.h"
+#include "cd/ui/TCDreader.h"
 #include "cd/ui/TProxyConfigDlg.h"
 
 namespace sonarium {
@@ -38,6 +39,11 @@ void TMainForm::InternetSettingsCommand() {
   TProxyConfigDlg dialog(this);
   connect(&dialog, &TProxyConfigDlg::helpRequested, this, &TMainForm::ShowHelp);
   if (dialog.Execute(options, ProcessEnvironment())) internet_ = ToSettings(options);
+  ApplyInternetToCdPlayer();
+}
+
+void TMainForm::ApplyInternetToCdPlayer() {
+  if (cdReader_ != nullptr) cdReader_->SetInternetOptions(ToOptions(internet_));
 }
 
 InternetSettings TMainForm::CapturedInternetSettings() const {

@@ -54,6 +54,7 @@ void TMainForm::PageShown(int tabIndex) {
   activePage_ = static_cast<MainPage>(tabIndex);
   if (QAction* item = pageGroup_->actions().value(tabIndex)) item->setChecked(true);
   UpdateMenusForPage();
+  CdPageShown();
   ClearStatus();
   RebuildSortingMenu();
   if (activePage_ == MainPage::Playlist) {

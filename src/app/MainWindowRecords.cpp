@@ -128,13 +128,18 @@ void TMainForm::ModifyCommand() {
 }
 
 void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& title,
-                           uint32_t volume) {
+                           uint32_t volume, const DiscInDrive* disc) {
   VolumeDialogRequest request;
   request.source = fromPlaylist ? VolumeSource::Playlist : VolumeSource::Manual;
   request.modify = modify;
   request.presetTitle = title;
   request.volumeNumber = volume;
-  request.winampAvailable = !modify && !fromPlaylist && PlaylistImportAvailable();
+  if (disc != nullptr) {
+    request.source = VolumeSource::Disc;
+    request.disc = *disc;
+  }
+  request.winampAvailable =
+      !modify && request.source == VolumeSource::Manual && PlaylistImportAvailable();
   RunVolumeDialog(request, title.empty());
 }
 

@@ -6,15 +6,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "BuildInfo.h"
 #include "app/ExampleLibrary.h"
 #include "app/MainWindow.h"
 #include "app/SonariumApplication.h"
+#include "cd/CdBackend.h"
+#include "cd/DigitalCdBackend.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -47,7 +52,8 @@ bool PageByName(const QString& name, MainPage& page) {
   } pages[] = {{"tracks", MainPage::Tracks},
                {"volumes", MainPage::Volumes},
                {"contents", MainPage::VolumeContents},
-               {"playlist", MainPage::Playlist}};
+               {"playlist", MainPage::Playlist},
+               {"cd", MainPage::CdPlayer}};
   for (const auto& p : pages)
     if (name == QLatin1String(p.name)) {
       page = p.page;
@@ -55,6 +61,13 @@ bool PageByName(const QString& name, MainPage& page) {
     }
   return false;
 }
+
+// How long the CD Player page is given to read the disc before the picture is taken.
+constexpr int kCdSettleMs = 2500;
+
+// The disc the CD Player page's picture shows when no simulated drive is set up: ten tracks.
+constexpr const char* kScreenshotDisc =
+    "toc 1 10 170850 150 16275 30300 48525 63450 83100 96150 113475 129075 148275\n";
 
 int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
   window.show();
@@ -67,6 +80,13 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
   if (page != MainPage::Tracks) {
     window.ShowPage(page);
     window.RunPendingWork();
+  }
+  if (page == MainPage::CdPlayer) {
+    // The player reads the disc and looks it up on its own timer.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kCdSettleMs)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   QByteArray png;
   QBuffer buffer(&png);
@@ -112,7 +132,7 @@ int main(int argc, char** argv) {
         QStringLiteral("Render the main window to a PNG file and exit."), QStringLiteral("FILE"));
     const QCommandLineOption pageOption(
         QStringLiteral("page"),
-        QStringLiteral("The page of the screenshot: tracks, volumes, contents or playlist."),
+        QStringLiteral("The page of the screenshot: tracks, volumes, contents, playlist or cd."),
         QStringLiteral("PAGE"), QStringLiteral("tracks"));
     parser.addOption(screenshot);
     parser.addOption(pageOption);
@@ -141,9 +161,22 @@ int main(int argc, char** argv) {
     // A screenshot shows the built-in settings and leaves the user's alone.
     MemorySettings screenshotSettings;
     screenshotSettings.WriteText("SetupVersion", build::kVersion);
+    // A picture plays nothing: the CD player needs no sound server for it.
+    screenshotSettings.WriteText(kCdPlaybackSetting, "analog");
     if (shooting) {
       ports.prompts = &quietPrompts;
       ports.settings = &screenshotSettings;
+    }
+    // The CD Player page's picture: the simulated drive with a disc, and a settings file of its
+    // own, so that the user's drive and files are left alone.
+    QTemporaryDir cdFolder;
+    if (shooting && page == MainPage::CdPlayer && cdFolder.isValid()) {
+      options.cdSettingsFile = ToUtf8(cdFolder.filePath(QStringLiteral("cdplayer.ini")));
+      if (std::getenv(kSimulatedCdVariable) == nullptr) {
+        const std::string disc = ToUtf8(cdFolder.filePath(QStringLiteral("disc.txt")));
+        if (!WriteFileAtomically(disc, kScreenshotDisc))
+          setenv(kSimulatedCdVariable, disc.c_str(), 1);
+      }
     }
     TMainForm window(options, ports);
     if (shooting) {

@@ -6,9 +6,11 @@
 // the disc into the library through the volume dialog. The page's widgets are reached only through
 // CdPageView, the main window only through CdPageHost; CdSequencer drives it from the page's timer.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cd/CddbClient.h"
@@ -52,6 +54,11 @@ class CdPageController final : public CddbClientView {
 
   // Where $EMAIL is read (the process environment by default).
   void SetEnvironment(EnvironmentLookup environment);
+  // Asks the user for the credentials a proxy demands (the page's password dialog); true with
+  // what was entered. Without a question the request is given up.
+  using CredentialsQuestion = std::function<bool(std::string_view proxyHost,
+                                                 std::string_view realm, ProxyCredentials& entered)>;
+  void SetCredentialsQuestion(CredentialsQuestion ask) { askCredentials_ = std::move(ask); }
   // What the page does once it is made: hints, e-mail, servers, the cleared display.
   void Start();
   // The page was shown: connects when the main window's "Auto-connect to Server" asks for it.
@@ -142,6 +149,10 @@ class CdPageController final : public CddbClientView {
   void ShowStatus(std::string_view text) override;
   void RequestEnded(RequestKind kind, bool succeeded) override;
   void SocketErrorReported(RequestKind kind, int code) override;
+  bool AskProxyCredentials(std::string_view proxyHost, std::string_view realm,
+                           ProxyCredentials& entered) override {
+    return askCredentials_ && askCredentials_(proxyHost, realm, entered);
+  }
 
  private:
   void SetAccess(bool on);
@@ -167,6 +178,7 @@ class CdPageController final : public CddbClientView {
   std::string status_;
   CddbClient client_;
   EnvironmentLookup environment_;
+  CredentialsQuestion askCredentials_;
 
   bool accessOn_ = false;
   bool pollingSuspended_ = false;

@@ -143,10 +143,10 @@ TEST_F(CommandLineTest, AScreenshotShowsTheBuiltInSettingsAndLeavesTheUsersAlone
   EXPECT_EQ(ReadFileOrDie(dir_.File("config/sonarium/sonarium.conf")), users);
 
   const Run wrong = Start({QStringLiteral("--screenshot"), QStringLiteral("x.png"),
-                           QStringLiteral("--page"), QStringLiteral("cd")},
+                           QStringLiteral("--page"), QStringLiteral("cdplayer")},
                           dir_.Path());
   EXPECT_EQ(wrong.status, 2);
-  EXPECT_NE(wrong.errors.find("unknown page 'cd'"), std::string::npos) << wrong.errors;
+  EXPECT_NE(wrong.errors.find("unknown page 'cdplayer'"), std::string::npos) << wrong.errors;
   EXPECT_FALSE(fs::exists(dir_.File("x.png")));
 }
 

@@ -26,6 +26,7 @@ constexpr Topic kTopics[] = {
     {kVolumeDetails, "volume-details.html", "Volume Details"},
     {kTrackDetails, "track-details.html", "Track Details"},
     {kPrintPreview, "printing.html#preview", "The print preview"},
+    {kCdPlayer, "cd-player.html", "The CD Player Page"},
     {kInternetSettings, "internet.html", "Internet Settings"},
     {kProxyPassword, "internet.html#password", "Enter Network Password"},
 };
@@ -46,7 +47,7 @@ int PageTopic(MainPage page) {
     case MainPage::Volumes: return kVolumesPage;
     case MainPage::VolumeContents: return kContentsPage;
     case MainPage::Playlist: return kPlaylistPage;
-    case MainPage::CdPlayer: break;  // not shown yet: the contents stand in
+    case MainPage::CdPlayer: return kCdPlayer;
   }
   return kContents;
 }

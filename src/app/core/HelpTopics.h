@@ -28,6 +28,7 @@ inline constexpr int kNewTrack = 1090;
 inline constexpr int kVolumeDetails = 1100;
 inline constexpr int kTrackDetails = 1110;
 inline constexpr int kPrintPreview = 1200;
+inline constexpr int kCdPlayer = 1300;
 inline constexpr int kInternetSettings = 1310;
 inline constexpr int kProxyPassword = 1320;
 

@@ -97,6 +97,7 @@ class WindowTest : public ::testing::Test {
     StartOptions options;
     options.commandLineLibrary = library;
     options.splash = false;
+    options.cdSettingsFile = dir_.File("cdplayer.ini");
     WindowPorts ports;
     ports.prompts = promptsPort_ != nullptr ? promptsPort_ : &prompts_;
     ports.beeper = &beeper_;

@@ -1,0 +1,392 @@
+// The CD Player page in the window, with the simulated drive: the disc's tracks in the grid, typing
+// into the grid and the disc boxes, adding the disc through the volume dialog, the player
+// buttons, the CD menu, and the page's picture from the command line.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/core/HelpTopics.h"
+#include "app/support/WindowFixture.h"
+#include "cd/CDdevice.h"
+#include "cd/CDinfo.h"
+#include "cd/CdBackend.h"
+#include "cd/CdPageController.h"
+#include "cd/CdPlayerIni.h"
+#include "cd/CdSequencer.h"
+#include "cd/DigitalCdBackend.h"
+#include "cd/SimulatedCdBackend.h"
+#include "cd/ui/CdTrackGrid.h"
+#include "cd/ui/TCDreader.h"
+#include "library/LibraryDB.h"
+
+namespace sonarium::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three tracks of 3:20, 2:40 and 4:39.
+constexpr const char* kDisc = "toc 1 3 48150 150 15150 27150\n";
+
+uint32_t MediaIdOf(const char* disc) {
+  ManualClock clock;
+  SimulatedCdBackend backend(clock);
+  CdToc toc;
+  EXPECT_FALSE(ParseSimulatedDisc(disc, toc));
+  backend.InsertDisc(toc);
+  CDdevice device(backend, clock);
+  EXPECT_TRUE(device.Open(SimulatedCdBackend::kDriveName));
+  CDinfo info(device);
+  info.ReadDisc();
+  return info.MediaId();
+}
+
+class MainWindowCdTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    WriteFileOrDie(dir_.File("disc.txt"), kDisc);
+    setenv(kSimulatedCdVariable, dir_.File("disc.txt").c_str(), 1);
+    // The drive plays by itself (no sound server in tests); no server is ever reached.
+    QtSettingsStore settings(QString::fromStdString(dir_.File("sonarium.conf")));
+    settings.WriteText(kCdPlaybackSetting, "analog");
+    settings.WriteText("CDsCurrentURL", "127.0.0.1:9");
+  }
+  void TearDown() override {
+    unsetenv(kSimulatedCdVariable);
+    WindowTest::TearDown();
+  }
+
+  // The disc's entry in the CD player settings file, so that the page finds it there.
+  void WriteEntry() {
+    WriteFileOrDie(dir_.File("cdplayer.ini"),
+                   IniSectionHeader(MediaIdOf(kDisc)) +
+                       "\r\nARTIST=Ini Artist\r\nTITLE=Ini Title\r\nNUMTRACKS=3\r\n0=One\r\n"
+                       "1=Two\r\n2=Three\r\n");
+  }
+
+  // The window on the CD Player page, its disc read and shown.
+  std::unique_ptr<TMainForm> StartOnCdPage() {
+    auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+    reader_ = window->CdReader();
+    prompts_.Forget();  // the first start's note
+    if (reader_ == nullptr) return window;
+    window->ShowPage(MainPage::CdPlayer);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 3; }, 5000));
+    QApplication::setActiveWindow(window.get());
+    return window;
+  }
+
+  static QPoint CentreOf(QWidget* widget) {
+    return widget->mapTo(widget->window(), widget->rect().center());
+  }
+  static void Click(QWidget* widget) {
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, CentreOf(widget));
+  }
+  QPoint Cell(int row, int column) const {
+    CdTrackGrid& grid = reader_->Grid();
+    const QRect rect = grid.visualRect(grid.model()->index(row - 1, column));
+    return grid.viewport()->mapTo(grid.window(), rect.center());
+  }
+  static void Type(QWidget* window, const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(window->windowHandle(), *c);
+  }
+  static void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+  }
+
+  // An item of the CD menu, its states brought up to date as opening the menu does.
+  static QAction* CdMenuItem(TMainForm& window, const char* name) {
+    for (QAction* menuAction : window.menuBar()->actions()) {
+      if (menuAction->text() != "&CD") continue;
+      emit menuAction->menu()->aboutToShow();
+      for (QAction* action : menuAction->menu()->actions())
+        if (action->objectName() == QLatin1String(name)) return action;
+    }
+    return nullptr;
+  }
+
+  TCDreader* reader_ = nullptr;
+};
+
+TEST_F(MainWindowCdTest, ThePageShowsTheDiscsTracksAndTakesOverTheMenus) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+  EXPECT_TRUE(tabs->isTabVisible(static_cast<int>(MainPage::CdPlayer)));
+  CdTrackGrid& grid = reader_->Grid();
+  const char* expected[3][4] = {
+      {"1.", "One", "3:20", ""}, {"2.", "Two", "2:40", ""}, {"3.", "Three", "4:39", ""}};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      EXPECT_EQ(grid.item(row, column)->text().toStdString(), expected[row][column]);
+  EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Track Title");
+  EXPECT_EQ(reader_->Field(CdField::Title)->text(), "Ini Title");
+  EXPECT_EQ(reader_->Field(CdField::Artist)->text(), "Ini Artist");
+  EXPECT_EQ(reader_->findChild<QComboBox*>(QStringLiteral("SourceSelect"))->currentIndex(), 1);
+  EXPECT_EQ(window->StatusPanel(0), "Total CD time = 10:40");
+  // One drive: no drive selector.
+  EXPECT_FALSE(reader_->DriveSelect()->isVisibleTo(reader_));
+  for (const ShownPrompt& shown : prompts_.Shown())
+    ADD_FAILURE() << shown.title << ": " << shown.text;
+
+  // The CD menu instead of Edit and Sorting; no printing; F1 opens the player's page.
+  const auto menuShown = [&](const char* name) {
+    for (QAction* action : window->menuBar()->actions())
+      if (action->text() == QLatin1String(name)) return action->isVisible();
+    return false;
+  };
+  EXPECT_TRUE(menuShown("&CD"));
+  EXPECT_FALSE(menuShown("&Edit"));
+  EXPECT_FALSE(menuShown("&Sorting"));
+  EXPECT_FALSE(window->Action(MainAction::FilePrint)->isEnabled());
+  EXPECT_EQ(help::PageTopic(MainPage::CdPlayer), help::kCdPlayer);
+  EXPECT_TRUE(window->Action(MainAction::ViewAutoDetect)->isVisible());
+  window->ShowPage(MainPage::Tracks);
+  window->RunPendingWork();
+  EXPECT_TRUE(window->Action(MainAction::FilePrint)->isEnabled());
+  EXPECT_TRUE(menuShown("&Edit"));
+  EXPECT_FALSE(menuShown("&CD"));
+  EXPECT_NE(window->StatusPanel(0), "Total CD time = 10:40");
+  // Back on the page, its status is shown again.
+  window->ShowPage(MainPage::CdPlayer);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window->StatusPanel(0) == "Total CD time = 10:40"; }, 2000));
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, WithoutADriveThereIsNoPage) {
+  unsetenv(kSimulatedCdVariable);
+  if (!CreateCdBackend(SystemClock())->FindDrives().empty()) GTEST_SKIP() << "a real drive";
+  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+  EXPECT_EQ(window->CdReader(), nullptr);
+  auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+  EXPECT_FALSE(tabs->isTabVisible(static_cast<int>(MainPage::CdPlayer)));
+  EXPECT_FALSE(window->Action(MainAction::ViewAutoDetect)->isVisible());
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, TypingInTheGridAndTheTitleBoxReachesTheEntry) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  CDinfo& info = reader_->Info();
+  CdTrackGrid& grid = reader_->Grid();
+
+  // Track 2's title, typed over in place; Tab goes on to the track's artist (the time is not the
+  // user's to change), or to the next title without the artist column.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kTitle));
+  Type(window.get(), "Second");
+  Key(window.get(), Qt::Key_Tab);
+  EXPECT_EQ(info.TrackTitle(2), "Second");
+  EXPECT_EQ(grid.currentRow(), grid.ArtistShown() ? 1 : 2);
+  EXPECT_EQ(grid.currentColumn(), grid.ArtistShown() ? CdTrackGrid::kArtist : CdTrackGrid::kTitle);
+  if (grid.ArtistShown()) {
+    Type(window.get(), "Guest");
+    Key(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(info.TrackArtist(2), "Guest");
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.currentColumn(), CdTrackGrid::kTitle);
+  }
+  // Shift+Tab goes back over the editable cells only.
+  Key(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(grid.currentRow(), 1);
+  EXPECT_EQ(grid.currentColumn(), grid.ArtistShown() ? CdTrackGrid::kArtist : CdTrackGrid::kTitle);
+
+  // The disc's title: typed, then committed when the box is left.
+  QLineEdit* title = reader_->Field(CdField::Title);
+  Click(title);
+  title->selectAll();
+  Type(window.get(), "New Title");
+  Key(window.get(), Qt::Key_Tab);
+  EXPECT_EQ(info.Title(), "New Title");
+  // And after the typing pause, without leaving the box.
+  Click(title);
+  Key(window.get(), Qt::Key_End);
+  Type(window.get(), " II");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return info.Title() == "New Title II"; }, 3000));
+
+  // The changed entry can be written to the settings file from the CD menu.
+  QAction* write = CdMenuItem(*window, "CdWriteIni");
+  ASSERT_NE(write, nullptr);
+  EXPECT_TRUE(write->isEnabled());
+  write->trigger();
+  const std::string ini = ReadFileOrDie(dir_.File("cdplayer.ini"));
+  EXPECT_NE(ini.find("TITLE=New Title II"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Second"), std::string::npos) << ini;
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsUpdate) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  QPushButton* add = reader_->Button(CdControl::AddCd);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return add->property("ready").toBool(); }, 3000));
+  EXPECT_EQ(add->text(), "Add");
+  const uint32_t volumesBefore = window->Library().VolumeCount();
+
+  // The dialog is answered as the user answers it: its title box holds the disc's title.
+  bool answered = false;
+  int waited = 0;
+  QString caption;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    // A dialog that did not take the answer is closed, so that the test ends.
+    if (answered) {
+      if (++waited == 50) Key(dialog, Qt::Key_Escape);
+      return;
+    }
+    answered = true;
+    caption = dialog->windowTitle();
+    // The drive is the dialog's while it is open: the player leaves it alone.
+    EXPECT_TRUE(reader_->Controller().DeviceHeldByDialog());
+    Key(dialog, Qt::Key_Return);
+  });
+  answer.start(20);
+  Click(add);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return answered && QApplication::activeModalWidget() == nullptr; }, 5000));
+  answer.stop();
+  EXPECT_EQ(caption, "Add New CD");
+  window->RunPendingWork();
+  LibraryDB& library = window->Library();
+  ASSERT_EQ(library.VolumeCount(), volumesBefore + 1);
+  const DVrec* volume =
+      library.FindVolumeByIds(reader_->Info().MediaId(), reader_->Info().DiscId());
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(library.VolumeTitles().TextOf(volume->title), "Ini Title");
+  EXPECT_FALSE(reader_->Controller().DeviceHeldByDialog());
+
+  window->ShowPage(MainPage::CdPlayer);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return add->text() == "Update"; }, 3000));
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, ThePlayerButtonsAndTheCdMenuFollowThePlayer) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  QPushButton* play = reader_->Button(CdControl::Play);
+  QPushButton* pause = reader_->Button(CdControl::Pause);
+  QPushButton* stop = reader_->Button(CdControl::Stop);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled(); }, 3000));
+  EXPECT_FALSE(pause->isEnabled());
+  EXPECT_FALSE(stop->isEnabled());
+
+  Click(play);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled() && !play->isEnabled(); }, 3000));
+  EXPECT_TRUE(stop->isEnabled());
+  EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 1);
+
+  Click(pause);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled() && !pause->isEnabled(); }, 3000));
+  EXPECT_TRUE(stop->isEnabled());
+
+  // The menu offers what the buttons offer.
+  const auto item = [&](const char* name) { return CdMenuItem(*window, name); };
+  ASSERT_NE(item("CdPlay"), nullptr);
+  EXPECT_TRUE(item("CdPlay")->isEnabled());
+  EXPECT_FALSE(item("CdPause")->isEnabled());
+  EXPECT_TRUE(item("CdStop")->isEnabled());
+  EXPECT_FALSE(item("CdWriteIni")->isEnabled());  // the entry is as the file has it
+  EXPECT_EQ(item("CdRefresh")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
+
+  item("CdStop")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled() && !stop->isEnabled(); }, 3000));
+  EXPECT_FALSE(pause->isEnabled());
+
+  // Enter in the grid plays the selected track.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kTitle));
+  Key(window.get(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
+  EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 2);
+  Click(stop);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pause->isEnabled(); }, 3000));
+
+  // A press on track 3's number plays track 3.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(3, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
+  EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 3);
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, AProxysQuestionForCredentialsIsAskedInThePasswordDialog) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  QString title;
+  QTimer::singleShot(0, window.get(), [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    title = dialog->windowTitle();
+    Type(dialog, "ann");
+    Key(dialog, Qt::Key_Tab);
+    Type(dialog, "s3cret");
+    Key(dialog, Qt::Key_Return);
+  });
+  ProxyCredentials entered;
+  EXPECT_TRUE(reader_->Controller().AskProxyCredentials("squid.lan", "Staff", entered));
+  EXPECT_EQ(title, "Enter Network Password");
+  EXPECT_EQ(entered.user, "ann");
+  EXPECT_EQ(entered.password, "s3cret");
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, DoubleClickingATrackCellHintsAtTheNumberCellOnce) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  for (int time = 0; time < 2; ++time)
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kTime));
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].title, "Hint");
+  EXPECT_EQ(prompts_.Shown()[0].text, "Double-click on the track number cell to play this track.");
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, TheCommandLineDrawsTheCdPlayerPage) {
+  unsetenv(kSimulatedCdVariable);  // the program brings its own disc
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QString::fromLatin1(kSimulatedCdVariable));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                     QString::fromStdString(dir_.File("config")));
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.File("state")));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  const std::string picture = dir_.File("cd.png");
+  process.start(QStringLiteral(SONARIUM_PROGRAM),
+                {QStringLiteral("--screenshot"), QString::fromStdString(picture),
+                 QStringLiteral("--page"), QStringLiteral("cd"),
+                 QString::fromStdString(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}))});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  ASSERT_TRUE(fs::exists(picture));
+  EXPECT_EQ(ReadFileOrDie(picture).substr(1, 3), "PNG");
+  // The user's settings file was not touched.
+  EXPECT_FALSE(fs::exists(dir_.File("config/sonarium/cdplayer.ini")));
+}
+
+}  // namespace
+}  // namespace sonarium::test
