@@ -38,8 +38,8 @@ void ArrangeSortKeys(ListContext& context, ListPage page, int columns, bool keep
 void ArrangeSortForPass(ListContext& context, ListPage page, const PrintOptions& options);
 
 // Runs the listing for every pass the passes ask for until they are done or wait for the user.
-// True when the list had records. afterCount, when given, is asked once the pages are counted;
-// false stops there.
+// True when the list had records. afterCount, when given, is asked once the pages are counted
+// (PrintPasses::KnownPages holds them); false stops there.
 bool RunPasses(const ListingSource& source, bool columnsAsShown, PrintOptions& options,
                PrintPasses& passes, PrintSurface& surface,
                const std::function<bool()>& afterCount = {});

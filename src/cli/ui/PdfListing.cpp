@@ -47,11 +47,11 @@ std::optional<std::string> PrintListingToPdf(ListingSource& source, const PdfLis
     // A range that starts after the last page would print nothing the user asked for.
     bool pastTheEnd = false;
     *listed = RunPasses(source, pdf.columnsAsShown, options, passes, surface, [&] {
-      pastTheEnd = passes.Pages() > 0 && pdf.fromPage > passes.Pages();
+      pastTheEnd = passes.KnownPages() > 0 && pdf.fromPage > passes.KnownPages();
       return !pastTheEnd;
     });
     if (pastTheEnd) {
-      const uint32_t pages = passes.Pages();
+      const uint32_t pages = passes.KnownPages();
       return "--pages starts at page " + std::to_string(pdf.fromPage) + ", but the listing has " +
              (pages == 1 ? std::string("only 1 page") : "only " + std::to_string(pages) + " pages");
     }

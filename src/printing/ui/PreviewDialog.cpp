@@ -206,7 +206,7 @@ void PreviewDialog::BuildControls() {
     if (!on) return;
     pages_->setEnabled(false);
     rangeFrom_ = 1;
-    rangeTo_ = std::max<uint32_t>(passes_.Pages(), 1);
+    rangeTo_ = passes_.Pages() == 0 ? PrintPasses::kAllPages : passes_.Pages();
     pages_->setText(PagesText());
   });
   connect(rangeCurrent_, &QRadioButton::toggled, this, [this](bool on) {
@@ -406,6 +406,10 @@ void PreviewDialog::Restart() {
   const QSignalBlocker blocker(rangeAll_), scrollBlocker(scroll_);
   rangeAll_->setChecked(true);
   pages_->setEnabled(false);
+  // All pages, however many the new count finds (Print may come before it ends).
+  rangeFrom_ = 1;
+  rangeTo_ = PrintPasses::kAllPages;
+  pages_->clear();
   // Page 1 comes back; the pages are counted again.
   scroll_->setRange(0, 0);
   scroll_->setEnabled(false);
@@ -427,7 +431,8 @@ void PreviewDialog::ReadPagesField() {
     return;
   }
   rangeFrom_ = std::max<uint32_t>(from, 1);
-  rangeTo_ = std::min<uint32_t>(to, std::max<uint32_t>(passes_.Pages(), 1));
+  // Before the count is over the last page is not known yet.
+  rangeTo_ = passes_.Pages() == 0 ? to : std::min<uint32_t>(to, passes_.Pages());
 }
 
 void PreviewDialog::PrintClicked() {
