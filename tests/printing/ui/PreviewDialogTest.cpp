@@ -222,19 +222,20 @@ TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepT
     EXPECT_EQ(levels->text(), QStringLiteral("2"));
     EXPECT_EQ(dialog.Options().Levels(), 2);
     EXPECT_GT(previews, before);
-    // Beyond the up-down's range (3 columns: at most 3 levels): clamped, the caret where it was.
     QTest::keyClick(window, Qt::Key_Home);
     QTest::keyClick(window, '1');
     QTest::qWait(10);
-    EXPECT_EQ(levels->text(), QStringLiteral("3"));
-    EXPECT_EQ(levels->cursorPosition(), 1);
-    EXPECT_EQ(dialog.Options().Levels(), 3);
-    // The same value again: nothing restarts.
+    EXPECT_EQ(levels->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.Options().Levels(), 12);
+    // Beyond the up-down's range (12 columns: at most 12 levels): clamped, the caret where it
+    // was; the value is the same, so nothing restarts.
     before = previews;
-    QTest::keyClick(window, Qt::Key_End);
-    QTest::keyClick(window, '4');
+    QTest::keyClick(window, Qt::Key_Home);
+    QTest::keyClick(window, '9');
     QTest::qWait(10);
-    EXPECT_EQ(levels->text(), QStringLiteral("3"));
+    EXPECT_EQ(levels->text(), QStringLiteral("12"));
+    EXPECT_EQ(levels->cursorPosition(), 1);
+    EXPECT_EQ(dialog.Options().Levels(), 12);
     EXPECT_EQ(previews, before);
     // The lower arrow steps the box down and restarts.
     auto* arrows = dialog.findChild<QWidget*>(QStringLiteral("btnLevels"));
@@ -243,13 +244,13 @@ TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepT
         arrows->mapTo(&dialog, QPoint(arrows->width() / 2, arrows->height() * 3 / 4));
     QTest::mouseClick(window, Qt::LeftButton, {}, down);
     QTest::qWait(10);
-    EXPECT_EQ(levels->text(), QStringLiteral("2"));
-    EXPECT_EQ(dialog.Options().Levels(), 2);
+    EXPECT_EQ(levels->text(), QStringLiteral("11"));
+    EXPECT_EQ(dialog.Options().Levels(), 11);
     EXPECT_GT(previews, before);
     checked = true;
     Click(dialog, "btnCancel");
   });
-  dialog.Run(3, listing);
+  dialog.Run(12, listing);
   EXPECT_TRUE(checked);
 }
 
