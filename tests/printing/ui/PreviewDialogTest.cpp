@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,42 @@ TEST_F(PreviewDialogTest, EachShowingColoursTheBoxesAndCoversTheWorkArea) {
     EXPECT_EQ(shownAt, dialog.screen()->availableGeometry());
     dialog.resize(300, 200);
   }
+}
+
+TEST_F(PreviewDialogTest, PrintDuringTheCountPrintsEveryPageAtOnce) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("early.pdf")));
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.SetCountSlice(std::chrono::milliseconds(0));
+  dialog.SetPrintQuestion([](QPrinter&) { return true; });
+  constexpr uint32_t kPages = 40;
+  std::set<int> printed;
+  auto listing = [&](bool, PrintOptions&, PrintSurface& s) {
+    const bool printing = dialog.Passes().Mode() == PassMode::Print;
+    ListingFrame frame(s, "Pages");
+    frame.Layout("Pages", "");
+    for (uint32_t r = 1; r <= kPages; ++r) {
+      frame.StartPage(&r);
+      if (r > kPages) break;
+      if (printing && s.PageInRange()) printed.insert(s.PageNumber());
+    }
+    frame.Finish(false);
+    return true;
+  };
+  bool checked = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    for (int turn = 0; turn < 200 && dialog.Passes().KnownPages() < 3; ++turn) QTest::qWait(1);
+    ASSERT_TRUE(dialog.Passes().Counting());
+    Click(dialog, "btnPrint");
+    // The pass ran at once: every page, though the count had not found them all.
+    EXPECT_EQ(printed.size(), kPages);
+    EXPECT_TRUE(dialog.Passes().Counting());
+    checked = true;
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(3, listing);
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
