@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ class PreviewDialogTest : public PrintingTest {
     QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, at);
   }
 
+  // Lets the dialog's event loop run until done() holds (a busy machine may need a while).
+  static void WaitFor(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 400 && !done(); ++turn) QTest::qWait(5);
+  }
+
   QTemporaryDir folder_;
 };
 
@@ -76,7 +82,7 @@ TEST_F(PreviewDialogTest, ShowsPageOneCountsRedrawsWhenResizedPrintsAndCloses) {
   };
   bool checked = false;
   QTimer::singleShot(0, &dialog, [&] {
-    QTest::qWait(50);
+    WaitFor([&] { return !dialog.PagesText().isEmpty(); });
     // Page 1, then the count: the preview waits for the user.
     EXPECT_EQ(dialog.PreviewedPage(), 1u);
     EXPECT_EQ(dialog.PagesText(), QStringLiteral("1-1"));
@@ -87,7 +93,7 @@ TEST_F(PreviewDialogTest, ShowsPageOneCountsRedrawsWhenResizedPrintsAndCloses) {
     const int runsBefore = runs;
     dialog.windowHandle()->showNormal();
     dialog.windowHandle()->resize(600, 400);
-    QTest::qWait(100);
+    WaitFor([&] { return runs > runsBefore && dialog.PageImage().size() != before; });
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_GT(runs, runsBefore);
     EXPECT_NE(dialog.PageImage().size(), before);
@@ -171,7 +177,7 @@ TEST_F(PreviewDialogTest, TheCountRunsInSlicesWhileTheWindowPagesRestartsAndClos
     // The scroll bar's lower arrow shows page 2 at once.
     const QPoint arrow = scroll->mapTo(&dialog, QPoint(scroll->width() / 2, scroll->height() - 4));
     QTest::mouseClick(window, Qt::LeftButton, {}, arrow);
-    QTest::qWait(5);
+    WaitFor([&] { return dialog.PreviewedPage() == 2u; });
     EXPECT_EQ(dialog.PreviewedPage(), 2u);
     EXPECT_TRUE(dialog.Passes().Counting());
     // Another layout restarts: page 1, and the count starts over.
@@ -179,7 +185,7 @@ TEST_F(PreviewDialogTest, TheCountRunsInSlicesWhileTheWindowPagesRestartsAndClos
     auto* automatic = dialog.findChild<QRadioButton*>(QStringLiteral("Automatic"));
     QTest::mouseClick(window, Qt::LeftButton, {},
                       automatic->mapTo(&dialog, QPoint(8, automatic->height() / 2)));
-    QTest::qWait(5);
+    WaitFor([&] { return !previewedColumns; });
     EXPECT_FALSE(previewedColumns);
     EXPECT_EQ(dialog.PreviewedPage(), 1u);
     EXPECT_TRUE(dialog.Passes().Counting());
@@ -208,7 +214,7 @@ TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepT
   };
   bool checked = false;
   QTimer::singleShot(0, &dialog, [&] {
-    QTest::qWait(20);
+    WaitFor([&] { return previews > 0; });
     QWindow* window = dialog.windowHandle();
     auto* levels = dialog.findChild<QLineEdit*>(QStringLiteral("edtLevels"));
     ASSERT_NE(levels, nullptr);
@@ -219,13 +225,14 @@ TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepT
     // Typing is cut at the first character that is not a digit; a new value restarts.
     QTest::keyClick(window, '2');
     QTest::keyClick(window, 'x');
-    QTest::qWait(10);
+    WaitFor([&] { return previews > before; });
     EXPECT_EQ(levels->text(), QStringLiteral("2"));
     EXPECT_EQ(dialog.Options().Levels(), 2);
     EXPECT_GT(previews, before);
     QTest::keyClick(window, Qt::Key_Home);
+    before = previews;
     QTest::keyClick(window, '1');
-    QTest::qWait(10);
+    WaitFor([&] { return previews > before; });
     EXPECT_EQ(levels->text(), QStringLiteral("12"));
     EXPECT_EQ(dialog.Options().Levels(), 12);
     // Beyond the up-down's range (12 columns: at most 12 levels): clamped, the caret where it
@@ -244,7 +251,7 @@ TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepT
     const QPoint down =
         arrows->mapTo(&dialog, QPoint(arrows->width() / 2, arrows->height() * 3 / 4));
     QTest::mouseClick(window, Qt::LeftButton, {}, down);
-    QTest::qWait(10);
+    WaitFor([&] { return previews > before; });
     EXPECT_EQ(levels->text(), QStringLiteral("11"));
     EXPECT_EQ(dialog.Options().Levels(), 11);
     EXPECT_GT(previews, before);
