@@ -73,7 +73,10 @@ class PrintPasses {
   // The pages whose start is known so far: all of them once counted, fewer while a sliced
   // count goes on. Any of them can be previewed.
   uint32_t KnownPages() const { return static_cast<uint32_t>(pageStarts_.size()); }
-  bool Counting() const { return !counted_ && state_ == State::Running; }
+  // A count is due or under way: not over yet, also while its last slice has just ended.
+  bool Counting() const {
+    return state_ == State::Running && !counted_ && (mode_ != PassMode::Count || sliceEnded_);
+  }
   const std::vector<uint32_t>& PageStarts() const { return pageStarts_; }
   uint32_t FirstPage() const { return firstPage_; }
   uint32_t LastPage() const { return lastPage_; }

@@ -394,7 +394,7 @@ void PreviewDialog::Pump() {
         // The page on show stays (the user may have paged during the count).
         rangeFrom_ = 1;
         rangeTo_ = static_cast<uint32_t>(pages);
-        pages_->setText(PagesText());
+        pages_->setText(QStringLiteral("1-%1").arg(pages));
       }
     }
   }

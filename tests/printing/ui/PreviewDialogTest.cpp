@@ -86,6 +86,8 @@ TEST_F(PreviewDialogTest, ShowsPageOneCountsRedrawsWhenResizedPrintsAndCloses) {
     // Page 1, then the count: the preview waits for the user.
     EXPECT_EQ(dialog.PreviewedPage(), 1u);
     EXPECT_EQ(dialog.PagesText(), QStringLiteral("1-1"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edtPages"))->text(),
+              QStringLiteral("1-1"));
     EXPECT_TRUE(Drawn(dialog.PageImage()));
     EXPECT_FALSE(dialog.findChild<QScrollBar*>(QStringLiteral("PageScrollBar"))->isEnabled());
     // A resized window keeps the preview open and draws the page again at its new size.
