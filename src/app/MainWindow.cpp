@@ -32,6 +32,7 @@
 #include "playlist/PlaylistSession.h"
 #include "playlist/ui/PlaylistPage.h"
 #include "playlist/ui/QtPlaylistFileDialogs.h"
+#include "printing/CdLabel.h"
 #include "views/FilterController.h"
 #include "views/SortCommands.h"
 #include "views/ui/FilterPanel.h"
@@ -306,6 +307,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (closing_) beeper_->Beep(BeepKind::Stop);
   closing_ = true;
   SaveConfiguration();
+  MadeLabelFolders().RemoveAll();  // the label program has read its playlist files by now
   if (splash_) splash_->close();
   SONARIUM_TRACE("FormClose: exit");
   event->accept();

@@ -1,4 +1,5 @@
 // The main window's print commands: Print Listing (through the print preview) and Printer Setup.
+#include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,11 +14,10 @@
 #include "playlist/PlaylistDB.h"
 #include "playlist/PlaylistSession.h"
 #include "printing/Listings.h"
+#include "printing/PrintJob.h"
 #include "printing/ui/PreviewDialog.h"
 #include "printing/ui/PrintStatusWindow.h"
 #include "views/CellText.h"
-#include "views/LibrarySort.h"
-#include "views/SortCommands.h"
 #include "views/ui/ListGrid.h"
 
 namespace sonarium {
@@ -51,18 +51,9 @@ void TMainForm::PrintCommand() {
   }
   // The main columns' sort keys lead the history, in the order they already have there.
   const GridColumns& grid = columns_->Page(page);
-  std::vector<SortKey> keys;
-  for (int p = 0; p < grid.mainCount; ++p) {
-    const SortKey key = ColumnSortKey(columns_->table, grid.IdAt(p), page);
-    if (key != SortKey::None) keys.push_back(key);
-  }
-  if (page != ListPage::Playlist && page != ListPage::VolumeContents) {
+  {
     TWaitCursor wait;
-    if (page == ListPage::Volumes)
-      SetVolumeKeyOrder(*library_, keys, false);
-    else
-      SetTrackKeyOrder(*library_, keys, false);
-    SyncRowCount(context, page);
+    ArrangeSortKeys(context, page, grid.mainCount, false);
   }
 
   PrintFonts fonts = DefaultPrintFonts();
@@ -74,8 +65,9 @@ void TMainForm::PrintCommand() {
   for (int p = 0; p < grid.mainCount; ++p) source.columnWidths.push_back(shown.columnWidth(p));
   // The grids keep the templates of the lists they show current: the listing measures them.
   auto listing = [&](bool columnsAsShown, PrintOptions& options, PrintSurface& surface) {
-    return columnsAsShown ? PrintColumnsListing(source, options, surface)
-                          : PrintAutomaticListing(source, surface);
+    if (!columnsAsShown) return PrintAutomaticListing(source, surface);
+    ArrangeSortForPass(context, page, options);
+    return PrintColumnsListing(source, options, surface);
   };
 
   if (Action(MainAction::ViewPrintPreview)->isChecked()) {
@@ -83,7 +75,9 @@ void TMainForm::PrintCommand() {
     connect(&dialog, &PreviewDialog::helpRequested, this, &TMainForm::ShowHelp);
     dialog.SetProblemReport(
         [this](const std::string& title, const std::string& text) { prompts_->Warn(title, text); });
-    dialog.resize(size());
+    dialog.SetEntryColour(Action(MainAction::ViewCustomColour)->isChecked()
+                              ? customEntryColour_
+                              : QApplication::palette().color(QPalette::Base));
     dialog.Run(grid.mainCount, listing);
     for (size_t i = 0; i < kPrintFontCount; ++i) {
       FontRecord& record = loaded_.Font(kPrintFontSlots[i]);

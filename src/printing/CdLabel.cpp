@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "library/FieldFormats.h"
@@ -146,12 +147,26 @@ std::optional<std::string> WriteLabelPlaylistFile(const std::string& text,
   if (mkdtemp(folder.data()) == nullptr)
     return "Cannot create a temporary folder for the CD Labeler playlist: " +
            std::string(std::strerror(errno));
+  MadeLabelFolders().Add(folder);
   path = folder + "/AudioCD.tmp";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
   file.close();
   if (!file) return "Cannot write the CD Labeler playlist to " + path;
   return std::nullopt;
+}
+
+void LabelFolders::RemoveAll() {
+  for (const std::string& folder : folders_) {
+    std::error_code ignored;  // one already gone, or held open, is left as it is
+    std::filesystem::remove_all(folder, ignored);
+  }
+  folders_.clear();
+}
+
+LabelFolders& MadeLabelFolders() {
+  static LabelFolders folders;
+  return folders;
 }
 
 }  // namespace sonarium

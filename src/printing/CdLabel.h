@@ -39,8 +39,26 @@ std::vector<std::string> LabelerArguments(const std::vector<std::string>& words,
                                           std::string_view designPath,
                                           std::string_view playlistPath);
 
+// The private folders this program made for the label program's playlist files, recorded when
+// made. The label program reads its file some time after it has been started, so the folders
+// are removed only when the main window closes.
+class LabelFolders {
+ public:
+  void Add(std::string folder) { folders_.push_back(std::move(folder)); }
+  // Removes each recorded folder with what is in it, and nothing else; then forgets them.
+  void RemoveAll();
+  const std::vector<std::string>& Folders() const { return folders_; }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+// The folders WriteLabelPlaylistFile has made in this run.
+LabelFolders& MadeLabelFolders();
+
 // Writes the text to "AudioCD.tmp" in a new folder only the user can enter (mode 0700) under
-// tempRoot; the file's path comes back in path. Empty on success, else the message.
+// tempRoot, recorded in MadeLabelFolders; the file's path comes back in path. Empty on success,
+// else the message.
 std::optional<std::string> WriteLabelPlaylistFile(const std::string& text,
                                                   const std::string& tempRoot, std::string& path);
 

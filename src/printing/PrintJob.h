@@ -1,6 +1,7 @@
 #pragma once
 // What a print command does around its listing: the page's column templates and widths for a
 // printer, and the passes run one after another.
+#include <functional>
 #include <string_view>
 
 #include "printing/Listings.h"
@@ -27,9 +28,20 @@ class SurfaceMeasurer final : public TextMeasurer {
 // wide would, into source.columnWidths (for a listing that has no grid on screen).
 void PrepareColumns(ListingSource& source, PrintSurface& surface, bool layOut);
 
+// Makes the sort keys of the page's first `columns` main columns lead its sort history (in the
+// order the history has them, or in column order with keepGivenOrder), re-sorting only when they
+// did not lead already. The Playlist and Volume Contents pages keep their own order.
+void ArrangeSortKeys(ListContext& context, ListPage page, int columns, bool keepGivenOrder);
+// Before each columns-as-shown pass: the keys of the columns tested for duplicates lead the
+// history, and with subheadings those of the subheading levels lead it in column order, so that
+// equal rows and subheadings come together.
+void ArrangeSortForPass(ListContext& context, ListPage page, const PrintOptions& options);
+
 // Runs the listing for every pass the passes ask for until they are done or wait for the user.
-// True when the list had records.
+// True when the list had records. afterCount, when given, is asked once the pages are counted
+// (PrintPasses::KnownPages holds them); false stops there.
 bool RunPasses(const ListingSource& source, bool columnsAsShown, PrintOptions& options,
-               PrintPasses& passes, PrintSurface& surface);
+               PrintPasses& passes, PrintSurface& surface,
+               const std::function<bool()>& afterCount = {});
 
 }  // namespace sonarium

@@ -56,4 +56,31 @@ int PrintOptions::LevelOf(int column) const {
   return std::max(column + 1 - Joined(), 0);
 }
 
+NumberBoxValue ReadNumberBox(std::string_view text, int min, int max, int current) {
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  NumberBoxValue result;
+  if (digits == 0) {
+    result.value = std::clamp(current, min, max);
+    result.rewrite = !text.empty();
+    return result;
+  }
+  // Long runs of digits only ever mean "more than max".
+  int64_t value = 0;
+  for (size_t i = 0; i < digits; ++i)
+    value = std::min<int64_t>(value * 10 + (text[i] - '0'), 1 << 30);
+  result.value = static_cast<int>(std::clamp<int64_t>(value, min, max));
+  result.text = std::to_string(result.value);
+  result.rewrite = result.text != text;
+  return result;
+}
+
+NumberBoxValue StepNumberBox(std::string_view text, int delta, int min, int max, int current) {
+  NumberBoxValue result = ReadNumberBox(text, min, max, current);
+  result.value = std::clamp(result.value + delta, min, max);
+  result.text = std::to_string(result.value);
+  result.rewrite = result.text != text;
+  return result;
+}
+
 }  // namespace sonarium

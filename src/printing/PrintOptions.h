@@ -4,6 +4,8 @@
 // the first subheading. Subheading columns (S = L + J - 1 of them, from the left) and notes
 // columns never overlap.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace sonarium {
 
@@ -45,5 +47,19 @@ class PrintOptions {
   int maxJoined_ = 1;
   int joined_ = 1;
 };
+
+// A number box of the preview (with its up-down): what it reads as after an edit or a step.
+struct NumberBoxValue {
+  int value = 0;
+  // The box's text; rewrite when it differs from what was typed.
+  std::string text;
+  bool rewrite = false;
+};
+
+// The text as typed, cut at its first character that is not a digit and clamped to min..max. An
+// empty text stays empty (the user is about to type) and reads as `current`.
+NumberBoxValue ReadNumberBox(std::string_view text, int min, int max, int current);
+// One arrow click: the box's text read as above, moved by delta and clamped.
+NumberBoxValue StepNumberBox(std::string_view text, int delta, int min, int max, int current);
 
 }  // namespace sonarium

@@ -5,6 +5,7 @@
 // The preview dialog (or the command line) drives it with NextPass and the user's actions; the
 // print surface asks it which page it is on and whether that page is drawn.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sonarium {
@@ -30,6 +31,10 @@ class PrintPasses {
 
   void SetPreviewEnabled(bool enabled) { previewEnabled_ = enabled; }
   bool PreviewEnabled() const { return previewEnabled_; }
+  // Lets the counting pass stop at a page break when sliceOver answers true, so that a window
+  // can handle its input between slices; the next Count step goes on from the last page whose
+  // start is known. Without it a count runs in one go.
+  void SetCountSlice(std::function<bool()> sliceOver) { sliceOver_ = std::move(sliceOver); }
 
   // The next pass the command runs (see PassStep).
   PassStep NextPass();
@@ -65,6 +70,13 @@ class PrintPasses {
 
   // Pages of the last counting pass (0 before one).
   uint32_t Pages() const { return counted_ ? static_cast<uint32_t>(pageStarts_.size()) : 0; }
+  // The pages whose start is known so far: all of them once counted, fewer while a sliced
+  // count goes on. Any of them can be previewed.
+  uint32_t KnownPages() const { return static_cast<uint32_t>(pageStarts_.size()); }
+  // A count is due or under way: not over yet, also while its last slice has just ended.
+  bool Counting() const {
+    return state_ == State::Running && !counted_ && (mode_ != PassMode::Count || sliceEnded_);
+  }
   const std::vector<uint32_t>& PageStarts() const { return pageStarts_; }
   uint32_t FirstPage() const { return firstPage_; }
   uint32_t LastPage() const { return lastPage_; }
@@ -73,6 +85,7 @@ class PrintPasses {
   enum class State : uint8_t { Restart, Running, Finished };
   enum class Request : uint8_t { None, Page, Print, Restart, Finish };
 
+  // Starts the counting pass, or goes on with a count that stopped at the end of a slice.
   PassStep StartCount();
   PassStep StartPrinting();
   PassStep Finished();
@@ -85,6 +98,11 @@ class PrintPasses {
   uint32_t requestTo_ = kAllPages;
   std::vector<uint32_t> pageStarts_{1};
   bool counted_ = false;
+  // The last counting pass stopped at the end of its slice.
+  bool sliceEnded_ = false;
+  std::function<bool()> sliceOver_;
+  // The page the preview shows.
+  uint32_t shownPage_ = 1;
   uint32_t page_ = 1;
   uint32_t firstPage_ = 1;
   uint32_t lastPage_ = kAllPages;

@@ -8,6 +8,8 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
@@ -71,6 +73,21 @@ TEST_F(MainWindowLabelTest, CtrlLFromTheTracksPageCopiesTheVolumeForTheLabelProg
             "2) Select \"Edit Active Playlist\" from the \"Playlists\" menu.\r\n"
             "3) In the \"Edit Active Playlist\" dialog, click on the \"paste\" button.");
   Stop(window);
+}
+
+TEST_F(MainWindowLabelTest, ClosingTheWindowRemovesTheLabelProgramsPlaylistFolders) {
+  namespace fs = std::filesystem;
+  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+  const fs::path root = fs::path(::testing::TempDir()) / "label-close";
+  fs::create_directories(root / "kept");
+  // The folder Print with CD Labeler makes for the program it starts.
+  std::string playlist;
+  ASSERT_EQ(WriteLabelPlaylistFile("list", root.string(), playlist), std::nullopt);
+  ASSERT_TRUE(fs::exists(playlist));
+  Stop(window);
+  EXPECT_FALSE(fs::exists(fs::path(playlist).parent_path()));
+  EXPECT_TRUE(fs::exists(root / "kept"));
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -93,6 +93,14 @@ case $case_name in
     [ "$(pages "$dir/out.pdf")" -eq 1 ] || fail "page 3 alone makes $(pages "$dir/out.pdf") pages"
     pdftotext -layout -f 3 -l 3 "$dir/all.pdf" "$dir/expected"
     diff "$dir/expected" "$dir/out.txt" >"$dir/diff" || fail "page 3 differs: $(head -n 20 "$dir/diff")"
+    # A range past the last page is refused and writes nothing; one that ends past it is cut.
+    last=$(pages "$dir/all.pdf")
+    print 1 "$lib" "$dir/out.pdf" --layout columns --pages "$((last + 1))-$((last + 5))"
+    grep -q "starts at page $((last + 1)), but the listing has only $last pages" "$dir/err" ||
+      fail "no message: $(cat "$dir/err")"
+    [ ! -e "$dir/out.pdf" ] || fail "a range past the last page wrote a file"
+    print 0 "$lib" "$dir/out.pdf" --layout columns --pages "$last-$((last + 5))"
+    [ "$(pages "$dir/out.pdf")" -eq 1 ] || fail "the last page alone makes $(pages "$dir/out.pdf") pages"
     ;;
   print_bad_usage)
     print 2 "$lib"

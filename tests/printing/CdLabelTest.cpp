@@ -148,5 +148,27 @@ TEST(CdLabelCommandTest, PlaylistFileLiesInAPrivateNewFolder) {
   std::filesystem::remove_all(std::filesystem::path(second).parent_path());
 }
 
+TEST(CdLabelCommandTest, TheFoldersMadeForTheLabelProgramAreRemovedAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "label-folders";
+  fs::create_directories(root / "sonarium-label-other");
+  std::ofstream(root / "sonarium-label-other" / "AudioCD.tmp") << "someone else's";
+  MadeLabelFolders().RemoveAll();
+  std::string first, second;
+  ASSERT_EQ(WriteLabelPlaylistFile("one", root.string(), first), std::nullopt);
+  ASSERT_EQ(WriteLabelPlaylistFile("two", root.string(), second), std::nullopt);
+  EXPECT_EQ(MadeLabelFolders().Folders(),
+            (std::vector<std::string>{fs::path(first).parent_path().string(),
+                                      fs::path(second).parent_path().string()}));
+  // Whatever the label program left beside its file goes with the folder.
+  std::ofstream(fs::path(second).parent_path() / "label.bak") << "x";
+  MadeLabelFolders().RemoveAll();
+  EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));
+  EXPECT_FALSE(fs::exists(fs::path(second).parent_path()));
+  EXPECT_TRUE(fs::exists(root / "sonarium-label-other" / "AudioCD.tmp"));
+  EXPECT_TRUE(MadeLabelFolders().Folders().empty());
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace sonarium::test

@@ -4,6 +4,8 @@
 
 #include "PrintingFixture.h"
 #include "printing/ListingFrame.h"
+#include "printing/PrintJob.h"
+#include "views/LibrarySort.h"
 
 namespace sonarium::test {
 namespace {
@@ -127,6 +129,36 @@ TEST_F(ListingsTest, SubheadingsAndDuplicateSuppression) {
   }
   EXPECT_NE(firsts.find("'Freddie Freeloader'"), std::string::npos) << firsts;
   EXPECT_EQ(firsts.find("'So What'"), std::string::npos) << firsts;
+}
+
+TEST_F(ListingsTest, EachColumnsPassLetsItsTestedAndSubheadingColumnsLeadTheSort) {
+  ListContext context = Context();
+  ListingSource source{context, ListPage::Tracks, 0, "", {}};
+  const int columns = columns_.Page(ListPage::Tracks).mainCount;
+  auto run = [&](int levels, int tests) {
+    // The list sorted by title first: the passes bring the artist column's key to the front.
+    SetTrackKeyOrder(db_, std::vector<SortKey>{SortKey::TrackTitle}, true);
+    PrintPasses passes(false);
+    passes.Print(1, PrintPasses::kAllPages);
+    RecordingSurface surface(passes);
+    PrintOptions options;
+    options.SetColumns(columns);
+    options.SetLevels(levels);
+    options.SetTestColumns(tests);
+    RunPasses(source, true, options, passes, surface);
+    // The printing pass, after the count.
+    const std::string text = surface.Text();
+    return text.substr(text.rfind("title 'Sonarium Listing'"));
+  };
+  // Subheadings: the artist key leads, so each artist heads its tracks once.
+  ExpectGolden("tracks_columns_subheadings", run(1, columns));
+  // Duplicate suppression of the first column: its key leads, equal artists come together.
+  const std::string firsts = run(0, 1);
+  for (const char* artist : {"'Bill Evans'", "'Miles Davis'", "'Nick Drake'"}) {
+    size_t count = 0;
+    for (size_t at = 0; (at = firsts.find(artist, at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 1u) << artist << firsts;
+  }
 }
 
 TEST_F(ListingsTest, CancellingAbandonsTheDocument) {

@@ -1,6 +1,8 @@
 // The mutual limits of the columns-as-shown options.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "printing/PrintOptions.h"
 
 namespace sonarium {
@@ -61,6 +63,33 @@ TEST(PrintOptionsTest, ValuesAreClampedToTheirRanges) {
   EXPECT_EQ(o.Columns(), 1);
   EXPECT_EQ(o.MaxLevels(), 0);
   EXPECT_EQ(o.MaxNotes(), 0);
+}
+
+TEST(PrintOptionsTest, NumberBoxesKeepTheirLeadingDigitsWithinTheirRange) {
+  struct Case {
+    const char* typed;
+    int value;
+    std::string text;
+    bool rewrite;
+  };
+  // Range 1..12; the option was 4 before the edit.
+  const Case cases[] = {
+      {"7", 7, "7", false},   {"12", 12, "12", false}, {"3x5", 3, "3", true},
+      {"13", 12, "12", true}, {"0", 1, "1", true},     {"007", 7, "7", true},
+      {"x9", 4, "", true},    {"", 4, "", false},      {"99999999999", 12, "12", true},
+  };
+  for (const Case& c : cases) {
+    const NumberBoxValue read = ReadNumberBox(c.typed, 1, 12, 4);
+    EXPECT_EQ(read.value, c.value) << c.typed;
+    EXPECT_EQ(read.text, c.text) << c.typed;
+    EXPECT_EQ(read.rewrite, c.rewrite) << c.typed;
+  }
+  // An arrow applies the box the same way, then steps within the range.
+  EXPECT_EQ(StepNumberBox("5", 1, 1, 12, 4).value, 6);
+  EXPECT_EQ(StepNumberBox("12", 1, 1, 12, 4).text, "12");
+  EXPECT_EQ(StepNumberBox("3x", -1, 1, 12, 4).text, "2");
+  EXPECT_EQ(StepNumberBox("", -1, 1, 12, 4).text, "3");
+  EXPECT_EQ(StepNumberBox("1", -1, 1, 12, 4).value, 1);
 }
 
 }  // namespace

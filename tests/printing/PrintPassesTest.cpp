@@ -103,5 +103,90 @@ TEST(PrintPassesTest, PagesThatBeginWithAContinuationResumeAtThePageBefore) {
   EXPECT_TRUE(passes.PageInRange());
 }
 
+TEST(PrintPassesTest, ASlicedCountGoesOnWhereItStoppedAndGivesWayToTheUser) {
+  PrintPasses passes;
+  int slicePages = 2;  // pages counted per slice
+  int counted = 0;
+  passes.SetCountSlice([&] { return ++counted % slicePages == 0; });
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  Visit(passes, 95, 10);
+  // Each slice counts two pages and stops; the next goes on from the last page it found, so
+  // that no slice walks the pages before it again.
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  EXPECT_EQ(Visit(passes, 95, 10).size(), 20u);
+  EXPECT_TRUE(passes.Counting());
+  EXPECT_EQ(passes.Pages(), 0u);
+  EXPECT_EQ(passes.KnownPages(), 3u);
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  std::vector<uint32_t> visited = Visit(passes, 95, 10);
+  EXPECT_EQ(visited.size(), 10u + 20u);
+  EXPECT_EQ(visited[10], 21u);
+  // A page already known is previewed at once, in the middle of the count.
+  passes.ShowPage(4);
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  EXPECT_EQ(passes.FirstPage(), 4u);
+  visited = Visit(passes, 95, 10);
+  EXPECT_EQ(visited.size(), 20u);
+  EXPECT_EQ(visited[10], 31u);
+  // Then the count goes on, to the end.
+  slicePages = 1000;
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  Visit(passes, 95, 10);
+  EXPECT_EQ(passes.PageStarts(), (std::vector<uint32_t>{1, 11, 21, 31, 41, 51, 61, 71, 81, 91}));
+  EXPECT_EQ(passes.NextPass(), PassStep::Wait);
+  EXPECT_FALSE(passes.Counting());
+  EXPECT_EQ(passes.Pages(), 10u);
+  EXPECT_EQ(passes.FirstPage(), 4u);
+
+  // Print during a count starts at once; the range is bounded by the listing's end only.
+  slicePages = 1;
+  passes.Restart();
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  Visit(passes, 95, 10);
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  Visit(passes, 95, 10);
+  passes.Print(2, 50);
+  ASSERT_EQ(passes.NextPass(), PassStep::Print);
+  EXPECT_EQ(passes.FirstPage(), 2u);
+  EXPECT_EQ(passes.LastPage(), 50u);
+  EXPECT_EQ(Visit(passes, 95, 10).size(), 95u);
+  // The preview comes back at page 1 and the count goes on from where it was.
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  Visit(passes, 95, 10);
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  EXPECT_EQ(Visit(passes, 95, 10).size(), 20u);
+  EXPECT_EQ(passes.KnownPages(), 3u);
+  // Done during a count ends the command at once.
+  passes.Finish();
+  EXPECT_EQ(passes.NextPass(), PassStep::Done);
+}
+
+TEST(PrintPassesTest, ASlicedCountKeepsItsContinuationPagesAndGoesOnFromTheLastPageFound) {
+  PrintPasses passes;
+  bool over = false;
+  passes.SetCountSlice([&] { return over; });
+  ASSERT_EQ(passes.NextPass(), PassStep::Preview);
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  passes.BeginDocument();
+  uint32_t r = 5;
+  passes.NewPage(&r);       // page 2 starts with record 5
+  passes.NewPage(nullptr);  // page 3 goes on with record 5's notes
+  over = true;
+  r = 9;
+  passes.NewPage(&r);  // page 4 starts with record 9: the slice ends here
+  EXPECT_EQ(r, PrintPasses::kPastTheEnd);
+  over = false;
+  ASSERT_EQ(passes.NextPass(), PassStep::Count);
+  passes.BeginDocument();
+  r = 2;
+  passes.NewPage(&r);
+  EXPECT_EQ(r, 9u);
+  EXPECT_EQ(passes.PageNumber(), 4);
+  r = 12;
+  passes.NewPage(&r);
+  EXPECT_EQ(passes.NextPass(), PassStep::Wait);
+  EXPECT_EQ(passes.PageStarts(), (std::vector<uint32_t>{1, 5, 0, 9, 12}));
+}
+
 }  // namespace
 }  // namespace sonarium

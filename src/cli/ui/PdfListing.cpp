@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 #include "cli/PrintCommand.h"
 #include "platform/AtomicFile.h"
@@ -43,7 +44,17 @@ std::optional<std::string> PrintListingToPdf(ListingSource& source, const PdfLis
     QtPrintSurface surface(passes, printer, DefaultPrintFonts());
     PrepareColumns(source, surface, pdf.columnsAsShown);
     options.SetColumns(source.context.columns.Page(source.page).mainCount);
-    *listed = RunPasses(source, pdf.columnsAsShown, options, passes, surface);
+    // A range that starts after the last page would print nothing the user asked for.
+    bool pastTheEnd = false;
+    *listed = RunPasses(source, pdf.columnsAsShown, options, passes, surface, [&] {
+      pastTheEnd = passes.KnownPages() > 0 && pdf.fromPage > passes.KnownPages();
+      return !pastTheEnd;
+    });
+    if (pastTheEnd) {
+      const uint32_t pages = passes.KnownPages();
+      return "--pages starts at page " + std::to_string(pdf.fromPage) + ", but the listing has " +
+             (pages == 1 ? std::string("only 1 page") : "only " + std::to_string(pages) + " pages");
+    }
     if (!surface.DocumentStarted()) return "could not write " + pdf.path;
   }
   QFile file(draft);

@@ -16,14 +16,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "library/FieldFormats.h"
 #include "printing/ui/PrintStatusWindow.h"
+#include "widgets/ui/ControlUtilities.h"
+#include "widgets/ui/UpDownButtons.h"
 
 namespace sonarium {
 namespace {
@@ -41,13 +44,6 @@ QRadioButton* Radio(const char* caption, const char* name, QWidget* parent) {
   return radio;
 }
 
-QSpinBox* Spin(const char* name, const char* hint, QWidget* parent) {
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(QString::fromLatin1(name));
-  if (hint != nullptr) spin->setToolTip(QString::fromUtf8(hint));
-  return spin;
-}
-
 }  // namespace
 
 PreviewDialog::PreviewDialog(QPrinter& printer, PrintFonts fonts, QWidget* parent)
@@ -56,9 +52,16 @@ PreviewDialog::PreviewDialog(QPrinter& printer, PrintFonts fonts, QWidget* paren
   setObjectName(QStringLiteral("PreviewDlg"));
   printQuestion_ = [this](QPrinter& p) {
     QPrintDialog dialog(&p, this);
-    dialog.setMinMax(1, static_cast<int>(std::max<uint32_t>(passes_.Pages(), 1)));
+    // While the count goes on, the last page is not known yet.
+    dialog.setMinMax(1, passes_.Pages() == 0 ? std::numeric_limits<int>::max()
+                                             : static_cast<int>(passes_.Pages()));
     return dialog.exec() == QDialog::Accepted;
   };
+  pumpTimer_ = new QTimer(this);
+  pumpTimer_->setSingleShot(true);
+  pumpTimer_->setInterval(0);
+  connect(pumpTimer_, &QTimer::timeout, this, &PreviewDialog::Pump);
+  passes_.SetCountSlice([this] { return std::chrono::steady_clock::now() >= sliceEnd_; });
   BuildControls();
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
           [this] { emit helpRequested(kHelpTopic); });
@@ -109,30 +112,29 @@ void PreviewDialog::BuildControls() {
   panel->addWidget(rangeGroup);
 
   testGroup_ = new QGroupBox(QStringLiteral(" Duplicate suppression "), this);
-  auto* testBox = new QHBoxLayout(testGroup_);
-  testBox->addWidget(new QLabel(QStringLiteral("Filter columns 1 -"), testGroup_));
-  testColumns_ =
-      Spin("edtTestCols", "Number of significant columns for duplicate row testing", testGroup_);
-  testBox->addWidget(testColumns_);
+  auto* testBox = new QGridLayout(testGroup_);
+  testBox->addWidget(new QLabel(QStringLiteral("Filter columns 1 -"), testGroup_), 0, 0);
+  AddNumberBox(testColumns_, "edtTestCols", "btnTestCols",
+               "Number of significant columns for duplicate row testing",
+               &PrintOptions::SetTestColumns, testBox, 0, 1);
   panel->addWidget(testGroup_);
 
   levelsGroup_ = new QGroupBox(QStringLiteral(" Indented subheadings "), this);
   auto* levelsBox = new QGridLayout(levelsGroup_);
   levelsBox->addWidget(new QLabel(QStringLiteral("Subhead levels:"), levelsGroup_), 0, 0);
-  levels_ = Spin("edtLevels", nullptr, levelsGroup_);
-  levelsBox->addWidget(levels_, 0, 1);
+  AddNumberBox(levels_, "edtLevels", "btnLevels", nullptr, &PrintOptions::SetLevels, levelsBox, 0,
+               1);
   levelsBox->addWidget(new QLabel(QStringLiteral("Join columns 1 -"), levelsGroup_), 1, 0);
-  joined_ = Spin("edtJoined", "Number of columns included in first subheading", levelsGroup_);
-  levelsBox->addWidget(joined_, 1, 1);
+  AddNumberBox(joined_, "edtJoined", "btnJoined", "Number of columns included in first subheading",
+               &PrintOptions::SetJoined, levelsBox, 1, 1);
   panel->addWidget(levelsGroup_);
 
   notesGroup_ = new QGroupBox(QStringLiteral(" Additional lines "), this);
-  auto* notesBox = new QHBoxLayout(notesGroup_);
-  notesBox->addWidget(new QLabel(QStringLiteral("Notes columns:"), notesGroup_));
-  notesColumns_ =
-      Spin("edtNoteCols", "Number of rightmost columns to print as additional lines of notes",
-           notesGroup_);
-  notesBox->addWidget(notesColumns_);
+  auto* notesBox = new QGridLayout(notesGroup_);
+  notesBox->addWidget(new QLabel(QStringLiteral("Notes columns:"), notesGroup_), 0, 0);
+  AddNumberBox(notesColumns_, "edtNoteCols", "btnNoteCols",
+               "Number of rightmost columns to print as additional lines of notes",
+               &PrintOptions::SetNotesColumns, notesBox, 0, 1);
   panel->addWidget(notesGroup_);
   panel->addStretch();
 
@@ -204,7 +206,7 @@ void PreviewDialog::BuildControls() {
     if (!on) return;
     pages_->setEnabled(false);
     rangeFrom_ = 1;
-    rangeTo_ = std::max<uint32_t>(passes_.Pages(), 1);
+    rangeTo_ = passes_.Pages() == 0 ? PrintPasses::kAllPages : passes_.Pages();
     pages_->setText(PagesText());
   });
   connect(rangeCurrent_, &QRadioButton::toggled, this, [this](bool on) {
@@ -224,17 +226,6 @@ void PreviewDialog::BuildControls() {
     pages_->setText(QString::number(rangeFrom_));
     PreviewPage(value + 1);
   });
-  auto option = [this](QSpinBox* spin, void (PrintOptions::*set)(int)) {
-    connect(spin, &QSpinBox::valueChanged, this, [this, set](int value) {
-      (options_.*set)(value);
-      UpdateOptionControls();
-      Restart();
-    });
-  };
-  option(testColumns_, &PrintOptions::SetTestColumns);
-  option(levels_, &PrintOptions::SetLevels);
-  option(joined_, &PrintOptions::SetJoined);
-  option(notesColumns_, &PrintOptions::SetNotesColumns);
   connect(print, &QPushButton::clicked, this, &PreviewDialog::PrintClicked);
   connect(done, &QPushButton::clicked, this, &PreviewDialog::reject);
 }
@@ -243,16 +234,68 @@ QString PreviewDialog::PagesText() const {
   return passes_.Pages() == 0 ? QString() : QStringLiteral("1-%1").arg(passes_.Pages());
 }
 
+void PreviewDialog::AddNumberBox(NumberBox& box, const char* name, const char* arrowsName,
+                                 const char* hint, void (PrintOptions::*set)(int),
+                                 QGridLayout* layout, int row, int column) {
+  QWidget* parent = layout->parentWidget();
+  box.set = set;
+  box.edit = new QLineEdit(parent);
+  box.edit->setObjectName(QString::fromLatin1(name));
+  if (hint != nullptr) box.edit->setToolTip(QString::fromUtf8(hint));
+  box.edit->setMaximumWidth(box.edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+  box.arrows = new UpDownButtons(parent);
+  box.arrows->setObjectName(QString::fromLatin1(arrowsName));
+  box.arrows->FitBeside(box.edit);
+  auto* pair = new QHBoxLayout;
+  pair->setSpacing(0);
+  pair->addWidget(box.edit);
+  pair->addWidget(box.arrows);
+  pair->addStretch();
+  layout->addLayout(pair, row, column);
+  connect(box.edit, &QLineEdit::textEdited, this, [this, &box](const QString& text) {
+    ApplyNumberBox(box, ReadNumberBox(text.toStdString(), box.min, box.max, box.value));
+  });
+  connect(box.edit, &QLineEdit::editingFinished, this, [&box] {
+    // A box left empty shows its value again.
+    if (box.edit->text().isEmpty()) box.edit->setText(QString::number(box.value));
+  });
+  connect(box.arrows, &UpDownButtons::stepped, this, [this, &box](int delta) {
+    ApplyNumberBox(
+        box, StepNumberBox(box.edit->text().toStdString(), delta, box.min, box.max, box.value));
+  });
+}
+
+void PreviewDialog::ApplyNumberBox(NumberBox& box, const NumberBoxValue& reading) {
+  if (reading.rewrite) {
+    const int caret = box.edit->cursorPosition();
+    box.edit->setText(QString::fromStdString(reading.text));
+    box.edit->setCursorPosition(std::min(caret, static_cast<int>(box.edit->text().size())));
+  }
+  if (reading.value == box.value) return;
+  box.value = reading.value;
+  (options_.*box.set)(reading.value);
+  UpdateOptionControls();
+  Restart();
+}
+
+void PreviewDialog::ShowNumberBox(NumberBox& box, int min, int max, int value) {
+  box.min = min;
+  box.max = std::max(min, max);
+  box.value = value;
+  const QString text = QString::number(value);
+  // A box being typed into keeps its text while it is empty.
+  if (box.edit->text() != text && !(box.edit->text().isEmpty() && box.edit->hasFocus())) {
+    const int caret = box.edit->cursorPosition();
+    box.edit->setText(text);
+    box.edit->setCursorPosition(std::min(caret, static_cast<int>(text.size())));
+  }
+}
+
 void PreviewDialog::UpdateOptionControls() {
-  const QSignalBlocker b1(testColumns_), b2(levels_), b3(joined_), b4(notesColumns_);
-  testColumns_->setRange(1, std::max(options_.Columns(), 1));
-  testColumns_->setValue(options_.TestColumns());
-  levels_->setRange(0, options_.MaxLevels());
-  levels_->setValue(options_.Levels());
-  joined_->setRange(1, options_.MaxJoined());
-  joined_->setValue(options_.Joined());
-  notesColumns_->setRange(0, options_.MaxNotes());
-  notesColumns_->setValue(options_.NotesColumns());
+  ShowNumberBox(testColumns_, 1, std::max(options_.Columns(), 1), options_.TestColumns());
+  ShowNumberBox(levels_, 0, options_.MaxLevels(), options_.Levels());
+  ShowNumberBox(joined_, 1, options_.MaxJoined(), options_.Joined());
+  ShowNumberBox(notesColumns_, 0, options_.MaxNotes(), options_.NotesColumns());
   const bool columns = columnsAsShown_;
   testGroup_->setVisible(columns && options_.Columns() >= 2);
   levelsGroup_->setVisible(columns && options_.MaxLevels() >= 1);
@@ -263,7 +306,14 @@ void PreviewDialog::Run(int mainColumns, Listing listing) {
   listing_ = std::move(listing);
   options_.SetColumns(mainColumns);
   UpdateOptionControls();
-  QTimer::singleShot(0, this, &PreviewDialog::Pump);
+  if (entryColour_.isValid()) ApplyEntryColours(this, entryColour_);
+  // The preview covers the work area of the desktop its owner is on.
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+  if (const QScreen* screen = owner->screen()) {
+    setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  pumpTimer_->start();
   exec();
 }
 
@@ -292,6 +342,8 @@ void PreviewDialog::Pump() {
       case PassStep::Wait: finished = true; break;
       case PassStep::Done:
         finished = true;
+        // A slice or page already asked for must not start the next command.
+        pumpTimer_->stop();
         QDialog::reject();
         break;
       case PassStep::Preview: {
@@ -305,7 +357,9 @@ void PreviewDialog::Pump() {
         break;
       }
       case PassStep::Count: {
+        // One slice of the count; the window handles its input before the next.
         const PassCursor cursor;
+        sliceEnd_ = std::chrono::steady_clock::now() + countSlice_;
         QtPrintSurface surface(passes_, printer_, fonts_);
         listing_(columnsAsShown_, options_, surface);
         break;
@@ -320,17 +374,27 @@ void PreviewDialog::Pump() {
         break;
       }
     }
-    if (step == PassStep::Count || step == PassStep::Print) {
+    if (step == PassStep::Count && passes_.Counting()) {
+      // The pages found so far can be looked at while the count goes on.
+      const int known = static_cast<int>(std::max<uint32_t>(passes_.KnownPages(), 1));
+      const QSignalBlocker blocker(scroll_);
+      scroll_->setRange(0, known - 1);
+      scroll_->setEnabled(known > 1);
+      pumpTimer_->start();
+      finished = true;
+    } else if (step == PassStep::Count || step == PassStep::Print) {
       status_.reset();
-      const int pages = static_cast<int>(std::max<uint32_t>(passes_.Pages(), 1));
+      const int pages = static_cast<int>(std::max<uint32_t>(passes_.KnownPages(), 1));
       const QSignalBlocker blocker(scroll_);
       scroll_->setRange(0, pages - 1);
       scroll_->setEnabled(pages > 1);
-      if (step == PassStep::Count) {
-        scroll_->setValue(0);
+      if (step == PassStep::Print) {
+        scroll_->setValue(0);  // the preview comes back at page 1
+      } else if (rangeAll_->isChecked()) {
+        // The page on show stays (the user may have paged during the count).
         rangeFrom_ = 1;
         rangeTo_ = static_cast<uint32_t>(pages);
-        if (!rangePages_->isChecked()) pages_->setText(PagesText());
+        pages_->setText(QStringLiteral("1-%1").arg(pages));
       }
     }
   }
@@ -339,16 +403,23 @@ void PreviewDialog::Pump() {
 }
 
 void PreviewDialog::Restart() {
-  const QSignalBlocker blocker(rangeAll_);
+  const QSignalBlocker blocker(rangeAll_), scrollBlocker(scroll_);
   rangeAll_->setChecked(true);
   pages_->setEnabled(false);
+  // All pages, however many the new count finds (Print may come before it ends).
+  rangeFrom_ = 1;
+  rangeTo_ = PrintPasses::kAllPages;
+  pages_->clear();
+  // Page 1 comes back; the pages are counted again.
+  scroll_->setRange(0, 0);
+  scroll_->setEnabled(false);
   passes_.Restart();
-  QTimer::singleShot(0, this, &PreviewDialog::Pump);
+  pumpTimer_->start();
 }
 
 void PreviewDialog::PreviewPage(int page) {
   passes_.ShowPage(static_cast<uint32_t>(page));
-  QTimer::singleShot(0, this, &PreviewDialog::Pump);
+  pumpTimer_->start();
 }
 
 void PreviewDialog::ReadPagesField() {
@@ -360,7 +431,8 @@ void PreviewDialog::ReadPagesField() {
     return;
   }
   rangeFrom_ = std::max<uint32_t>(from, 1);
-  rangeTo_ = std::min<uint32_t>(to, std::max<uint32_t>(passes_.Pages(), 1));
+  // Before the count is over the last page is not known yet.
+  rangeTo_ = passes_.Pages() == 0 ? to : std::min<uint32_t>(to, passes_.Pages());
 }
 
 void PreviewDialog::PrintClicked() {

@@ -3,8 +3,10 @@
 // layout, orientation and page range, the columns-as-shown options with their limits, printer
 // setup, and Print, which prints the range on the printer Qt's print dialog chooses (a PDF file
 // among them). The page image is drawn again when the dialog is resized.
+#include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <memory>
@@ -18,12 +20,14 @@ class QLineEdit;
 class QPrinter;
 class QRadioButton;
 class QScrollBar;
-class QSpinBox;
+class QTimer;
 class QGroupBox;
+class QGridLayout;
 
 namespace sonarium {
 
 class PrintStatusWindow;
+class UpDownButtons;
 
 class PreviewDialog final : public QDialog {
   Q_OBJECT
@@ -43,6 +47,10 @@ class PreviewDialog final : public QDialog {
   // for until the dialog is closed.
   void Run(int mainColumns, Listing listing);
   void SetPrintQuestion(PrintQuestion question) { printQuestion_ = std::move(question); }
+  // The data-entry box colour given to the dialog's boxes each time it is shown.
+  void SetEntryColour(const QColor& colour) { entryColour_ = colour; }
+  // How long one slice of the page count may run before the window handles its input.
+  void SetCountSlice(std::chrono::milliseconds slice) { countSlice_ = slice; }
   // Tells the user that the printer refused the document (title, text); a warning box unless the
   // window hands its own.
   using ProblemReport = std::function<void(const std::string& title, const std::string& text)>;
@@ -79,6 +87,22 @@ class PreviewDialog final : public QDialog {
   void ReadPagesField();
   void FitImage();
 
+  // A digit box with its up-down: one option of the columns-as-shown layout.
+  struct NumberBox {
+    QLineEdit* edit = nullptr;
+    UpDownButtons* arrows = nullptr;
+    void (PrintOptions::*set)(int) = nullptr;
+    int min = 0;
+    int max = 0;
+    int value = 0;
+  };
+  void AddNumberBox(NumberBox& box, const char* name, const char* arrowsName, const char* hint,
+                    void (PrintOptions::*set)(int), QGridLayout* layout, int row, int column);
+  // Shows a box's new reading: its text rewritten (the caret where it was), and the option set
+  // and the preview restarted when the value changed.
+  void ApplyNumberBox(NumberBox& box, const NumberBoxValue& reading);
+  void ShowNumberBox(NumberBox& box, int min, int max, int value);
+
   QPrinter& printer_;
   PrintFonts fonts_;
   PrintPasses passes_;
@@ -88,7 +112,11 @@ class PreviewDialog final : public QDialog {
   ProblemReport problemReport_;
   QImage image_;
   std::unique_ptr<PrintStatusWindow> status_;
+  QColor entryColour_;
   bool pumping_ = false;
+  QTimer* pumpTimer_ = nullptr;
+  std::chrono::milliseconds countSlice_{40};
+  std::chrono::steady_clock::time_point sliceEnd_;
   bool columnsAsShown_ = true;
   uint32_t previewedPage_ = 0;
   uint32_t rangeFrom_ = 1;
@@ -107,10 +135,10 @@ class PreviewDialog final : public QDialog {
   QGroupBox* testGroup_ = nullptr;
   QGroupBox* levelsGroup_ = nullptr;
   QGroupBox* notesGroup_ = nullptr;
-  QSpinBox* testColumns_ = nullptr;
-  QSpinBox* levels_ = nullptr;
-  QSpinBox* joined_ = nullptr;
-  QSpinBox* notesColumns_ = nullptr;
+  NumberBox testColumns_;
+  NumberBox levels_;
+  NumberBox joined_;
+  NumberBox notesColumns_;
 };
 
 }  // namespace sonarium

@@ -2,17 +2,24 @@
 // resizing, printing a PDF through the Print button, and Done.
 #include <QFileInfo>
 #include <QPrinter>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../PrintingFixture.h"
+#include "printing/ListingFrame.h"
 #include "printing/ui/PreviewDialog.h"
 
 namespace sonarium::test {
@@ -26,6 +33,19 @@ bool Drawn(const QImage& image) {
   return false;
 }
 
+// A listing of `pages` records, one to a page.
+bool PagedListing(PrintSurface& s, uint32_t pages) {
+  ListingFrame frame(s, "Pages");
+  frame.Layout("Pages", "");
+  for (uint32_t r = 1; r <= pages; ++r) {
+    frame.StartPage(&r);
+    if (r > pages) break;
+    if (s.PageInRange()) s.TextOut(frame.Setup().margin, frame.y, "Record " + std::to_string(r));
+  }
+  frame.Finish(false);
+  return true;
+}
+
 class PreviewDialogTest : public PrintingTest {
  protected:
   // Clicks a widget of the dialog through the dialog's window.
@@ -34,6 +54,11 @@ class PreviewDialogTest : public PrintingTest {
     ASSERT_NE(button, nullptr) << name;
     const QPoint at = button->mapTo(&dialog, button->rect().center());
     QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, at);
+  }
+
+  // Lets the dialog's event loop run until done() holds (a busy machine may need a while).
+  static void WaitFor(const std::function<bool()>& done) {
+    for (int turn = 0; turn < 400 && !done(); ++turn) QTest::qWait(5);
   }
 
   QTemporaryDir folder_;
@@ -57,17 +82,20 @@ TEST_F(PreviewDialogTest, ShowsPageOneCountsRedrawsWhenResizedPrintsAndCloses) {
   };
   bool checked = false;
   QTimer::singleShot(0, &dialog, [&] {
-    QTest::qWait(50);
+    WaitFor([&] { return !dialog.PagesText().isEmpty(); });
     // Page 1, then the count: the preview waits for the user.
     EXPECT_EQ(dialog.PreviewedPage(), 1u);
     EXPECT_EQ(dialog.PagesText(), QStringLiteral("1-1"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edtPages"))->text(),
+              QStringLiteral("1-1"));
     EXPECT_TRUE(Drawn(dialog.PageImage()));
     EXPECT_FALSE(dialog.findChild<QScrollBar*>(QStringLiteral("PageScrollBar"))->isEnabled());
     // A resized window keeps the preview open and draws the page again at its new size.
     const QSize before = dialog.PageImage().size();
     const int runsBefore = runs;
-    dialog.windowHandle()->resize(900, 700);
-    QTest::qWait(100);
+    dialog.windowHandle()->showNormal();
+    dialog.windowHandle()->resize(600, 400);
+    WaitFor([&] { return runs > runsBefore && dialog.PageImage().size() != before; });
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_GT(runs, runsBefore);
     EXPECT_NE(dialog.PageImage().size(), before);
@@ -116,6 +144,189 @@ TEST_F(PreviewDialogTest, APrinterThatRefusesTheDocumentIsReportedOnce) {
             std::vector<std::string>{"Print Problem: The listing was not printed: the file " +
                                      path.toStdString() + " could not be opened for printing."});
   EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(PreviewDialogTest, TheCountRunsInSlicesWhileTheWindowPagesRestartsAndCloses) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("slices.pdf")));
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.resize(700, 500);
+  // Every slice ends at the first page break it finds.
+  dialog.SetCountSlice(std::chrono::milliseconds(0));
+  // A long listing: one record to a page.
+  constexpr uint32_t kPages = 400;
+  int countSlices = 0;
+  bool previewedColumns = false;
+  auto listing = [&](bool columnsAsShown, PrintOptions&, PrintSurface& s) {
+    if (dialog.Passes().Mode() == PassMode::Count) ++countSlices;
+    if (dialog.Passes().Mode() == PassMode::Preview) previewedColumns = columnsAsShown;
+    return PagedListing(s, kPages);
+  };
+  auto* scroll = dialog.findChild<QScrollBar*>(QStringLiteral("PageScrollBar"));
+  auto untilKnown = [&](uint32_t pages) {
+    for (int turn = 0; turn < 200 && dialog.Passes().KnownPages() < pages; ++turn) QTest::qWait(1);
+  };
+  bool checked = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    untilKnown(4);
+    // Page 1 is on show, the count goes on, and the pages found so far can be paged to.
+    EXPECT_EQ(dialog.PreviewedPage(), 1u);
+    ASSERT_TRUE(dialog.Passes().Counting());
+    EXPECT_TRUE(dialog.PagesText().isEmpty());
+    ASSERT_TRUE(scroll->isEnabled());
+    QWindow* window = dialog.windowHandle();
+    // The scroll bar's lower arrow shows page 2 at once.
+    const QPoint arrow = scroll->mapTo(&dialog, QPoint(scroll->width() / 2, scroll->height() - 4));
+    QTest::mouseClick(window, Qt::LeftButton, {}, arrow);
+    WaitFor([&] { return dialog.PreviewedPage() == 2u; });
+    EXPECT_EQ(dialog.PreviewedPage(), 2u);
+    EXPECT_TRUE(dialog.Passes().Counting());
+    // Another layout restarts: page 1, and the count starts over.
+    // (On the radio button's caption: only the button and its text take the click.)
+    auto* automatic = dialog.findChild<QRadioButton*>(QStringLiteral("Automatic"));
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      automatic->mapTo(&dialog, QPoint(8, automatic->height() / 2)));
+    WaitFor([&] { return !previewedColumns; });
+    EXPECT_FALSE(previewedColumns);
+    EXPECT_EQ(dialog.PreviewedPage(), 1u);
+    EXPECT_TRUE(dialog.Passes().Counting());
+    EXPECT_EQ(scroll->value(), 0);
+    // Done closes the dialog in the middle of the count.
+    checked = true;
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(3, listing);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_LT(countSlices, static_cast<int>(kPages) / 2);
+  EXPECT_EQ(dialog.Passes().NextPass(), PassStep::Preview);
+}
+
+TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepThem) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("boxes.pdf")));
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.resize(700, 500);
+  int previews = 0;
+  auto listing = [&](bool, PrintOptions&, PrintSurface& s) {
+    if (dialog.Passes().Mode() == PassMode::Preview) ++previews;
+    return PagedListing(s, 2);
+  };
+  bool checked = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    WaitFor([&] { return previews > 0; });
+    QWindow* window = dialog.windowHandle();
+    auto* levels = dialog.findChild<QLineEdit*>(QStringLiteral("edtLevels"));
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->text(), QStringLiteral("0"));
+    Click(dialog, "edtLevels");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    int before = previews;
+    // Typing is cut at the first character that is not a digit; a new value restarts.
+    QTest::keyClick(window, '2');
+    QTest::keyClick(window, 'x');
+    WaitFor([&] { return previews > before; });
+    EXPECT_EQ(levels->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog.Options().Levels(), 2);
+    EXPECT_GT(previews, before);
+    QTest::keyClick(window, Qt::Key_Home);
+    before = previews;
+    QTest::keyClick(window, '1');
+    WaitFor([&] { return previews > before; });
+    EXPECT_EQ(levels->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.Options().Levels(), 12);
+    // Beyond the up-down's range (12 columns: at most 12 levels): clamped, the caret where it
+    // was; the value is the same, so nothing restarts.
+    before = previews;
+    QTest::keyClick(window, Qt::Key_Home);
+    QTest::keyClick(window, '9');
+    QTest::qWait(10);
+    EXPECT_EQ(levels->text(), QStringLiteral("12"));
+    EXPECT_EQ(levels->cursorPosition(), 1);
+    EXPECT_EQ(dialog.Options().Levels(), 12);
+    EXPECT_EQ(previews, before);
+    // The lower arrow steps the box down and restarts.
+    auto* arrows = dialog.findChild<QWidget*>(QStringLiteral("btnLevels"));
+    ASSERT_NE(arrows, nullptr);
+    const QPoint down =
+        arrows->mapTo(&dialog, QPoint(arrows->width() / 2, arrows->height() * 3 / 4));
+    QTest::mouseClick(window, Qt::LeftButton, {}, down);
+    WaitFor([&] { return previews > before; });
+    EXPECT_EQ(levels->text(), QStringLiteral("11"));
+    EXPECT_EQ(dialog.Options().Levels(), 11);
+    EXPECT_GT(previews, before);
+    checked = true;
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(12, listing);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(PreviewDialogTest, EachShowingColoursTheBoxesAndCoversTheWorkArea) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("shown.pdf")));
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.resize(300, 200);
+  auto listing = [](bool, PrintOptions&, PrintSurface& s) { return PagedListing(s, 1); };
+  for (const QColor colour : {QColor(10, 40, 90), QColor(250, 240, 200)}) {
+    dialog.SetEntryColour(colour);
+    QColor pagesBox, levelsBox;
+    QRect shownAt;
+    QTimer::singleShot(0, &dialog, [&] {
+      QTest::qWait(10);
+      pagesBox =
+          dialog.findChild<QLineEdit*>(QStringLiteral("edtPages"))->palette().color(QPalette::Base);
+      levelsBox = dialog.findChild<QLineEdit*>(QStringLiteral("edtLevels"))
+                      ->palette()
+                      .color(QPalette::Base);
+      shownAt = dialog.frameGeometry();
+      Click(dialog, "btnCancel");
+    });
+    dialog.Run(3, listing);
+    EXPECT_EQ(pagesBox, colour);
+    EXPECT_EQ(levelsBox, colour);
+    EXPECT_EQ(shownAt, dialog.screen()->availableGeometry());
+    dialog.resize(300, 200);
+  }
+}
+
+TEST_F(PreviewDialogTest, PrintDuringTheCountPrintsEveryPageAtOnce) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("early.pdf")));
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.SetCountSlice(std::chrono::milliseconds(0));
+  dialog.SetPrintQuestion([](QPrinter&) { return true; });
+  constexpr uint32_t kPages = 40;
+  std::set<int> printed;
+  auto listing = [&](bool, PrintOptions&, PrintSurface& s) {
+    const bool printing = dialog.Passes().Mode() == PassMode::Print;
+    ListingFrame frame(s, "Pages");
+    frame.Layout("Pages", "");
+    for (uint32_t r = 1; r <= kPages; ++r) {
+      frame.StartPage(&r);
+      if (r > kPages) break;
+      if (printing && s.PageInRange()) printed.insert(s.PageNumber());
+    }
+    frame.Finish(false);
+    return true;
+  };
+  bool checked = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    for (int turn = 0; turn < 200 && dialog.Passes().KnownPages() < 3; ++turn) QTest::qWait(1);
+    ASSERT_TRUE(dialog.Passes().Counting());
+    Click(dialog, "btnPrint");
+    // The pass ran at once: every page, though the count had not found them all.
+    EXPECT_EQ(printed.size(), kPages);
+    EXPECT_TRUE(dialog.Passes().Counting());
+    checked = true;
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(3, listing);
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
