@@ -4,8 +4,9 @@
 // checks that nothing outside library/ includes this header).
 //
 // Entries live in slots; a slot's id is the TextRef id (0 is the constant empty entry). A hash
-// index over the equality key (the folded text, or the text itself in an exact pool) finds entries; the collation order is kept in `order` and derived
-// lazily: texts interned since the last ordering wait in `pending` until a position is asked for.
+// index over the equality key (the folded text, or the text itself in an exact pool) finds
+// entries; the collation order is kept in `order` and derived lazily: texts interned since the
+// last ordering wait in `pending` until a position is asked for.
 #include <cstdint>
 #include <memory>
 #include <string>
