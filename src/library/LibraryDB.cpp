@@ -34,12 +34,19 @@ constexpr PoolSpec kPoolSpecs[kPoolCount] = {
     {"", 100},
 };
 
+// Audio file links name files on a file system that tells "Song.flac" from "song.flac": their
+// folders and names are pooled exactly, so one track's link never respells another's.
+PoolCase CaseOf(Pool pool) {
+  return pool == Pool::FolderNames || pool == Pool::FileNames ? PoolCase::Exact : PoolCase::Folded;
+}
+
 }  // namespace
 
 LDBhelper::LDBhelper(Prompts& prompts_, Clock& clock_, std::string programFolder_)
     : prompts(prompts_), clock(clock_), programFolder(std::move(programFolder_)) {
   for (int i = 0; i < kPoolCount; ++i)
-    pools[i] = std::make_unique<StringList>(kPoolSpecs[i].growBy, kPoolSpecs[i].name);
+    pools[i] = std::make_unique<StringList>(kPoolSpecs[i].growBy, kPoolSpecs[i].name,
+                                            CaseOf(static_cast<Pool>(i)));
 }
 
 LibraryDB::LibraryDB(Prompts& prompts, Clock& clock, std::string programFolder)

@@ -59,8 +59,11 @@ void TextArena::Clear() {
 // ---------------------------------------------------------------------------------------------
 // Slots
 
-SLhelper::SLhelper(uint32_t growBy_, std::string name_)
-    : growBy(growBy_), name(std::move(name_)), generation(Collation::Generation()) {
+SLhelper::SLhelper(uint32_t growBy_, std::string name_, bool exactCase_)
+    : growBy(growBy_),
+      exactCase(exactCase_),
+      name(std::move(name_)),
+      generation(Collation::Generation()) {
   // The empty entry is never live and has no text in the arena: a pool costs no arena unit until
   // its first text.
   offset.push_back(TextArena::kNone);
@@ -128,6 +131,11 @@ void SLhelper::FreeSlot(uint32_t id) {
 
 void SLhelper::FoldInto(std::string_view t, std::string& out) const { Collation::Fold(t, out); }
 
+void SLhelper::KeyInto(std::string_view t, std::string& out) const {
+  if (exactCase) out.assign(t);
+  else FoldInto(t, out);
+}
+
 uint32_t SLhelper::HashFolded(std::string_view folded) {
   const size_t h = std::hash<std::string_view>{}(folded);
   return static_cast<uint32_t>(h ^ (h >> 32));
@@ -154,14 +162,14 @@ bool SLhelper::FoldsTo(std::string_view stored, std::string_view folded) {
   return scratchB == folded;
 }
 
-uint32_t SLhelper::Lookup(std::string_view folded, uint32_t h) {
+uint32_t SLhelper::Lookup(std::string_view key, uint32_t h) {
   const size_t mask = buckets.size() - 1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {
     const uint64_t bucket = buckets[i];
     if (bucket == 0) return 0;
     if (BucketHash(bucket) == h) {
       const uint32_t id = BucketId(bucket);
-      if (FoldsTo(TextOfId(id), folded)) return id;
+      if (exactCase ? TextOfId(id) == key : FoldsTo(TextOfId(id), key)) return id;
     }
   }
 }
@@ -174,7 +182,7 @@ void SLhelper::PlaceInIndex(uint32_t id, uint32_t h) {
 }
 
 uint32_t SLhelper::HashOfId(uint32_t id) {
-  FoldInto(TextOfId(id), scratchA);
+  KeyInto(TextOfId(id), scratchA);
   return HashFolded(scratchA);
 }
 
@@ -279,12 +287,15 @@ class KeyedIds {
     buffer_ += key;
   }
   void Reserve(size_t n) { entries_.reserve(n); }
-  void Sort() {
+  // tie(idA, idB) orders two ids with equal keys (spellings of one text in an exact pool).
+  template <typename TieBreak>
+  void Sort(TieBreak tie) {
     const char* base = buffer_.data();
-    std::sort(entries_.begin(), entries_.end(), [base](const Entry& a, const Entry& b) {
+    std::sort(entries_.begin(), entries_.end(), [base, &tie](const Entry& a, const Entry& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
       const std::string_view ka(base + a.offset, a.length), kb(base + b.offset, b.length);
-      return ka < kb;
+      const int c = ka.compare(kb);
+      return c != 0 ? c < 0 : tie(a.id, b.id) < 0;
     });
   }
   size_t Size() const { return entries_.size(); }
@@ -320,18 +331,22 @@ void SLhelper::MergePending() {
     Collation::SortKey(scratchA, scratchB);
     keyed.Add(scratchB, pending[i]);
   }
-  keyed.Sort();
+  keyed.Sort([this](uint32_t a, uint32_t b) { return TieBreak(TextOfId(a), TextOfId(b)); });
   pending.clear();
   // Insertion points in the existing order (positions after which each new text goes).
   std::vector<uint32_t> after(added);
   for (size_t i = 0; i < added; ++i) {
-    FoldInto(TextOfId(keyed.IdAt(i)), scratchA);
+    const std::string_view text = TextOfId(keyed.IdAt(i));
+    FoldInto(text, scratchA);
     uint32_t lo = 1, hi = static_cast<uint32_t>(existing);
     uint32_t place = 0;  // greatest position whose entry sorts before the text
     while (lo <= hi) {
       const uint32_t mid = lo + (hi - lo) / 2;
-      FoldInto(TextOfId(order[mid]), scratchB);
-      if (Collation::CompareFolded(scratchB, scratchA) < 0) {
+      const std::string_view entry = TextOfId(order[mid]);
+      FoldInto(entry, scratchB);
+      int c = Collation::CompareFolded(scratchB, scratchA);
+      if (c == 0) c = TieBreak(entry, text);
+      if (c < 0) {
         place = mid;
         lo = mid + 1;
       } else {
@@ -368,7 +383,9 @@ bool SLhelper::TakePendingIfOrdered() {
   FoldInto(TextOfId(pending[0]), scratchA);
   for (size_t i = 1; i < pending.size(); ++i) {
     FoldInto(TextOfId(pending[i]), scratchB);
-    if (Collation::CompareFolded(scratchA, scratchB) >= 0) return false;
+    int c = Collation::CompareFolded(scratchA, scratchB);
+    if (c == 0) c = TieBreak(TextOfId(pending[i - 1]), TextOfId(pending[i]));
+    if (c >= 0) return false;
     scratchA.swap(scratchB);
   }
   order.reserve(pending.size() + 1);
@@ -389,7 +406,7 @@ void SLhelper::SortAllByKeys() {
     Collation::SortKey(scratchA, scratchB);
     keyed.Add(scratchB, id);
   }
-  keyed.Sort();
+  keyed.Sort([this](uint32_t a, uint32_t b) { return TieBreak(TextOfId(a), TextOfId(b)); });
   order.assign(1, 0);
   order.reserve(keyed.Size() + 1);
   for (size_t i = 0; i < keyed.Size(); ++i) order.push_back(keyed.IdAt(i));
@@ -416,10 +433,14 @@ uint32_t SLhelper::SearchPosition(std::string_view folded, bool& found) {
     const int c = Collation::CompareFolded(scratchB, folded);
     if (c == 0) {
       found = true;
-      return mid;
+      if (!exactCase) return mid;
+      // Other spellings of the text may lie before it: go on to the first.
+      place = mid;
+      hi = mid - 1;
+      continue;
     }
     if (c < 0) {
-      place = mid;
+      if (!found) place = mid;
       lo = mid + 1;
     } else {
       hi = mid - 1;

@@ -4,8 +4,9 @@
 // checks that nothing outside library/ includes this header).
 //
 // Entries live in slots; a slot's id is the TextRef id (0 is the constant empty entry). A hash
-// index over the folded text finds entries; the collation order is kept in `order` and derived
-// lazily: texts interned since the last ordering wait in `pending` until a position is asked for.
+// index over the equality key (the folded text, or the text itself in an exact pool) finds
+// entries; the collation order is kept in `order` and derived lazily: texts interned since the
+// last ordering wait in `pending` until a position is asked for.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ class TextArena {
 
 class SLhelper {
  public:
-  SLhelper(uint32_t growBy, std::string name);
+  SLhelper(uint32_t growBy, std::string name, bool exactCase);
 
   // --- Slots ---
   bool IsLive(uint32_t id) const {
@@ -58,9 +59,11 @@ class SLhelper {
 
   // --- Lookup by text ---
   void FoldInto(std::string_view text, std::string& out) const;
+  // The equality key of a text: the text itself in an exact pool, else its folded form.
+  void KeyInto(std::string_view text, std::string& out) const;
   static uint32_t HashFolded(std::string_view folded);
-  // The id of the entry whose folded text equals folded, or 0.
-  uint32_t Lookup(std::string_view folded, uint32_t hash);
+  // The id of the entry whose equality key is key, or 0.
+  uint32_t Lookup(std::string_view key, uint32_t hash);
   void IndexInsert(uint32_t id, uint32_t hash);
   void IndexErase(uint32_t id);
   void RebuildIndex();
@@ -68,8 +71,14 @@ class SLhelper {
   // --- Order ---
   // Makes order and rank current (after interning, removing, or a change of collation).
   void Settle();
-  // The position of the greatest entry not after the folded text, and whether it is equal.
+  // The position of the greatest entry not after the folded text, and whether it is equal; when
+  // several spellings of it are equal (an exact pool), the first of them.
   uint32_t SearchPosition(std::string_view folded, bool& found);
+  // Orders two entries whose folded texts compare equal: by their bytes in an exact pool, so
+  // that spellings of one text keep a fixed order; 0 in a folded pool, where they are one entry.
+  int TieBreak(std::string_view a, std::string_view b) const {
+    return exactCase ? a.compare(b) : 0;
+  }
   void EraseFromOrder(uint32_t id);
 
   // Whether the pool is still as a new one is: nothing interned, selected, mapped or reported
@@ -83,6 +92,7 @@ class SLhelper {
   // --- Pool state ---
   uint32_t serial = 0;
   uint32_t growBy;
+  bool exactCase;  // texts differing only in letter case are separate entries
   uint32_t setCount[9] = {};
   uint32_t maxLength = 0;
   std::string name;

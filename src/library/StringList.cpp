@@ -60,8 +60,8 @@ void CleanPoolTextInto(std::string_view raw, bool loadMode, std::string& out) {
   if (loadMode) out.append(raw.size() - end, '_');
 }
 
-StringList::StringList(uint32_t growBy, std::string name)
-    : impl_(std::make_unique<SLhelper>(growBy, std::move(name))) {}
+StringList::StringList(uint32_t growBy, std::string name, PoolCase textCase)
+    : impl_(std::make_unique<SLhelper>(growBy, std::move(name), textCase == PoolCase::Exact)) {}
 
 StringList::~StringList() = default;
 
@@ -83,10 +83,10 @@ TextRef StringList::Intern(std::string_view text, bool& created) {
   CleanPoolTextInto(text, h.loadMode, cleaned);
   uint32_t id = 0;
   if (!cleaned.empty()) {
-    std::string& folded = h.scratchA;
-    h.FoldInto(cleaned, folded);
-    const uint32_t hash = SLhelper::HashFolded(folded);
-    id = h.Lookup(folded, hash);
+    std::string& key = h.scratchA;
+    h.KeyInto(cleaned, key);
+    const uint32_t hash = SLhelper::HashFolded(key);
+    id = h.Lookup(key, hash);
     if (id != 0) {
       if (h.ReplaceSpelling(id, cleaned)) ++revision_;
     } else {
@@ -106,9 +106,9 @@ TextRef StringList::FindRef(std::string_view text) const {
   SLhelper& h = *impl_;
   if (text.empty() || h.live == 0) return {};
   if (h.generation != Collation::Generation()) h.Settle();
-  std::string folded;
-  h.FoldInto(text, folded);
-  return TextRef{h.Lookup(folded, SLhelper::HashFolded(folded))};
+  std::string key;
+  h.KeyInto(text, key);
+  return TextRef{h.Lookup(key, SLhelper::HashFolded(key))};
 }
 
 TextRef StringList::RefAt(uint32_t position) const {
@@ -256,14 +256,16 @@ void StringList::Clear(bool loadMode) {
   }
   if (h.live != 0) modified_ = true;
   const uint32_t growBy = h.growBy;
+  const bool exactCase = h.exactCase;
   const uint32_t maxLength = h.maxLength;
   std::string name = std::move(h.name);
-  impl_ = std::make_unique<SLhelper>(growBy, std::move(name));
+  impl_ = std::make_unique<SLhelper>(growBy, std::move(name), exactCase);
   impl_->maxLength = maxLength;
   impl_->loadMode = loadMode;
 }
 
 const std::string& StringList::Name() const { return impl_->name; }
+PoolCase StringList::Case() const { return impl_->exactCase ? PoolCase::Exact : PoolCase::Folded; }
 bool StringList::Modified() const { return modified_; }
 void StringList::ClearModified() { modified_ = false; }
 uint32_t StringList::MaxLength() const { return impl_->maxLength; }

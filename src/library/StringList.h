@@ -26,6 +26,12 @@ struct TextRef {
   friend bool operator!=(TextRef a, TextRef b) { return a.id != b.id; }
 };
 
+// Whether texts that differ only in letter case are one entry whose spelling the latest add
+// gives (Folded), or separate entries that keep their own spelling (Exact: for texts the file
+// system compares byte for byte, such as the folders and names of audio files). Either way the
+// entries are ordered by the collation; spellings of one text follow each other in byte order.
+enum class PoolCase { Folded, Exact };
+
 // How MatchPattern combines its result with the set's current selection.
 enum class MatchMode { Replace = 0, Or = 1, And = 2 };
 
@@ -35,7 +41,7 @@ class StringList : public ComboPool {
  public:
   static constexpr uint32_t kSetCount = 8;
 
-  StringList(uint32_t growBy, std::string name);
+  StringList(uint32_t growBy, std::string name, PoolCase textCase = PoolCase::Folded);
   ~StringList() override;
   StringList(const StringList&) = delete;
   StringList& operator=(const StringList&) = delete;
@@ -43,10 +49,12 @@ class StringList : public ComboPool {
   // --- Positions (1..Count(); 0 and positions beyond the count read as the empty text) ---
 
   // Interns the cleaned text; returns the position of the equal entry (new or existing), 0 for a
-  // text that is empty after cleaning. An equal text in another letter case replaces the spelling.
+  // text that is empty after cleaning. In a Folded pool an equal text in another letter case
+  // replaces the spelling; an Exact pool never respells an entry.
   uint32_t Add(std::string_view text);
   // Removes the entry at the position; other values are ignored.
   void Remove(uint32_t position);
+  // The entry equal to the text (equal in case too in an Exact pool), or 0.
   uint32_t Find(std::string_view text) const;
   std::string_view Text(uint32_t position) const;
   uint32_t Number(uint32_t position) const;
@@ -56,7 +64,8 @@ class StringList : public ComboPool {
   bool IsSelected(uint32_t position, uint8_t mask) const;
   // The position-th selected entry of set 1..8 in pool order; any other set reads as Text.
   std::string_view SelectedText(uint32_t position, uint32_t set) const;
-  // Entries whose text begins with the text; outFirst and outLast may be null.
+  // Entries whose text begins with the text; outFirst and outLast may be null. Letter case is
+  // ignored in both kinds of pool: only then do the matches form one run of positions.
   uint32_t FindPrefix(std::string_view text, uint32_t* outFirst, uint32_t* outLast) const;
 
   // What a list-backed combo box reads.
@@ -91,6 +100,7 @@ class StringList : public ComboPool {
   uint32_t Revision() const { return revision_; }
 
   const std::string& Name() const;
+  PoolCase Case() const;
   bool Modified() const;
   void ClearModified();
   uint32_t MaxLength() const;

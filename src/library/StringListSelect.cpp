@@ -130,12 +130,22 @@ void StringList::MatchPattern(std::string_view pattern, uint32_t set, bool negat
       h.FoldInto(pattern, folded);
       bool found = false;
       const uint32_t at = h.SearchPosition(folded, found);
-      const uint32_t foundId = found ? h.order[at] : 0;
+      // The found entry and, in an exact pool, its other spellings that follow it.
+      uint32_t first = 1, last = 0;
+      if (found) {
+        first = last = at;
+        std::string next;
+        while (h.exactCase && last < count) {
+          h.FoldInto(h.TextOfId(h.order[last + 1]), next);
+          if (next != folded) break;
+          ++last;
+        }
+      }
       if (narrowing != negate) {
         for (uint32_t pos = 1; pos <= count; ++pos)
-          if (h.order[pos] != foundId) act(h.order[pos], select);
-      } else if (foundId != 0) {
-        act(foundId, select);
+          if (pos < first || pos > last) act(h.order[pos], select);
+      } else {
+        for (uint32_t pos = first; pos <= last; ++pos) act(h.order[pos], select);
       }
     }
   }

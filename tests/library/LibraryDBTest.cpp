@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -288,6 +289,55 @@ TEST_F(LibraryDBTest, CategoryAndYearAreDerivedFromTheTracks) {
 // A volume's own category and year are stored even when its tracks all imply the same values: once
 // the tracks change, the volume must still have its own. Read back through the format's loader:
 // Open also fills the volume filter pools, which gives a volume without a category its tracks'.
+// Linux tells "Song.flac" from "song.flac": a track's audio file link keeps its letter case when
+// another track links the other spelling, and through every library file form. Other texts still
+// share one entry whatever their case.
+TEST_F(LibraryDBTest, AudioFileLinksKeepTheirLetterCaseInTheLibraryAndItsFiles) {
+  using Links = std::map<std::string, std::pair<std::string, std::string>>;  // title -> link
+  auto linksOf = [](const LibraryDB& db) {
+    Links links;
+    for (uint32_t i = 0; i < db.TrackCount(); ++i) {
+      sTrackRec t;
+      db.ReadTrack(db.TrackTable()[i], t);
+      links[t.title] = {t.folder, t.fileName};
+    }
+    return links;
+  };
+  const uint32_t v = db_.AddVolume(Volume("Yes", "Fragile"));
+  // In the order they are added: the first track's link must stay as it is.
+  const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> added = {
+      {"Roundabout", {"/music/Yes", "Song.flac"}},
+      {"Mood for a Day", {"/music/yes", "song.flac"}},
+      {"Heart of the Sunrise", {"/music/Yes", "song.flac"}}};
+  for (const auto& [title, link] : added) {
+    sTrackRec t = Track(v, title == "Roundabout" ? "Yes" : "YES", title);
+    t.folder = link.first;
+    t.fileName = link.second;
+    ASSERT_NE(db_.AddTrack(t), nullptr) << title;
+    EXPECT_EQ(linksOf(db_).at("Roundabout"), added[0].second) << title;
+  }
+  const Links expected(added.begin(), added.end());
+  EXPECT_EQ(linksOf(db_), expected);
+  EXPECT_EQ(db_.FileNames().Count(), 2u);
+  EXPECT_EQ(db_.FolderNames().Count(), 2u);
+  EXPECT_EQ(db_.Artists().Count(), 1u);
+  EXPECT_EQ(db_.Artists().Text(1), "YES");
+
+  test::TempDir dir;
+  // (The legacy file holds no audio file links.)
+  for (const char* name : {"links.rlf", "links.txt"}) {
+    SCOPED_TRACE(name);
+    bool legacy = false;
+    ASSERT_EQ(db_.Save(dir.File(name), legacy), std::nullopt);
+    LibraryDB loaded(prompts_, clock_, "/base/");
+    bool readOnly = false;
+    ASSERT_EQ(loaded.Open(dir.File(name), legacy, readOnly), std::nullopt);
+    EXPECT_EQ(linksOf(loaded), expected);
+    EXPECT_EQ(loaded.FileNames().Count(), 2u);
+  }
+  EXPECT_TRUE(prompts_.Shown().empty());
+}
+
 TEST_F(LibraryDBTest, AVolumesOwnCategoryAndYearSurviveASaveWhenItsTracksImplyThem) {
   test::TempDir dir;
   struct Format {

@@ -229,6 +229,74 @@ TEST_F(StringListTest, FindPrefixReportsTheRunOfMatches) {
   EXPECT_EQ(first, 2u);
 }
 
+// An exact pool (audio file folders and names) keeps texts that differ only in letter case apart
+// and never respells one; its order stays the collation's, spellings of one text by their bytes,
+// whichever way and in whichever order they arrive. A folded pool keeps the latest spelling.
+TEST_F(StringListTest, ExactPoolsKeepEachSpellingFoldedPoolsOnlyTheLatest) {
+  struct Case {
+    PoolCase textCase;
+    bool oneByOne;  // positions read after each add (merged in) or only at the end (sorted)
+    bool loadMode;
+  } cases[] = {
+      {PoolCase::Exact, true, false},  {PoolCase::Exact, false, false},
+      {PoolCase::Exact, false, true},  {PoolCase::Folded, true, false},
+      {PoolCase::Folded, false, false},
+  };
+  const std::vector<std::string> exactOrder = {"Abba.flac", "SONG.FLAC", "Song.flac", "song.flac",
+                                               "Zed.flac"};
+  std::vector<std::string> arriving = exactOrder;
+  std::sort(arriving.begin(), arriving.end());  // every order of arrival, from the first
+  do {
+    for (const auto& c : cases) {
+      const bool exact = c.textCase == PoolCase::Exact;
+      StringList pool(10, "File Names", c.textCase);
+      pool.Clear(c.loadMode);
+      // Enough other entries that a single new one is merged into the order, not sorted with it.
+      if (c.oneByOne)
+        for (int i = 0; i < 100; ++i) pool.Add("track " + std::to_string(1000 + i) + ".flac");
+      std::string latest;
+      for (const auto& text : arriving) {
+        const uint32_t position = pool.Add(text);
+        if (c.oneByOne) {
+          ASSERT_EQ(pool.Text(position), text);
+        }
+        if (text.starts_with("s") || text.starts_with("S")) latest = text;
+      }
+      std::vector<std::string> texts;
+      for (const auto& t : Texts(pool))
+        if (!t.starts_with("track")) texts.push_back(t);
+      const std::vector<std::string> expected =
+          exact ? exactOrder : std::vector<std::string>{"Abba.flac", latest, "Zed.flac"};
+      ASSERT_EQ(texts, expected) << arriving[0] << arriving[1] << arriving[2] << arriving[3];
+
+      // Find is exact in an exact pool; adding a spelling again changes nothing.
+      const uint32_t count = pool.Count();
+      const uint32_t song = pool.Find("Song.flac");
+      ASSERT_NE(song, 0u);
+      EXPECT_EQ(pool.Text(song), exact ? "Song.flac" : latest);
+      EXPECT_EQ(pool.Find("sOng.flac") != 0, !exact);
+      const uint32_t number = pool.Number(song);
+      EXPECT_EQ(pool.Add("Song.flac"), song);
+      if (exact) {
+        EXPECT_EQ(pool.Add("song.flac"), song + 1);
+        EXPECT_EQ(pool.Text(song), "Song.flac");
+      }
+      EXPECT_EQ(pool.Count(), count);
+      EXPECT_EQ(pool.Number(song), number);
+
+      // Prefix search and filters ignore letter case in both: all spellings form one run.
+      uint32_t first = 0, last = 0;
+      EXPECT_EQ(pool.FindPrefix("song", &first, &last), exact ? 3u : 1u);
+      EXPECT_EQ(pool.Text(first), exact ? "SONG.FLAC" : pool.Text(song));
+      EXPECT_EQ(last, first + (exact ? 2 : 0));
+      pool.ApplyFilterExpression("SONG.flac", 1);
+      EXPECT_EQ(pool.Count(1), exact ? 3u : 1u);
+      pool.ApplyFilterExpression("^song.FLAC", 2);
+      EXPECT_EQ(pool.Count(2), pool.Count() - pool.Count(1));
+    }
+  } while (std::next_permutation(arriving.begin(), arriving.end()));
+}
+
 TEST_F(StringListTest, FilterExpressionsSelectEntries) {
   StringList pool(10, "Categories");
   for (const char* t : {"Rock", "Hard Rock", "Pop", "Live Rock", "Beat", "Big Beat Live", "Jazz",

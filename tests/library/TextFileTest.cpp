@@ -291,7 +291,12 @@ TEST_F(TextFileTest, TrackTextsInAnotherLetterCaseLeaveTheLastSpellingAsAddingTh
       const StringList& expected = added.GetPool(pool);
       ASSERT_EQ(list.Count(), expected.Count());
       for (uint32_t p = 1; p <= list.Count(); ++p) EXPECT_EQ(list.Text(p), expected.Text(p));
-      EXPECT_EQ(list.Text(list.Find("abba")), spellings.back());
+      if (list.Case() == PoolCase::Exact) {
+        // Folders are pooled exactly: every spelling stays as it was given.
+        for (const auto& s : spellings) EXPECT_EQ(list.Text(list.Find(s)), s);
+      } else {
+        EXPECT_EQ(list.Text(list.Find("abba")), spellings.back());
+      }
     }
   }
 }
