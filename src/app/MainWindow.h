@@ -86,7 +86,7 @@ struct WindowPorts {
   LibraryFileDialogs* fileDialogs = nullptr;
   PlaylistFileDialogs* playlistDialogs = nullptr;
   SettingsStore* settings = nullptr;
-  PlayerControl* player = nullptr;  // the audio player; the desktop's player when null
+  PlayerControl* player = nullptr;           // the audio player; the desktop's player when null
   PlayerPlaylist* playerPlaylist = nullptr;  // the player a new volume imports from; Audacious
   // New Volume from Folder's folder chooser (empty: cancelled); the file dialog's when unset.
   std::function<std::string()> chooseAudioFolder{};

@@ -85,8 +85,7 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
     // The player reads the disc and looks it up on its own timer.
     QElapsedTimer elapsed;
     elapsed.start();
-    while (elapsed.elapsed() < kCdSettleMs)
-      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (elapsed.elapsed() < kCdSettleMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   QByteArray png;
   QBuffer buffer(&png);

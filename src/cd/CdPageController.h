@@ -56,8 +56,8 @@ class CdPageController final : public CddbClientView {
   void SetEnvironment(EnvironmentLookup environment);
   // Asks the user for the credentials a proxy demands (the page's password dialog); true with
   // what was entered. Without a question the request is given up.
-  using CredentialsQuestion = std::function<bool(std::string_view proxyHost,
-                                                 std::string_view realm, ProxyCredentials& entered)>;
+  using CredentialsQuestion = std::function<bool(std::string_view proxyHost, std::string_view realm,
+                                                 ProxyCredentials& entered)>;
   void SetCredentialsQuestion(CredentialsQuestion ask) { askCredentials_ = std::move(ask); }
   // What the page does once it is made: hints, e-mail, servers, the cleared display.
   void Start();

@@ -7,7 +7,8 @@
 namespace sonarium {
 
 CdPlayback ParseCdPlayback(std::string_view value) {
-  return ascii::EqualsNoCase(ascii::Trim(value), "analog") ? CdPlayback::Analog : CdPlayback::Digital;
+  return ascii::EqualsNoCase(ascii::Trim(value), "analog") ? CdPlayback::Analog
+                                                           : CdPlayback::Digital;
 }
 
 DigitalCdBackend::DigitalCdBackend(std::unique_ptr<CdBackend> drive,
@@ -58,8 +59,8 @@ CdError DigitalCdBackend::Play(uint32_t fromFrame, uint32_t toFrame) {
   if (CdError error = drive_->ReadToc(toc); error != CdError::None) return FromDrive(error);
   if (fromFrame >= toFrame || toc.tracks.empty() || fromFrame < toc.tracks.front().startFrame ||
       toFrame > toc.leadOutFrame) {
-    errorText_ = "The CD drive cannot play from frame " + std::to_string(fromFrame) +
-                 " to frame " + std::to_string(toFrame) + ".";
+    errorText_ = "The CD drive cannot play from frame " + std::to_string(fromFrame) + " to frame " +
+                 std::to_string(toFrame) + ".";
     return CdError::Io;
   }
   playTo_ = toFrame;

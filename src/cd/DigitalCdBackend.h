@@ -55,7 +55,7 @@ class DigitalCdBackend final : public CdBackend {
   std::unique_ptr<CdBackend> drive_;
   std::unique_ptr<CdAudioOutput> output_;
   std::string driveName_;  // the drive opened last, by the name the drive list gives
-  uint32_t playTo_ = 0;     // the end frame of the last play request
+  uint32_t playTo_ = 0;    // the end frame of the last play request
   std::string errorText_;
 };
 

@@ -132,8 +132,10 @@ void SLhelper::FreeSlot(uint32_t id) {
 void SLhelper::FoldInto(std::string_view t, std::string& out) const { Collation::Fold(t, out); }
 
 void SLhelper::KeyInto(std::string_view t, std::string& out) const {
-  if (exactCase) out.assign(t);
-  else FoldInto(t, out);
+  if (exactCase)
+    out.assign(t);
+  else
+    FoldInto(t, out);
 }
 
 uint32_t SLhelper::HashFolded(std::string_view folded) {

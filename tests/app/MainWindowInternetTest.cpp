@@ -42,11 +42,13 @@ class MainWindowInternetTest : public WindowTest {
     ASSERT_NE(view, nullptr);
     QAction* item = w.Action(MainAction::ViewInternet);
     ASSERT_TRUE(item->isEnabled());
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
-                      w.menuBar()->mapTo(&w, w.menuBar()->actionGeometry(view->menuAction()).center()));
+    QTest::mouseClick(
+        w.windowHandle(), Qt::LeftButton, {},
+        w.menuBar()->mapTo(&w, w.menuBar()->actionGeometry(view->menuAction()).center()));
     QApplication::processEvents();
     ASSERT_TRUE(view->isVisible());
-    QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, view->actionGeometry(item).center());
+    QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {},
+                      view->actionGeometry(item).center());
     QApplication::processEvents();
     EXPECT_TRUE(answered);
   }

@@ -238,8 +238,8 @@ TEST_F(StringListTest, ExactPoolsKeepEachSpellingFoldedPoolsOnlyTheLatest) {
     bool oneByOne;  // positions read after each add (merged in) or only at the end (sorted)
     bool loadMode;
   } cases[] = {
-      {PoolCase::Exact, true, false},  {PoolCase::Exact, false, false},
-      {PoolCase::Exact, false, true},  {PoolCase::Folded, true, false},
+      {PoolCase::Exact, true, false},   {PoolCase::Exact, false, false},
+      {PoolCase::Exact, false, true},   {PoolCase::Folded, true, false},
       {PoolCase::Folded, false, false},
   };
   const std::vector<std::string> exactOrder = {"Abba.flac", "SONG.FLAC", "Song.flac", "song.flac",

@@ -79,7 +79,7 @@ struct ConfigTexts {
   std::string proxyHost;
   std::string cdromDrive;
   std::string legacyCodePage;  // an ICU converter name; empty for Windows-1252
-  std::string cdPlayback;      // "analog": the drive plays by itself; else digital (ParseCdPlayback)
+  std::string cdPlayback;  // "analog": the drive plays by itself; else digital (ParseCdPlayback)
   friend bool operator==(const ConfigTexts&, const ConfigTexts&) = default;
 };
 

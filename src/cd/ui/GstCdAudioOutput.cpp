@@ -33,7 +33,8 @@ bool InitGstreamer(std::string* problem) {
 bool HasElement(const char* name, std::string* problem) {
   GstElementFactory* factory = gst_element_factory_find(name);
   if (factory == nullptr) {
-    if (problem != nullptr) *problem = std::string("The GStreamer element ") + name + " is missing.";
+    if (problem != nullptr)
+      *problem = std::string("The GStreamer element ") + name + " is missing.";
     return false;
   }
   gst_object_unref(factory);
@@ -246,9 +247,7 @@ void GstCdAudioOutput::ReadMessages() {
         static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ASYNC_DONE));
     if (message == nullptr) return;
     switch (GST_MESSAGE_TYPE(message)) {
-      case GST_MESSAGE_ASYNC_DONE:
-        settling_ = false;
-        break;
+      case GST_MESSAGE_ASYNC_DONE: settling_ = false; break;
       case GST_MESSAGE_EOS:
         TearDown();
         state_ = CdAudioState::Completed;
@@ -268,8 +267,7 @@ void GstCdAudioOutput::ReadMessages() {
         errorUnreported_ = true;
         break;
       }
-      default:
-        break;
+      default: break;
     }
     gst_message_unref(message);
   }
@@ -279,7 +277,7 @@ std::unique_ptr<CdBackend> CreatePlayerCdBackend(Clock& clock, std::string_view 
   std::unique_ptr<CdBackend> drive = CreateCdBackend(clock);
   if (ParseCdPlayback(playbackSetting) == CdPlayback::Analog) return drive;
   const auto source = std::getenv(kSimulatedCdVariable) != nullptr ? GstCdAudioOutput::Source::Tone
-                                                                    : GstCdAudioOutput::Source::Disc;
+                                                                   : GstCdAudioOutput::Source::Disc;
   std::string problem;
   if (!GstCdAudioOutput::Available(source, "autoaudiosink", &problem)) {
     SONARIUM_TRACE("CD playback through the drive: " + problem);

@@ -59,8 +59,8 @@ class GstCdAudioOutput final : public CdAudioOutput {
   uint32_t toFrame_ = 0;
   uint32_t frame_ = 0;  // the last frame known to be heard
   CdAudioState state_ = CdAudioState::NoStatus;
-  bool settling_ = false;        // a start or seek has not yet reached the sink
-  bool errorUnreported_ = false; // a failure the caller has not been told of yet
+  bool settling_ = false;         // a start or seek has not yet reached the sink
+  bool errorUnreported_ = false;  // a failure the caller has not been told of yet
   std::string errorText_;
 };
 

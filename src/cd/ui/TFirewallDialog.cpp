@@ -95,8 +95,8 @@ void TFirewallDialog::showEvent(QShowEvent* event) {
   user_->setFocus();
 }
 
-bool AskProxyCredentialsInDialog(QWidget* owner, std::string_view proxyHost,
-                                 std::string_view realm, ProxyCredentials& entered) {
+bool AskProxyCredentialsInDialog(QWidget* owner, std::string_view proxyHost, std::string_view realm,
+                                 ProxyCredentials& entered) {
   TFirewallDialog dialog(owner);
   dialog.SetProxy(proxyHost, realm);
   if (dialog.exec() != QDialog::Accepted) return false;

@@ -51,7 +51,7 @@ class TFirewallDialog final : public QDialog {
 
 // The client's question for credentials, answered with the dialog over owner: true with what was
 // entered after OK, false after Cancel. The dialog lives for this one answer.
-bool AskProxyCredentialsInDialog(QWidget* owner, std::string_view proxyHost,
-                                 std::string_view realm, ProxyCredentials& entered);
+bool AskProxyCredentialsInDialog(QWidget* owner, std::string_view proxyHost, std::string_view realm,
+                                 ProxyCredentials& entered);
 
 }  // namespace sonarium

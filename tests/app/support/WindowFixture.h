@@ -143,7 +143,7 @@ class WindowTest : public ::testing::Test {
   Prompts* promptsPort_ = nullptr;  // the boxes the window shows; prompts_ when null
   CountingBeeper beeper_;
   PlayerControl* player_ = nullptr;  // the desktop's opener when null
-  PlayerPlaylist* playerPlaylist_ = nullptr;  // Audacious when null
+  PlayerPlaylist* playerPlaylist_ = nullptr;        // Audacious when null
   std::function<std::string()> chooseAudioFolder_;  // the file dialog when unset
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;

@@ -124,9 +124,9 @@ TEST_F(GstCdAudioOutputTest, TheSimulatedDriveIsHeardThroughThePlayer) {
   // Everything above the drive port stays as it is: CDdevice plays, pauses and reads the position.
   auto* drive = new SimulatedCdBackend(SystemClock());
   drive->InsertDisc(toc);
-  DigitalCdBackend backend(std::unique_ptr<CdBackend>(drive),
-                           std::make_unique<GstCdAudioOutput>(GstCdAudioOutput::Source::Tone,
-                                                              kFakeSink));
+  DigitalCdBackend backend(
+      std::unique_ptr<CdBackend>(drive),
+      std::make_unique<GstCdAudioOutput>(GstCdAudioOutput::Source::Tone, kFakeSink));
   CDdevice device(backend, SystemClock());
   ASSERT_TRUE(device.Open(std::string()));
   ASSERT_EQ(device.Tracks(), 3);

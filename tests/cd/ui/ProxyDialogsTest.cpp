@@ -86,29 +86,35 @@ TEST(TProxyConfigDlg, ShowsTheChoiceTheOptionsHold) {
       {Options("", 8080, false), {}, "rbNoProxy", "", "8080"},
       {Options("proxy.lan", 3128, false), {}, "rbSpecified", "proxy.lan", "3128"},
       // Automatic shows what the environment names now, not what was stored.
-      {Options("old.lan", 1, true), {{"http_proxy", "http://cache.lan:8080/"}}, "rbAutomatic",
-       "cache.lan", "8080"},
+      {Options("old.lan", 1, true),
+       {{"http_proxy", "http://cache.lan:8080/"}},
+       "rbAutomatic",
+       "cache.lan",
+       "8080"},
       {Options("old.lan", 1, true), {}, "rbAutomatic", "", ""},
   };
   for (const auto& c : cases) {
     TProxyConfigDlg dialog;
     InetOptStruct options = c.options;
     bool played = false;
-    WhenShown(dialog, [&] {
-      EXPECT_EQ(dialog.windowTitle(), "Internet Settings");
-      for (QRadioButton* choice :
-           {dialog.AutomaticButton(), dialog.SpecifiedButton(), dialog.NoProxyButton()})
-        EXPECT_EQ(choice->isChecked(), choice->objectName() == c.checked) << c.checked;
-      EXPECT_EQ(dialog.AddressEdit()->text(), c.address);
-      EXPECT_EQ(dialog.PortEdit()->text(), c.port);
-      const bool specified = std::string(c.checked) == "rbSpecified";
-      for (QWidget* field : {static_cast<QWidget*>(dialog.AddressEdit()),
-                             static_cast<QWidget*>(dialog.PortEdit()),
-                             static_cast<QWidget*>(dialog.AddressLabel()),
-                             static_cast<QWidget*>(dialog.PortLabel())})
-        EXPECT_EQ(field->isEnabled(), specified) << c.checked;
-      Click(dialog, dialog.CancelButton());
-    }, &played);
+    WhenShown(
+        dialog,
+        [&] {
+          EXPECT_EQ(dialog.windowTitle(), "Internet Settings");
+          for (QRadioButton* choice :
+               {dialog.AutomaticButton(), dialog.SpecifiedButton(), dialog.NoProxyButton()})
+            EXPECT_EQ(choice->isChecked(), choice->objectName() == c.checked) << c.checked;
+          EXPECT_EQ(dialog.AddressEdit()->text(), c.address);
+          EXPECT_EQ(dialog.PortEdit()->text(), c.port);
+          const bool specified = std::string(c.checked) == "rbSpecified";
+          for (QWidget* field : {static_cast<QWidget*>(dialog.AddressEdit()),
+                                 static_cast<QWidget*>(dialog.PortEdit()),
+                                 static_cast<QWidget*>(dialog.AddressLabel()),
+                                 static_cast<QWidget*>(dialog.PortLabel())})
+            EXPECT_EQ(field->isEnabled(), specified) << c.checked;
+          Click(dialog, dialog.CancelButton());
+        },
+        &played);
     EXPECT_FALSE(dialog.Execute(options, Environment(c.environment)));
     EXPECT_TRUE(played);
     EXPECT_EQ(options.proxyHost, c.options.proxyHost);  // Cancel changes nothing
@@ -121,16 +127,19 @@ TEST(TProxyConfigDlg, OkTakesTheChoices) {
   TProxyConfigDlg dialog;
   InetOptStruct options = Options("", 0, true);
   bool played = false;
-  WhenShown(dialog, [&] {
-    EXPECT_TRUE(dialog.Http11Box()->isChecked());
-    Click(dialog, dialog.SpecifiedButton());
-    EXPECT_TRUE(dialog.AddressEdit()->isEnabled());
-    Retype(dialog, dialog.AddressEdit(), "squid.example.org");
-    Retype(dialog, dialog.PortEdit(), "3x1:28");  // digits only
-    EXPECT_EQ(dialog.PortEdit()->text(), "3128");
-    Click(dialog, dialog.Http11Box());
-    Click(dialog, dialog.OkButton());
-  }, &played);
+  WhenShown(
+      dialog,
+      [&] {
+        EXPECT_TRUE(dialog.Http11Box()->isChecked());
+        Click(dialog, dialog.SpecifiedButton());
+        EXPECT_TRUE(dialog.AddressEdit()->isEnabled());
+        Retype(dialog, dialog.AddressEdit(), "squid.example.org");
+        Retype(dialog, dialog.PortEdit(), "3x1:28");  // digits only
+        EXPECT_EQ(dialog.PortEdit()->text(), "3128");
+        Click(dialog, dialog.Http11Box());
+        Click(dialog, dialog.OkButton());
+      },
+      &played);
   EXPECT_TRUE(dialog.Execute(options, Environment({})));
   EXPECT_TRUE(played);
   EXPECT_EQ(options.proxyHost, "squid.example.org");
@@ -141,12 +150,15 @@ TEST(TProxyConfigDlg, OkTakesTheChoices) {
   // No Proxy clears the fields first.
   TProxyConfigDlg second;
   played = false;
-  WhenShown(second, [&] {
-    EXPECT_TRUE(second.SpecifiedButton()->isChecked());
-    Click(second, second.NoProxyButton());
-    EXPECT_FALSE(second.AddressEdit()->isEnabled());
-    Click(second, second.OkButton());
-  }, &played);
+  WhenShown(
+      second,
+      [&] {
+        EXPECT_TRUE(second.SpecifiedButton()->isChecked());
+        Click(second, second.NoProxyButton());
+        EXPECT_FALSE(second.AddressEdit()->isEnabled());
+        Click(second, second.OkButton());
+      },
+      &played);
   EXPECT_TRUE(second.Execute(options, Environment({})));
   EXPECT_TRUE(played);
   EXPECT_EQ(options.proxyHost, "");
@@ -158,19 +170,22 @@ TEST(TProxyConfigDlg, APortBeyond65535IsNotTaken) {
   TProxyConfigDlg dialog;
   InetOptStruct options = Options("proxy.lan", 3128, false);
   bool played = false;
-  WhenShown(dialog, [&] {
-    Retype(dialog, dialog.PortEdit(), "99999");
-    EXPECT_FALSE(dialog.OkButton()->isEnabled());
-    Click(dialog, dialog.OkButton());
-    EXPECT_TRUE(dialog.isVisible());
-    // Not the specified proxy: the port field does not count.
-    Click(dialog, dialog.NoProxyButton());
-    EXPECT_TRUE(dialog.OkButton()->isEnabled());
-    Click(dialog, dialog.SpecifiedButton());
-    Retype(dialog, dialog.PortEdit(), "65535");
-    EXPECT_TRUE(dialog.OkButton()->isEnabled());
-    Click(dialog, dialog.OkButton());
-  }, &played);
+  WhenShown(
+      dialog,
+      [&] {
+        Retype(dialog, dialog.PortEdit(), "99999");
+        EXPECT_FALSE(dialog.OkButton()->isEnabled());
+        Click(dialog, dialog.OkButton());
+        EXPECT_TRUE(dialog.isVisible());
+        // Not the specified proxy: the port field does not count.
+        Click(dialog, dialog.NoProxyButton());
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+        Click(dialog, dialog.SpecifiedButton());
+        Retype(dialog, dialog.PortEdit(), "65535");
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+        Click(dialog, dialog.OkButton());
+      },
+      &played);
   EXPECT_TRUE(dialog.Execute(options, Environment({})));
   EXPECT_TRUE(played);
   EXPECT_EQ(options.proxyPort, 65535u);
