@@ -112,6 +112,14 @@ class MainWindowCdTest : public WindowTest {
   }
 
   // An item of the CD menu, its states brought up to date as opening the menu does.
+  // Opens the CD menu with Alt+C and picks an item by its mnemonic, as a user at the keyboard.
+  static void ChooseFromCdMenu(TMainForm& window, Qt::Key mnemonic) {
+    QApplication::setActiveWindow(&window);
+    Key(&window, Qt::Key_C, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu->windowHandle(), mnemonic);
+  }
   static QAction* CdMenuItem(TMainForm& window, const char* name) {
     for (QAction* menuAction : window.menuBar()->actions()) {
       if (menuAction->text() != "&CD") continue;
@@ -227,7 +235,7 @@ TEST_F(MainWindowCdTest, TypingInTheGridAndTheTitleBoxReachesTheEntry) {
   QAction* write = CdMenuItem(*window, "CdWriteIni");
   ASSERT_NE(write, nullptr);
   EXPECT_TRUE(write->isEnabled());
-  write->trigger();
+  ChooseFromCdMenu(*window, Qt::Key_W);
   const std::string ini = ReadFileOrDie(dir_.File("cdplayer.ini"));
   EXPECT_NE(ini.find("TITLE=New Title II"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Second"), std::string::npos) << ini;
@@ -311,7 +319,7 @@ TEST_F(MainWindowCdTest, ThePlayerButtonsAndTheCdMenuFollowThePlayer) {
   EXPECT_FALSE(item("CdWriteIni")->isEnabled());  // the entry is as the file has it
   EXPECT_EQ(item("CdRefresh")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
 
-  item("CdStop")->trigger();
+  ChooseFromCdMenu(*window, Qt::Key_S);
   ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled() && !stop->isEnabled(); }, 3000));
   EXPECT_FALSE(pause->isEnabled());
 
