@@ -307,7 +307,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (closing_) beeper_->Beep(BeepKind::Stop);
   closing_ = true;
   SaveConfiguration();
-  MadeLabelFolders().RemoveAll();  // the label program has read its playlist files by now
+  labelFolders_.RemoveAll();  // the label program has read its playlist files by now
   if (splash_) splash_->close();
   SONARIUM_TRACE("FormClose: exit");
   event->accept();

@@ -61,7 +61,7 @@ void TMainForm::PrintLabelerCommand() {
   std::string playlistPath;
   if (auto problem = WriteLabelPlaylistFile(
           LabelPlaylistText(context, ToListPage(activePage_), LabelRoute::File),
-          QDir::tempPath().toStdString(), playlistPath)) {
+          QDir::tempPath().toStdString(), labelFolders_, playlistPath)) {
     prompts_->Warn("CD Labeler", *problem);
     return;
   }

@@ -140,14 +140,15 @@ std::vector<std::string> LabelerArguments(const std::vector<std::string>& words,
 }
 
 std::optional<std::string> WriteLabelPlaylistFile(const std::string& text,
-                                                  const std::string& tempRoot, std::string& path) {
+                                                  const std::string& tempRoot, LabelFolders& made,
+                                                  std::string& path) {
   std::string folder =
       (tempRoot.empty() ? std::string("/tmp") : tempRoot) + "/sonarium-label-XXXXXX";
   // mkdtemp makes the folder with mode 0700 under a name no one could have prepared.
   if (mkdtemp(folder.data()) == nullptr)
     return "Cannot create a temporary folder for the CD Labeler playlist: " +
            std::string(std::strerror(errno));
-  MadeLabelFolders().Add(folder);
+  made.Add(folder);
   path = folder + "/AudioCD.tmp";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
@@ -162,11 +163,6 @@ void LabelFolders::RemoveAll() {
     std::filesystem::remove_all(folder, ignored);
   }
   folders_.clear();
-}
-
-LabelFolders& MadeLabelFolders() {
-  static LabelFolders folders;
-  return folders;
 }
 
 }  // namespace sonarium

@@ -53,13 +53,11 @@ class LabelFolders {
   std::vector<std::string> folders_;
 };
 
-// The folders WriteLabelPlaylistFile has made in this run.
-LabelFolders& MadeLabelFolders();
-
 // Writes the text to "AudioCD.tmp" in a new folder only the user can enter (mode 0700) under
-// tempRoot, recorded in MadeLabelFolders; the file's path comes back in path. Empty on success,
+// tempRoot, recorded in 'made'; the file's path comes back in path. Empty on success,
 // else the message.
 std::optional<std::string> WriteLabelPlaylistFile(const std::string& text,
-                                                  const std::string& tempRoot, std::string& path);
+                                                  const std::string& tempRoot, LabelFolders& made,
+                                                  std::string& path);
 
 }  // namespace sonarium

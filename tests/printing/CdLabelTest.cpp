@@ -128,10 +128,11 @@ TEST(CdLabelCommandTest, TemplateWordsAndPlaceholdersStayOneArgumentEach) {
 }
 
 TEST(CdLabelCommandTest, PlaylistFileLiesInAPrivateNewFolder) {
+  LabelFolders made;
   const std::string root = ::testing::TempDir();
   std::string first, second;
-  ASSERT_EQ(WriteLabelPlaylistFile("\r\n[Type]\r\n", root, first), std::nullopt);
-  ASSERT_EQ(WriteLabelPlaylistFile("other", root, second), std::nullopt);
+  ASSERT_EQ(WriteLabelPlaylistFile("\r\n[Type]\r\n", root, made, first), std::nullopt);
+  ASSERT_EQ(WriteLabelPlaylistFile("other", root, made, second), std::nullopt);
   EXPECT_NE(std::filesystem::path(first).parent_path(),
             std::filesystem::path(second).parent_path());
   EXPECT_EQ(std::filesystem::path(first).filename(), "AudioCD.tmp");
@@ -143,7 +144,7 @@ TEST(CdLabelCommandTest, PlaylistFileLiesInAPrivateNewFolder) {
   content << in.rdbuf();
   EXPECT_EQ(content.str(), "\r\n[Type]\r\n");
   std::string missing;
-  EXPECT_NE(WriteLabelPlaylistFile("x", root + "/no/such/folder", missing), std::nullopt);
+  EXPECT_NE(WriteLabelPlaylistFile("x", root + "/no/such/folder", made, missing), std::nullopt);
   std::filesystem::remove_all(std::filesystem::path(first).parent_path());
   std::filesystem::remove_all(std::filesystem::path(second).parent_path());
 }
@@ -153,20 +154,20 @@ TEST(CdLabelCommandTest, TheFoldersMadeForTheLabelProgramAreRemovedAndNothingEls
   const fs::path root = fs::path(::testing::TempDir()) / "label-folders";
   fs::create_directories(root / "sonarium-label-other");
   std::ofstream(root / "sonarium-label-other" / "AudioCD.tmp") << "someone else's";
-  MadeLabelFolders().RemoveAll();
+  LabelFolders made;
   std::string first, second;
-  ASSERT_EQ(WriteLabelPlaylistFile("one", root.string(), first), std::nullopt);
-  ASSERT_EQ(WriteLabelPlaylistFile("two", root.string(), second), std::nullopt);
-  EXPECT_EQ(MadeLabelFolders().Folders(),
+  ASSERT_EQ(WriteLabelPlaylistFile("one", root.string(), made, first), std::nullopt);
+  ASSERT_EQ(WriteLabelPlaylistFile("two", root.string(), made, second), std::nullopt);
+  EXPECT_EQ(made.Folders(),
             (std::vector<std::string>{fs::path(first).parent_path().string(),
                                       fs::path(second).parent_path().string()}));
   // Whatever the label program left beside its file goes with the folder.
   std::ofstream(fs::path(second).parent_path() / "label.bak") << "x";
-  MadeLabelFolders().RemoveAll();
+  made.RemoveAll();
   EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));
   EXPECT_FALSE(fs::exists(fs::path(second).parent_path()));
   EXPECT_TRUE(fs::exists(root / "sonarium-label-other" / "AudioCD.tmp"));
-  EXPECT_TRUE(MadeLabelFolders().Folders().empty());
+  EXPECT_TRUE(made.Folders().empty());
   fs::remove_all(root);
 }
 
