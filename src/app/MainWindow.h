@@ -106,7 +106,8 @@ class TMainForm final : public QMainWindow,
   // --- What tests, the screenshot and the benchmarks look at ---
   LibraryDB& Library() const { return *library_; }
   PlaylistDB& Playlist() const { return *playlist_; }
-  // The private folders made for the label program's playlist files; removed when the window closes.
+  // The private folders made for the label program's playlist files; removed when the window
+  // closes.
   LabelFolders& LabelPlaylistFolders() { return labelFolders_; }
   PlaylistSession& Session() const { return *session_; }
   FilterController& Filters() const { return *filters_; }

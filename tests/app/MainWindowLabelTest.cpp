@@ -82,7 +82,8 @@ TEST_F(MainWindowLabelTest, ClosingTheWindowRemovesTheLabelProgramsPlaylistFolde
   fs::create_directories(root / "kept");
   // The folder Print with CD Labeler makes for the program it starts.
   std::string playlist;
-  ASSERT_EQ(WriteLabelPlaylistFile("list", root.string(), window->LabelPlaylistFolders(), playlist), std::nullopt);
+  ASSERT_EQ(WriteLabelPlaylistFile("list", root.string(), window->LabelPlaylistFolders(), playlist),
+            std::nullopt);
   ASSERT_TRUE(fs::exists(playlist));
   Stop(window);
   EXPECT_FALSE(fs::exists(fs::path(playlist).parent_path()));

@@ -158,9 +158,8 @@ TEST(CdLabelCommandTest, TheFoldersMadeForTheLabelProgramAreRemovedAndNothingEls
   std::string first, second;
   ASSERT_EQ(WriteLabelPlaylistFile("one", root.string(), made, first), std::nullopt);
   ASSERT_EQ(WriteLabelPlaylistFile("two", root.string(), made, second), std::nullopt);
-  EXPECT_EQ(made.Folders(),
-            (std::vector<std::string>{fs::path(first).parent_path().string(),
-                                      fs::path(second).parent_path().string()}));
+  EXPECT_EQ(made.Folders(), (std::vector<std::string>{fs::path(first).parent_path().string(),
+                                                      fs::path(second).parent_path().string()}));
   // Whatever the label program left beside its file goes with the folder.
   std::ofstream(fs::path(second).parent_path() / "label.bak") << "x";
   made.RemoveAll();
