@@ -307,6 +307,8 @@ class TMainForm final : public QMainWindow,
   void CreateCdMenu();
   void UpdateCdMenu();
   void CdPageShown();
+  // The CD page follows the window's dialog font and data-entry colour.
+  void ApplyLookToCdPage();
   bool HasCdDrive() const;
   // CdPageHost
   void OpenVolumeDialog(const DiscInDrive& disc, uint32_t volumeId,
@@ -331,6 +333,8 @@ class TMainForm final : public QMainWindow,
   void CloseSplashWhenDue();
   void ApplyDialogFont();
   void ApplyEntryColour();
+  // The data-entry box colour the View menu chose: the custom one or the system's.
+  QColor EntryBoxColour() const;
   void ChooseCustomEntryColour();
   // Help and about (MainWindowHelp.cpp): the Help menu, F1, the dialogs' Help buttons.
   void CreateHelpMenu(QMenu* menu);

@@ -20,6 +20,7 @@
 #include "dialogs/DiscInDrive.h"
 #include "platform/TraceLogger.h"
 #include "views/PageController.h"
+#include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium {
 namespace {
@@ -61,8 +62,6 @@ void TMainForm::CreateCdPlayer() {
     if (activePage_ == MainPage::CdPlayer) statusPanels_[0]->setText(text);
   });
   CreateCdMenu();
-  if (Action(MainAction::ViewAutoDetect)->isChecked())
-    SONARIUM_TRACE("FormStartup: CD autodetect ON");
 }
 
 void TMainForm::CreateCdMenu() {
@@ -122,11 +121,18 @@ void TMainForm::CdPageShown() {
   Action(MainAction::FilePrint)->setEnabled(!cd);
   Action(MainAction::FilePrinterSetup)->setEnabled(!cd);
   if (!cd || cdReader_ == nullptr) return;
+  ApplyLookToCdPage();
   UpdateCdMenu();
   // The page's status comes back with it (the panels were cleared for the page change).
   QTimer::singleShot(0, this, [this] {
     if (activePage_ == MainPage::CdPlayer) statusPanels_[0]->setText(cdReader_->MainStatus());
   });
+}
+
+void TMainForm::ApplyLookToCdPage() {
+  if (cdReader_ == nullptr) return;
+  cdReader_->setFont(dialogFont_);
+  ApplyEntryColours(cdReader_, EntryBoxColour());
 }
 
 bool TMainForm::HasCdDrive() const { return cdReader_ != nullptr; }

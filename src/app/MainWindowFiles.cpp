@@ -144,16 +144,23 @@ void TMainForm::ApplyDialogFont() {
   dialogFont_ = font;
   trackFilters_->ShowTexts();
   volumeFilters_->ShowTexts();
+  ApplyLookToCdPage();
+}
+
+QColor TMainForm::EntryBoxColour() const {
+  return Action(MainAction::ViewCustomColour)->isChecked()
+             ? customEntryColour_
+             : QApplication::palette().color(QPalette::Base);
 }
 
 void TMainForm::ApplyEntryColour() {
-  const bool custom = Action(MainAction::ViewCustomColour)->isChecked();
-  const QColor colour = custom ? customEntryColour_ : QApplication::palette().color(QPalette::Base);
+  const QColor colour = EntryBoxColour();
   ApplyEntryColours(trackFilters_, colour);
   ApplyEntryColours(volumeFilters_, colour);
   ApplyEntryColours(&playlistPage_->BottomBar(), colour);
   trackFilters_->ShowTexts();
   volumeFilters_->ShowTexts();
+  ApplyLookToCdPage();
 }
 
 void TMainForm::ChooseCustomEntryColour() {

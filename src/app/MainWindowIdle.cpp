@@ -13,6 +13,7 @@
 #include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
 #include "app/core/HelpTopics.h"
+#include "cd/ui/TCDreader.h"
 #include "app/SplashWindow.h"
 #include "app/WaitCursor.h"
 #include "widgets/ui/ControlUtilities.h"
@@ -125,6 +126,10 @@ void TMainForm::RunStartupStep() {
   trackFilters_->ShowTexts();
   volumeFilters_->ShowTexts();
   startPage_ = StartPageFromOptions();
+  // Whoever starts in the CD Player wants an inserted disc to be noticed.
+  if (startPage_ == StartPage::CdPlayer) Action(MainAction::ViewAutoDetect)->setChecked(true);
+  if (HasCdDrive() && Action(MainAction::ViewAutoDetect)->isChecked())
+    SONARIUM_TRACE("FormStartup: CD autodetect ON");
   listsEnabled_ = false;
   tabs_->setUpdatesEnabled(false);
   session_->ClearCommand();
@@ -158,6 +163,10 @@ void TMainForm::ShowInstallNote() {
 }
 
 void TMainForm::FocusPending(int request) {
+  if (request == IdlePass::kEjectDisc) {
+    if (cdReader_ != nullptr) cdReader_->Eject();
+    return;
+  }
   if (request == 2 || request == 3) {
     if (IsListPage(activePage_)) Grid(activePage_).setFocus();
     return;

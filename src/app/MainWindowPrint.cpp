@@ -1,5 +1,4 @@
 // The main window's print commands: Print Listing (through the print preview) and Printer Setup.
-#include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -75,9 +74,7 @@ void TMainForm::PrintCommand() {
     connect(&dialog, &PreviewDialog::helpRequested, this, &TMainForm::ShowHelp);
     dialog.SetProblemReport(
         [this](const std::string& title, const std::string& text) { prompts_->Warn(title, text); });
-    dialog.SetEntryColour(Action(MainAction::ViewCustomColour)->isChecked()
-                              ? customEntryColour_
-                              : QApplication::palette().color(QPalette::Base));
+    dialog.SetEntryColour(EntryBoxColour());
     dialog.Run(grid.mainCount, listing);
     for (size_t i = 0; i < kPrintFontCount; ++i) {
       FontRecord& record = loaded_.Font(kPrintFontSlots[i]);

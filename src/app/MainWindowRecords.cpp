@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/IdleScheduler.h"
 #include "app/MainWindow.h"
 #include "app/SonariumApplication.h"
 #include "app/WaitCursor.h"
@@ -167,11 +168,17 @@ void TMainForm::RunVolumeDialog(const VolumeDialogRequest& request, bool volumes
   }
   if (stored != 0 && volumeDialog_->WinampImport()) ImportPlayerPlaylistInto(stored);
   RecordsChanged();
-  if (stored == 0 || library_->VolumeCount() <= volumesBefore) return;
-  // A new volume without tracks: New Track follows once this command is over.
+  const bool fromDisc = request.source == VolumeSource::Disc;
+  if (stored == 0 || (!fromDisc && library_->VolumeCount() <= volumesBefore)) return;
+  // A volume without tracks: New Track follows once this command is over.
   if (const DVrec* added = library_->VolumeById(stored); added != nullptr && added->firstTrack == nullptr)
     QTimer::singleShot(0, this, [this] { RunReported([this] { NewTrackCommand(true); }); });
   ShowPage(MainPage::VolumeContents);
+  // The eject waits for the idle pass, when the dialog has let go of the drive.
+  if (fromDisc && volumeDialog_->AutoEject()) {
+    idle_.pendingFocus = IdlePass::kEjectDisc;
+    scheduler_->Request();
+  }
 }
 
 void TMainForm::EditTrack(bool modify, bool automatic) {

@@ -5,21 +5,30 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/core/HelpTopics.h"
@@ -128,6 +137,44 @@ class MainWindowCdTest : public WindowTest {
         if (action->objectName() == QLatin1String(name)) return action;
     }
     return nullptr;
+  }
+
+  // Opens a menu of the menu bar with Alt and its mnemonic, then clicks the items along path (a
+  // submenu's caption, then its item), as a user with the mouse.
+  static void ChooseFromMenuBar(TMainForm& window, Qt::Key mnemonic,
+                                std::initializer_list<const char*> path) {
+    QApplication::setActiveWindow(&window);
+    Key(&window, mnemonic, Qt::AltModifier);
+    for (const char* caption : path) {
+      QMenu* menu = nullptr;
+      QAction* item = nullptr;
+      const bool open = QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr)
+          for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String(caption)) item = action;
+        return item != nullptr;
+      }, 2000);
+      ASSERT_TRUE(open) << "no menu with " << caption;
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                        menu->actionGeometry(item).center());
+    }
+    QApplication::processEvents();
+  }
+
+  // The modal dialog of type D that opens next is answered by answer, then accepted.
+  template <typename D>
+  static void AnswerNextDialog(std::function<void(D*)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+      if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+        dialog->accept();
+      }
+    });
+    timer->start(10);
   }
 
   TCDreader* reader_ = nullptr;
@@ -246,12 +293,16 @@ TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsU
   WriteEntry();
   auto window = StartOnCdPage();
   ASSERT_NE(reader_, nullptr);
+  auto* drive = dynamic_cast<SimulatedCdBackend*>(&reader_->Backend());
+  ASSERT_NE(drive, nullptr);
   QPushButton* add = reader_->Button(CdControl::AddCd);
   ASSERT_TRUE(QTest::qWaitFor([&] { return add->property("ready").toBool(); }, 3000));
   EXPECT_EQ(add->text(), "Add");
   const uint32_t volumesBefore = window->Library().VolumeCount();
 
-  // The dialog is answered as the user answers it: its title box holds the disc's title.
+  // The dialog is answered as the user answers it: its title box holds the disc's title;
+  // "Auto-Eject" is ticked when the round asks for it.
+  bool autoEject = false;
   bool answered = false;
   int waited = 0;
   QString caption;
@@ -268,15 +319,28 @@ TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsU
     caption = dialog->windowTitle();
     // The drive is the dialog's while it is open: the player leaves it alone.
     EXPECT_TRUE(reader_->Controller().DeviceHeldByDialog());
+    QCheckBox* eject = nullptr;
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->text() == "Auto-Eject") eject = box;
+    EXPECT_TRUE(eject != nullptr && eject->isVisible());
+    if (eject != nullptr && eject->isChecked() != autoEject)
+      QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                        eject->mapTo(dialog, QPoint(6, eject->height() / 2)));
     Key(dialog, Qt::Key_Return);
   });
-  answer.start(20);
-  Click(add);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return answered && QApplication::activeModalWidget() == nullptr; }, 5000));
-  answer.stop();
+  const auto addThroughDialog = [&] {
+    answered = false;
+    waited = 0;
+    answer.start(20);
+    Click(add);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return answered && QApplication::activeModalWidget() == nullptr; }, 5000));
+    answer.stop();
+    window->RunPendingWork();
+  };
+
+  addThroughDialog();
   EXPECT_EQ(caption, "Add New CD");
-  window->RunPendingWork();
   LibraryDB& library = window->Library();
   ASSERT_EQ(library.VolumeCount(), volumesBefore + 1);
   const DVrec* volume =
@@ -284,9 +348,18 @@ TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsU
   ASSERT_NE(volume, nullptr);
   EXPECT_EQ(library.VolumeTitles().TextOf(volume->title), "Ini Title");
   EXPECT_FALSE(reader_->Controller().DeviceHeldByDialog());
+  EXPECT_FALSE(drive->TrayOpen());  // "Auto-Eject" was not ticked
 
   window->ShowPage(MainPage::CdPlayer);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return add->text() == "Update"; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return add->text() == "Update"; }, 3000));
+
+  // Updating with "Auto-Eject" ticked: the volume's contents are shown and the disc comes out
+  // once the dialog has let go of the drive.
+  autoEject = true;
+  addThroughDialog();
+  EXPECT_EQ(library.VolumeCount(), volumesBefore + 1);
+  EXPECT_EQ(window->ActivePage(), MainPage::VolumeContents);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return drive->TrayOpen(); }, 3000));
   Stop(window);
 }
 
@@ -373,6 +446,101 @@ TEST_F(MainWindowCdTest, DoubleClickingATrackCellHintsAtTheNumberCellOnce) {
   Stop(window);
 }
 
+TEST_F(MainWindowCdTest, ThePageFollowsTheWindowsEntryColourAndDialogFont) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  QWidget* boxes[] = {reader_->Field(CdField::Title), reader_->Field(CdField::Year),
+                      reader_->findChild<QPlainTextEdit*>(QStringLiteral("CDextra")),
+                      reader_->findChild<QComboBox*>(QStringLiteral("Categories")),
+                      &reader_->Grid()};
+  const auto colours = [&](QPalette::ColorRole role) {
+    std::vector<std::string> names;
+    for (QWidget* box : boxes) names.push_back(box->palette().color(role).name().toStdString());
+    return names;
+  };
+  const auto all = [&](const QColor& colour) {
+    return std::vector<std::string>(std::size(boxes), colour.name().toStdString());
+  };
+
+  // A dark custom colour: the boxes take it, with white text; the black displays stay black.
+  const QColor navy(20, 30, 110);
+  AnswerNextDialog<QColorDialog>([&](QColorDialog* d) { d->setCurrentColor(navy); });
+  ChooseFromMenuBar(*window, Qt::Key_V, {"&Data Entry Box Colors", "&Custom..."});
+  EXPECT_EQ(colours(QPalette::Base), all(navy));
+  EXPECT_EQ(colours(QPalette::Text), all(Qt::white));
+  EXPECT_EQ(reader_->Status()->palette().color(QPalette::Window), QColor(Qt::black));
+  ChooseFromMenuBar(*window, Qt::Key_V, {"&Data Entry Box Colors", "&Standard"});
+  EXPECT_EQ(colours(QPalette::Base), all(QApplication::palette().color(QPalette::Base)));
+
+  // The dialog font: bold until "Light Dialog Fonts" is chosen.
+  QLabel* titleLabel = nullptr;
+  for (QLabel* label : reader_->findChildren<QLabel*>())
+    if (label->text() == "CD &Title:") titleLabel = label;
+  ASSERT_NE(titleLabel, nullptr);
+  EXPECT_TRUE(titleLabel->font().bold());
+  ChooseFromMenuBar(*window, Qt::Key_V, {"&Options", "&Light Dialog Fonts"});
+  EXPECT_FALSE(titleLabel->font().bold());
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, StartingInTheCdPlayerSwitchesAutoDetectOn) {
+  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+  ASSERT_NE(window->CdReader(), nullptr);
+  window->Action(MainAction::ViewAutoDetect)->setChecked(false);
+  window->Action(MainAction::StartCdPlayer)->setChecked(true);
+  Stop(window);
+  window = Start("");
+  EXPECT_EQ(window->ActivePage(), MainPage::CdPlayer);
+  EXPECT_TRUE(window->Action(MainAction::ViewAutoDetect)->isChecked());
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, CtrlF5ReadsADiscTheDriveDidNotReport) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  auto* drive = dynamic_cast<SimulatedCdBackend*>(&reader_->Backend());
+  ASSERT_NE(drive, nullptr);
+  // Another disc, put in without the drive saying so: the player goes on showing the first.
+  CdToc other;
+  ASSERT_FALSE(ParseSimulatedDisc("toc 1 5 60150 150 10150 20150 30150 40150\n", other));
+  drive->InsertDisc(other);
+  const int queries = drive->StatusQueries();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return drive->StatusQueries() >= queries + 5; }, 3000));
+  EXPECT_EQ(reader_->Grid().TrackRows(), 3);
+
+  Key(window.get(), Qt::Key_F5, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 5; }, 3000));
+  Stop(window);
+}
+
+// Takes the addresses the desktop would open.
+class UrlCatcher final : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<std::string> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+};
+
+TEST_F(MainWindowCdTest, FindMusicOnTheWebOpensTheRelatedLinksPage) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+  ChooseFromCdMenu(*window, Qt::Key_F);
+  settings_->WriteText("RelatedLinksURL", "https://example.org/discs?from=sonarium");
+  ChooseFromCdMenu(*window, Qt::Key_F);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  EXPECT_EQ(catcher.opened, (std::vector<std::string>{"https://musicbrainz.org/",
+                                                      "https://example.org/discs?from=sonarium"}));
+  Stop(window);
+}
+
 TEST_F(MainWindowCdTest, TheCommandLineDrawsTheCdPlayerPage) {
   unsetenv(kSimulatedCdVariable);  // the program brings its own disc
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -398,3 +566,5 @@ TEST_F(MainWindowCdTest, TheCommandLineDrawsTheCdPlayerPage) {
 
 }  // namespace
 }  // namespace sonarium::test
+
+#include "MainWindowCdTest.moc"

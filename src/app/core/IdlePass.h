@@ -44,7 +44,9 @@ class IdlePass {
   bool libraryOpened = false;
   bool deferredRefilter = false;
   bool configSaveAllowed = false;
+  // 2 and 3 the active list, 5 to 14 a filter field (the shortcut actions), kEjectDisc.
   int pendingFocus = 0;
+  static constexpr int kEjectDisc = 15;
 
   // Runs the steps that are due. False when called while a pass is running (nothing is done
   // then; a further pass is due).

@@ -72,6 +72,7 @@ class TCDreader final : public QWidget, public CdPageView {
   // "Refresh (read CD again)".
   void Reread();
 
+  CdBackend& Backend() const { return *backend_; }
   CdPageController& Controller() const { return *controller_; }
   CdSequencer& Sequencer() const { return *sequencer_; }
   CDinfo& Info() const { return *info_; }
