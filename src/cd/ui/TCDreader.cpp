@@ -130,6 +130,9 @@ TCDreader::TCDreader(CdReaderParts parts, QWidget* parent)
 }
 
 TCDreader::~TCDreader() {
+  // Hidden while the controller is alive: a shown page would otherwise close its open list and
+  // commit the box being edited in ~QWidget, after the controller is gone.
+  hide();
   timer_->stop();
   sequencer_->DisablePolling();
   controller_->Close();
