@@ -148,13 +148,15 @@ class MainWindowCdTest : public WindowTest {
     for (const char* caption : path) {
       QMenu* menu = nullptr;
       QAction* item = nullptr;
-      const bool open = QTest::qWaitFor([&] {
-        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu != nullptr)
-          for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String(caption)) item = action;
-        return item != nullptr;
-      }, 2000);
+      const bool open = QTest::qWaitFor(
+          [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu != nullptr)
+              for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String(caption)) item = action;
+            return item != nullptr;
+          },
+          2000);
       ASSERT_TRUE(open) << "no menu with " << caption;
       QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
                         menu->actionGeometry(item).center());

@@ -75,11 +75,10 @@ TEST(CdReaderDrivesTest, TheSelectorOffersEachDriveAndThePageShowsTheDiscOfTheOn
   FakePageHost host;
   host.settings[cd_setting::kCurrentServer] = "127.0.0.1:9";  // never reached: access is off
   host.settings[cd_setting::kDrive] = TwoDrives::kPaths[1];
-  TCDreader reader(CdReaderParts{std::make_unique<TwoDrives>(
-                                     SystemClock(), "toc 1 3 48150 150 15150 27150\n",
-                                     "toc 1 5 60150 150 10150 20150 30150 40150\n"),
-                                 library, prompts, SystemClock(), host, dir.File("cdplayer.ini"),
-                                 "test"});
+  TCDreader reader(
+      CdReaderParts{std::make_unique<TwoDrives>(SystemClock(), "toc 1 3 48150 150 15150 27150\n",
+                                                "toc 1 5 60150 150 10150 20150 30150 40150\n"),
+                    library, prompts, SystemClock(), host, dir.File("cdplayer.ini"), "test"});
   reader.resize(900, 600);
   reader.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&reader));
