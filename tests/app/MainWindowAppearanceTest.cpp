@@ -42,21 +42,6 @@ class MainWindowAppearanceTest : public WindowTest {
     return nullptr;
   }
 
-  // The modal dialog of type D that opens next is answered by answer, then accepted.
-  template <typename D>
-  static void AnswerNextDialog(std::function<void(D*)> answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-      if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-        dialog->accept();
-      }
-    });
-    timer->start(10);
-  }
-
   // A right click on target, then a click on the popup's item, as the user does.
   static void ChooseFromPopup(TMainForm& w, QWidget* target, MainAction item) {
     const QPoint at = target->mapTo(&w, target->rect().center());

@@ -164,21 +164,6 @@ class MainWindowCdTest : public WindowTest {
     QApplication::processEvents();
   }
 
-  // The modal dialog of type D that opens next is answered by answer, then accepted.
-  template <typename D>
-  static void AnswerNextDialog(std::function<void(D*)> answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-      if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-        dialog->accept();
-      }
-    });
-    timer->start(10);
-  }
-
   TCDreader* reader_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -118,6 +119,21 @@ class WindowTest : public ::testing::Test {
     window->resize(1000, 700);
     window->RunPendingWork();
     return window;
+  }
+
+  // The modal dialog of type D that opens next is answered by answer, then accepted.
+  template <typename D>
+  static void AnswerNextDialog(std::function<void(D*)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+      if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+        dialog->accept();
+      }
+    });
+    timer->start(10);
   }
 
   // Closes the window as the user does; the settings file is written when its store goes.
