@@ -1,11 +1,10 @@
 #include "printing/PrintJob.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "printing/PrintOptions.h"
 #include "printing/PrintPasses.h"
-#include <vector>
-
 #include "views/CellText.h"
 #include "views/LibrarySort.h"
 #include "views/SortCommands.h"

@@ -47,7 +47,7 @@ std::optional<std::string> PrintListingToPdf(ListingSource& source, const PdfLis
     // A range that starts after the last page would print nothing the user asked for.
     bool pastTheEnd = false;
     *listed = RunPasses(source, pdf.columnsAsShown, options, passes, surface, [&] {
-      pastTheEnd = passes.KnownPages() > 0 && pdf.fromPage > passes.KnownPages();
+      pastTheEnd = pdf.fromPage > passes.KnownPages();
       return !pastTheEnd;
     });
     if (pastTheEnd) {
