@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
@@ -15,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
@@ -56,6 +59,36 @@ class MainWindowAppearanceTest : public WindowTest {
     QApplication::processEvents();
   }
 
+  // Chooses an italic font in the font dialog as a user does: the family by typing its name into
+  // the family list, the italic style with a click, the size typed into its box.
+  static void ChooseItalicFont(QFontDialog* dialog, const QFont& font) {
+    QWindow* window = dialog->windowHandle();
+    std::vector<QListView*> lists;
+    for (QListView* list : dialog->findChildren<QListView*>())
+      if (list->isVisible() && list->parentWidget() == dialog) lists.push_back(list);
+    std::vector<QLineEdit*> boxes;
+    for (QLineEdit* box : dialog->findChildren<QLineEdit*>())
+      if (box->isVisible() && box->parentWidget() == dialog) boxes.push_back(box);
+    const auto left = [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); };
+    std::sort(lists.begin(), lists.end(), left);
+    std::sort(boxes.begin(), boxes.end(), left);
+    ASSERT_EQ(lists.size(), 3u);  // family, style, size
+    ASSERT_EQ(boxes.size(), 3u);
+    const auto clickRow = [&](QListView* list, int row) {
+      const QRect rect = list->visualRect(list->model()->index(row, 0));
+      QTest::mouseClick(window, Qt::LeftButton, {},
+                        list->viewport()->mapTo(dialog, rect.center()));
+    };
+    clickRow(lists[0], 0);
+    for (QChar c : font.family()) QTest::keyClick(window, c.toLatin1());
+    QListView* styles = lists[1];
+    for (int row = 0; row < styles->model()->rowCount(); ++row) {
+      const QString style = styles->model()->index(row, 0).data().toString();
+      if (style == "Italic" || style == "Oblique") clickRow(styles, row);
+    }
+    RetypeInDialog(dialog, boxes[2], QString::number(font.pointSize()));
+  }
+
   static QFont Font(const char* family, int points) {
     QFont font{QString::fromLatin1(family)};
     font.setPointSize(points);
@@ -91,12 +124,12 @@ TEST_F(MainWindowAppearanceTest,
     std::string primed;
     AnswerNextDialog<QColorDialog>([&c, &primed](QColorDialog* d) {
       primed = d->currentColor().name().toStdString();
-      d->setCurrentColor(c.colour);
+      TypeColour(d, c.colour);
     });
     ChooseFromPopup(*window, heading(*window, c.page), MainAction::PopupBackground);
     EXPECT_EQ(primed, before);  // the dialog starts at the heading's own colour
     EXPECT_EQ(background(*window, c.page), c.colour.name().toStdString());
-    AnswerNextDialog<QFontDialog>([&c](QFontDialog* d) { d->setCurrentFont(c.font); });
+    AnswerNextDialog<QFontDialog>([&c](QFontDialog* d) { ChooseItalicFont(d, c.font); });
     ChooseFromPopup(*window, heading(*window, c.page), MainAction::PopupFont);
     EXPECT_EQ(heading(*window, c.page)->font().family().toStdString(),
               c.font.family().toStdString());

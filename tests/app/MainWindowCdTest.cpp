@@ -255,7 +255,7 @@ TEST_F(MainWindowCdTest, TypingInTheGridAndTheTitleBoxReachesTheEntry) {
   // The disc's title: typed, then committed when the box is left.
   QLineEdit* title = reader_->Field(CdField::Title);
   Click(title);
-  title->selectAll();
+  Key(window.get(), Qt::Key_A, Qt::ControlModifier);
   Type(window.get(), "New Title");
   Key(window.get(), Qt::Key_Tab);
   EXPECT_EQ(info.Title(), "New Title");
@@ -412,6 +412,7 @@ TEST_F(MainWindowCdTest, AProxysQuestionForCredentialsIsAskedInThePasswordDialog
     Key(dialog, Qt::Key_Tab);
     Type(dialog, "s3cret");
     Key(dialog, Qt::Key_Return);
+    if (dialog->isVisible()) dialog->close();  // the test fails instead of waiting on the dialog
   });
   ProxyCredentials entered;
   EXPECT_TRUE(reader_->Controller().AskProxyCredentials("squid.lan", "Staff", entered));
@@ -452,7 +453,7 @@ TEST_F(MainWindowCdTest, ThePageFollowsTheWindowsEntryColourAndDialogFont) {
 
   // A dark custom colour: the boxes take it, with white text; the black displays stay black.
   const QColor navy(20, 30, 110);
-  AnswerNextDialog<QColorDialog>([&](QColorDialog* d) { d->setCurrentColor(navy); });
+  AnswerNextDialog<QColorDialog>([&](QColorDialog* d) { TypeColour(d, navy); });
   ChooseFromMenuBar(*window, Qt::Key_V, {"&Data Entry Box Colors", "&Custom..."});
   EXPECT_EQ(colours(QPalette::Base), all(navy));
   EXPECT_EQ(colours(QPalette::Text), all(Qt::white));
@@ -474,8 +475,11 @@ TEST_F(MainWindowCdTest, ThePageFollowsTheWindowsEntryColourAndDialogFont) {
 TEST_F(MainWindowCdTest, StartingInTheCdPlayerSwitchesAutoDetectOn) {
   auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
   ASSERT_NE(window->CdReader(), nullptr);
-  window->Action(MainAction::ViewAutoDetect)->setChecked(false);
-  window->Action(MainAction::StartCdPlayer)->setChecked(true);
+  ASSERT_TRUE(window->Action(MainAction::ViewAutoDetect)->isChecked());  // the built-in setting
+  ChooseFromMenuBar(*window, Qt::Key_V, {"&Options", "&Auto-detect CDs"});
+  ASSERT_FALSE(window->Action(MainAction::ViewAutoDetect)->isChecked());
+  ChooseFromMenuBar(*window, Qt::Key_V, {"&Starting View", "&CD Player"});
+  ASSERT_TRUE(window->Action(MainAction::StartCdPlayer)->isChecked());
   Stop(window);
   window = Start("");
   EXPECT_EQ(window->ActivePage(), MainPage::CdPlayer);

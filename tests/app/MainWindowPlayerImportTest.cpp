@@ -80,8 +80,11 @@ TEST_F(MainWindowPlayerImportTest, ANewVolumeTicksImportAndGetsThePlayersEntries
     QCheckBox* import = nullptr;
     for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
       if (box->text() == "Import Audacious Playlist") import = box;
-    ASSERT_NE(import, nullptr);
-    ASSERT_TRUE(import->isVisible());
+    if (import == nullptr || !import->isVisible()) {
+      ADD_FAILURE() << "no import option";
+      Key(dialog, Qt::Key_Escape);  // the test fails instead of waiting on the dialog
+      return;
+    }
     QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
                       import->mapTo(dialog, QPoint(8, import->height() / 2)));
     EXPECT_TRUE(import->isChecked());

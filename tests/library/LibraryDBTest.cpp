@@ -286,9 +286,6 @@ TEST_F(LibraryDBTest, CategoryAndYearAreDerivedFromTheTracks) {
   EXPECT_EQ(db_.YearOf(volume), 1971u);
 }
 
-// A volume's own category and year are stored even when its tracks all imply the same values: once
-// the tracks change, the volume must still have its own. Read back through the format's loader:
-// Open also fills the volume filter pools, which gives a volume without a category its tracks'.
 // Linux tells "Song.flac" from "song.flac": a track's audio file link keeps its letter case when
 // another track links the other spelling, and through every library file form. Other texts still
 // share one entry whatever their case.
@@ -338,6 +335,9 @@ TEST_F(LibraryDBTest, AudioFileLinksKeepTheirLetterCaseInTheLibraryAndItsFiles) 
   EXPECT_TRUE(prompts_.Shown().empty());
 }
 
+// A volume's own category and year are stored even when its tracks all imply the same values: once
+// the tracks change, the volume must still have its own. Read back through the format's loader:
+// Open also fills the volume filter pools, which gives a volume without a category its tracks'.
 TEST_F(LibraryDBTest, AVolumesOwnCategoryAndYearSurviveASaveWhenItsTracksImplyThem) {
   test::TempDir dir;
   struct Format {

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
@@ -121,19 +126,41 @@ class WindowTest : public ::testing::Test {
     return window;
   }
 
-  // The modal dialog of type D that opens next is answered by answer, then accepted.
+  // The modal dialog of type D that opens next is answered by answer (through its window), and
+  // closed with Return when the answer left it open. Nothing is answered after five seconds, so a
+  // dialog that never came cannot be answered in a later test.
   template <typename D>
   static void AnswerNextDialog(std::function<void(D*)> answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-      if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-        dialog->accept();
-      }
+    auto* timer = new QTimer(qApp);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
+      auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+      if (dialog == nullptr && waited->elapsed() < 5000) return;
+      timer->stop();
+      timer->deleteLater();
+      delete waited;
+      if (dialog == nullptr) return;
+      answer(dialog);
+      if (dialog->isVisible()) QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });
     timer->start(10);
+  }
+
+  // Clicks into a box of a dialog, selects what it holds and types text over it.
+  static void RetypeInDialog(QWidget* dialog, QWidget* box, const QString& text) {
+    QWindow* window = dialog->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, box->mapTo(dialog, box->rect().center()));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+  }
+
+  // Chooses a colour in the colour dialog as a user can: its HTML box takes "#rrggbb".
+  static void TypeColour(QColorDialog* dialog, const QColor& colour) {
+    for (QLineEdit* box : dialog->findChildren<QLineEdit*>())
+      if (box->isVisible() && box->text().startsWith(QLatin1Char('#')))
+        return RetypeInDialog(dialog, box, colour.name());
+    ADD_FAILURE() << "the colour dialog has no HTML box";
   }
 
   // Closes the window as the user does; the settings file is written when its store goes.

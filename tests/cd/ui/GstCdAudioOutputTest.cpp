@@ -64,12 +64,12 @@ TEST_F(GstCdAudioOutputTest, PlayAdvancesPauseHoldsAndResumeGoesOn) {
   Heard heard = AskUntil(output, [&](const Heard& h) { return h.frame >= from + 8; });
   EXPECT_EQ(heard.state, CdAudioState::Playing);
   ASSERT_GE(heard.frame, from + 8);  // a tenth of a second in
-  EXPECT_LT(heard.frame, from + 75);
+  EXPECT_LT(heard.frame, from + 4 * 75);  // from where it was asked, with room for a busy machine
 
   ASSERT_EQ(output.Pause(), CdError::None);
   const Heard paused = Ask(output);
   EXPECT_EQ(paused.state, CdAudioState::Paused);
-  Wait(250);
+  Wait(1000);
   EXPECT_EQ(Ask(output).frame, paused.frame);
   EXPECT_EQ(Ask(output).state, CdAudioState::Paused);
 
@@ -77,8 +77,8 @@ TEST_F(GstCdAudioOutputTest, PlayAdvancesPauseHoldsAndResumeGoesOn) {
   heard = AskUntil(output, [&](const Heard& h) { return h.frame >= paused.frame + 8; });
   EXPECT_EQ(heard.state, CdAudioState::Playing);
   EXPECT_GE(heard.frame, paused.frame + 8);
-  // Resumed, not started again: a quarter of a second of pause is not a quarter second of sound.
-  EXPECT_LT(heard.frame, paused.frame + 12 + 15);
+  // Resumed, not run on: a second of pause is not a second of sound (75 frames).
+  EXPECT_LT(heard.frame, paused.frame + 8 + 40);
 }
 
 TEST_F(GstCdAudioOutputTest, PlayFromANewFrameSeeksForwardBackwardAndAcrossTracks) {

@@ -56,6 +56,15 @@ class PreviewDialogTest : public PrintingTest {
     QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, at);
   }
 
+  // Runs script from the dialog's own event loop. A script that stopped early (a failed ASSERT)
+  // leaves the dialog open: it is closed here, so the test fails instead of hanging.
+  static void WhileRunning(QDialog& dialog, std::function<void()> script) {
+    QTimer::singleShot(0, &dialog, [&dialog, script = std::move(script)] {
+      script();
+      if (dialog.isVisible()) dialog.reject();
+    });
+  }
+
   // Lets the dialog's event loop run until done() holds (a busy machine may need a while).
   static void WaitFor(const std::function<bool()>& done) {
     for (int turn = 0; turn < 400 && !done(); ++turn) QTest::qWait(5);
@@ -81,7 +90,7 @@ TEST_F(PreviewDialogTest, ShowsPageOneCountsRedrawsWhenResizedPrintsAndCloses) {
                           : PrintAutomaticListing(source, surface);
   };
   bool checked = false;
-  QTimer::singleShot(0, &dialog, [&] {
+  WhileRunning(dialog, [&] {
     WaitFor([&] { return !dialog.PagesText().isEmpty(); });
     // Page 1, then the count: the preview waits for the user.
     EXPECT_EQ(dialog.PreviewedPage(), 1u);
@@ -133,7 +142,7 @@ TEST_F(PreviewDialogTest, APrinterThatRefusesTheDocumentIsReportedOnce) {
   auto listing = [&](bool, PrintOptions&, PrintSurface& surface) {
     return PrintAutomaticListing(source, surface);
   };
-  QTimer::singleShot(0, &dialog, [&] {
+  WhileRunning(dialog, [&] {
     QTest::qWait(50);
     Click(dialog, "btnPrint");
     QTest::qWait(50);
@@ -168,7 +177,7 @@ TEST_F(PreviewDialogTest, TheCountRunsInSlicesWhileTheWindowPagesRestartsAndClos
     for (int turn = 0; turn < 200 && dialog.Passes().KnownPages() < pages; ++turn) QTest::qWait(1);
   };
   bool checked = false;
-  QTimer::singleShot(0, &dialog, [&] {
+  WhileRunning(dialog, [&] {
     untilKnown(4);
     // Page 1 is on show, the count goes on, and the pages found so far can be paged to.
     EXPECT_EQ(dialog.PreviewedPage(), 1u);
@@ -215,7 +224,7 @@ TEST_F(PreviewDialogTest, NumberBoxesTakeDigitsWithinTheirRangeAndTheArrowsStepT
     return PagedListing(s, 2);
   };
   bool checked = false;
-  QTimer::singleShot(0, &dialog, [&] {
+  WhileRunning(dialog, [&] {
     WaitFor([&] { return previews > 0; });
     QWindow* window = dialog.windowHandle();
     auto* levels = dialog.findChild<QLineEdit*>(QStringLiteral("edtLevels"));
@@ -275,7 +284,7 @@ TEST_F(PreviewDialogTest, EachShowingColoursTheBoxesAndCoversTheWorkArea) {
     dialog.SetEntryColour(colour);
     QColor pagesBox, levelsBox;
     QRect shownAt;
-    QTimer::singleShot(0, &dialog, [&] {
+    WhileRunning(dialog, [&] {
       QTest::qWait(10);
       pagesBox =
           dialog.findChild<QLineEdit*>(QStringLiteral("edtPages"))->palette().color(QPalette::Base);
@@ -315,7 +324,7 @@ TEST_F(PreviewDialogTest, PrintDuringTheCountPrintsEveryPageAtOnce) {
     return true;
   };
   bool checked = false;
-  QTimer::singleShot(0, &dialog, [&] {
+  WhileRunning(dialog, [&] {
     for (int turn = 0; turn < 200 && dialog.Passes().KnownPages() < 3; ++turn) QTest::qWait(1);
     ASSERT_TRUE(dialog.Passes().Counting());
     Click(dialog, "btnPrint");
