@@ -398,8 +398,15 @@ void CdPageController::ApplyPendingEmail(bool evenWhileTyping) {
 }
 
 void CdPageController::SaveEntry(bool force) {
-  if (std::optional<std::string> error = info_.SaveEntry(force))
-    prompts_.Fail("CD Player Settings File", *error);
+  const std::optional<std::string> error = info_.SaveEntry(force);
+  if (!error) {
+    saveFailureShown_ = false;
+    return;
+  }
+  // The hidden page saves at every step: a failure that lasts is said once, not every second.
+  if (!force && saveFailureShown_) return;
+  saveFailureShown_ = true;
+  prompts_.Fail("CD Player Settings File", *error);
 }
 
 void CdPageController::UpdateSubmitButton() {

@@ -186,6 +186,7 @@ class CdPageController final : public CddbClientView {
   bool localLookup_ = false;
   bool queryDone_ = false;
   bool dialogOpen_ = false;
+  bool saveFailureShown_ = false;  // since the last save that worked
   std::string siteText_;
   std::optional<bool> deferredClick_;  // the state a waiting click on "Connect to:" asked for
   CdSource source_ = CdSource::Library;

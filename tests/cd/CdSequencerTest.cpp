@@ -3,6 +3,8 @@
 // page, the typing pause, and the entry saved before a disc goes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cd/CdPageRig.h"
 #include "cd/CdPlayerIni.h"
 
@@ -200,6 +202,43 @@ TEST(CdSequencer, TypingIsCommittedAfterAPauseAndSavedBeforeTheDiscGoes) {
   const std::string ini = ReadFileOrDie(rig.IniPath());
   EXPECT_NE(ini.find("TITLE=Newest"), std::string::npos) << ini;
   EXPECT_EQ(rig.view.Field(CdField::Title), "");
+}
+
+TEST(CdSequencer, AHiddenPageSaysOnceThatItsSettingsFileCannotBeSaved) {
+  PlayerRig rig;
+  const std::string entry = IniSectionHeader(DiscIds(kShortDisc).first) +
+                            "\r\nARTIST=Ini Artist\r\nTITLE=Old\r\nNUMTRACKS=2\r\n0=One\r\n1=Two\r\n";
+  rig.WriteIni(entry);
+  rig.backend.InsertDisc(MakeToc(kShortDisc));
+  rig.Start();
+  rig.Run(1500);
+  ASSERT_EQ(rig.info.Title(), "Old");
+  rig.prompts.Forget();
+  const auto failures = [&] {
+    int count = 0;
+    for (const ShownPrompt& shown : rig.prompts.Shown())
+      count += shown.title == "CD Player Settings File" ? 1 : 0;
+    return count;
+  };
+  // An edit to save, and a folder where the file was: every save of the hidden page fails (the
+  // entry stays unsaved, so each step tries again); one box says so.
+  rig.controller.OnFieldLeft(CdField::Title, "New");
+  rig.view.visible = false;
+  std::filesystem::remove(rig.IniPath());
+  std::filesystem::create_directory(rig.IniPath());
+  rig.Run(5000);
+  EXPECT_EQ(failures(), 1);
+  // Once a save works again, a new failure is said again.
+  std::filesystem::remove(rig.IniPath());
+  rig.WriteIni(entry);
+  rig.Run(1500);
+  EXPECT_EQ(failures(), 1);
+  EXPECT_NE(ReadFileOrDie(rig.IniPath()).find("TITLE=New"), std::string::npos);
+  std::filesystem::remove(rig.IniPath());
+  std::filesystem::create_directory(rig.IniPath());
+  rig.controller.OnFieldLeft(CdField::Title, "Newer");
+  rig.Run(3000);
+  EXPECT_EQ(failures(), 2);
 }
 
 }  // namespace
