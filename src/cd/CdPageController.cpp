@@ -98,8 +98,6 @@ void CdPageController::OnPageShown() {
 
 void CdPageController::Close() { SaveEntry(false); }
 
-bool CdPageController::CanWriteSettingsFile() { return info_.IsComplete(); }
-
 bool CdPageController::HasTracks() const { return info_.MediaId() != 0 && info_.TrackCount() > 0; }
 
 void CdPageController::ClearDisplay(bool full) {

@@ -87,9 +87,6 @@ class CdPageController final : public CddbClientView {
   void OnGridEdited(int row, int column, std::string_view text);
   void OnSubmitClicked();
   void OnAddCdClicked();
-  // The CD menu's "Write to CDPLAYER.INI": offered when the entry is complete and unsaved.
-  bool CanWriteSettingsFile();
-  void OnWriteSettingsFile() { SaveEntry(true); }
 
   // The grid's cells: row 0 the headings; columns number, title, time, artist.
   std::string GridText(int row, int column) const;

@@ -52,8 +52,6 @@ void CdSequencer::EnablePolling(const std::string& drive) {
   slowInterval_ = 100;
 }
 
-bool CdSequencer::HasCdDrive() { return !device_.FindDrives().empty(); }
-
 void CdSequencer::PageShown() {
   lastMode_ = -1;
   controller_.OnPageShown();

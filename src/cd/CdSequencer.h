@@ -48,13 +48,6 @@ class CdSequencer {
   void PageShown();
   // "Refresh (read CD again)": the next step opens the drive again and re-reads the disc.
   void Reopen() { reopen_ = true; }
-  // Another drive was chosen in the drive list.
-  void SelectDrive(const std::string& drive) {
-    drive_ = drive;
-    reopen_ = true;
-  }
-  // Whether the page is shown at all: there is a drive (or the simulated one).
-  bool HasCdDrive();
 
   // --- The player buttons, the slider and the grid ---
   void OnPlay();

@@ -44,6 +44,7 @@
 #include "cd/ui/CdTrackGrid.h"
 #include "cd/ui/TCDreader.h"
 #include "library/LibraryDB.h"
+#include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium::test {
 namespace {
@@ -283,7 +284,7 @@ TEST_F(MainWindowCdTest, AddOpensTheVolumeDialogForTheDiscAndTheButtonThenReadsU
   auto* drive = dynamic_cast<SimulatedCdBackend*>(&reader_->Backend());
   ASSERT_NE(drive, nullptr);
   QPushButton* add = reader_->Button(CdControl::AddCd);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return add->property("ready").toBool(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return IsReady(add); }, 3000));
   EXPECT_EQ(add->text(), "Add");
   const uint32_t volumesBefore = window->Library().VolumeCount();
 

@@ -27,6 +27,8 @@
 #include "cd/ui/TFirewallDialog.h"
 #include "dialogs/NameOrder.h"
 #include "platform/Prompts.h"
+#include "platform/ui/QtText.h"
+#include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium {
 namespace {
@@ -35,10 +37,6 @@ constexpr int kTickMs = 100;
 // Named in what the page sends along with a submission.
 constexpr const char* kWebHost = "sonarium.org";
 constexpr const char* kSupportAddress = "support@sonarium.org";
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 
@@ -114,7 +112,7 @@ TCDreader::TCDreader(CdReaderParts parts, QWidget* parent)
 
   drives_ = device_->FindDrives();
   updating_ = true;
-  for (const std::string& drive : drives_) driveSelect_->addItem(Q(drive));
+  for (const std::string& drive : drives_) driveSelect_->addItem(ToQString(drive));
   const std::string configured = parts.host.ReadSetting(cd_setting::kDrive);
   for (size_t i = 0; i < drives_.size(); ++i)
     if (drives_[i] == configured) driveSelect_->setCurrentIndex(static_cast<int>(i));
@@ -473,11 +471,11 @@ void TCDreader::SetFieldText(CdField field, std::string_view text) {
   updating_ = true;
   if (field == CdField::DiscNotes || field == CdField::TrackNotes) {
     auto* notes = static_cast<QPlainTextEdit*>(NotesWidget(field));
-    if (notes->toPlainText() != Q(text)) notes->setPlainText(Q(text));
+    if (notes->toPlainText() != ToQString(text)) notes->setPlainText(ToQString(text));
   } else if (field == CdField::Site) {
-    siteSelect_->setEditText(Q(text));
-  } else if (QLineEdit* edit = Field(field); edit != nullptr && edit->text() != Q(text)) {
-    edit->setText(Q(text));
+    siteSelect_->setEditText(ToQString(text));
+  } else if (QLineEdit* edit = Field(field); edit != nullptr && edit->text() != ToQString(text)) {
+    edit->setText(ToQString(text));
   }
   updating_ = false;
 }
@@ -501,23 +499,19 @@ void TCDreader::SetChecked(CdControl control, bool checked) {
 }
 
 void TCDreader::SetReady(CdControl control, bool ready) {
-  QPushButton* button = Button(control);
-  if (button == nullptr) return;
-  button->setProperty("ready", ready);
   // A button that is not ready stays clickable (it explains why) but shows it in dark red.
-  SetTextColour(button, QPalette::ButtonText,
-                ready ? palette().color(QPalette::ButtonText) : ToQColor(cd_colour::kDarkRed));
+  if (QPushButton* button = Button(control)) sonarium::SetReady(button, ready);
 }
 
 void TCDreader::SetCaption(CdControl control, std::string_view caption) {
-  if (QPushButton* button = Button(control)) button->setText(Q(caption));
+  if (QPushButton* button = Button(control)) button->setText(ToQString(caption));
 }
 
 void TCDreader::SetHint(CdControl control, std::string_view hint) {
-  if (QWidget* widget = Control(control)) widget->setToolTip(Q(hint));
-  if (control == CdControl::SourceSelect) sourceLabel_->setToolTip(Q(hint));
-  if (control == CdControl::TitleSelect) titleSelectLabel_->setToolTip(Q(hint));
-  if (control == CdControl::Categories) categoryLabel_->setToolTip(Q(hint));
+  if (QWidget* widget = Control(control)) widget->setToolTip(ToQString(hint));
+  if (control == CdControl::SourceSelect) sourceLabel_->setToolTip(ToQString(hint));
+  if (control == CdControl::TitleSelect) titleSelectLabel_->setToolTip(ToQString(hint));
+  if (control == CdControl::Categories) categoryLabel_->setToolTip(ToQString(hint));
 }
 
 namespace {
@@ -525,11 +519,11 @@ namespace {
 void SetItems(QComboBox* list, const std::vector<std::string>& items) {
   // Replaced in place while the list is dropped down, so that the open list stays open.
   if (list->count() == static_cast<int>(items.size())) {
-    for (size_t i = 0; i < items.size(); ++i) list->setItemText(static_cast<int>(i), Q(items[i]));
+    for (size_t i = 0; i < items.size(); ++i) list->setItemText(static_cast<int>(i), ToQString(items[i]));
     return;
   }
   list->clear();
-  for (const std::string& item : items) list->addItem(Q(item));
+  for (const std::string& item : items) list->addItem(ToQString(item));
 }
 
 }  // namespace
@@ -538,7 +532,7 @@ void TCDreader::SetSiteItems(const std::vector<std::string>& items) {
   updating_ = true;
   const QString text = siteSelect_->currentText();
   siteSelect_->clear();
-  for (const std::string& item : items) siteSelect_->addItem(Q(item));
+  for (const std::string& item : items) siteSelect_->addItem(ToQString(item));
   siteSelect_->setEditText(text);
   updating_ = false;
 }
@@ -570,20 +564,20 @@ void TCDreader::RepaintTrackNumbers() {
   if (sequencer_) grid_->SetCurrentTrack(sequencer_->CurrentTrack());
 }
 
-void TCDreader::SetStatus(std::string_view text) { status_->setText(Q(text)); }
+void TCDreader::SetStatus(std::string_view text) { status_->setText(ToQString(text)); }
 
 void TCDreader::SetStatusColour(Rgb colour) {
   SetTextColour(status_, QPalette::WindowText, ToQColor(colour));
 }
 
 void TCDreader::SetMainStatus(std::string_view text) {
-  mainStatus_ = Q(text);
+  mainStatus_ = ToQString(text);
   emit mainStatusChanged(mainStatus_);
 }
 
 void TCDreader::SetPlayerTexts(std::string_view track, std::string_view time) {
-  playerTrack_->setText(Q(track));
-  playerTime_->setText(Q(time));
+  playerTrack_->setText(ToQString(track));
+  playerTime_->setText(ToQString(time));
 }
 
 void TCDreader::SetPlayerColours(Rgb track, Rgb time) {
@@ -617,7 +611,7 @@ bool TCDreader::eventFilter(QObject* watched, QEvent* event) {
   // A double click on the title or the artist turns "First Last" into "Last, First" and back.
   if (event->type() == QEvent::MouseButtonDblClick && (watched == title_ || watched == artist_)) {
     auto* edit = static_cast<QLineEdit*>(watched);
-    edit->setText(Q(ToggleNameOrder(edit->text().toStdString())));
+    edit->setText(ToQString(ToggleNameOrder(edit->text().toStdString())));
     controller_->OnFieldLeft(edit == title_ ? CdField::Title : CdField::Artist,
                              edit->text().toStdString());
     return true;
