@@ -6,13 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "BuildInfo.h"
 #include "app/ExampleLibrary.h"
@@ -83,9 +85,9 @@ int TakeScreenshot(TMainForm& window, const QString& file, MainPage page) {
   }
   if (page == MainPage::CdPlayer) {
     // The player reads the disc and looks it up on its own timer.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < kCdSettleMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop settle;
+    QTimer::singleShot(kCdSettleMs, &settle, &QEventLoop::quit);
+    settle.exec();
   }
   QByteArray png;
   QBuffer buffer(&png);
@@ -168,11 +170,12 @@ int main(int argc, char** argv) {
     }
     // The CD Player page's picture: the simulated drive with a disc, and a settings file of its
     // own, so that the user's drive and files are left alone.
-    QTemporaryDir cdFolder;
-    if (shooting && page == MainPage::CdPlayer && cdFolder.isValid()) {
-      options.cdSettingsFile = ToUtf8(cdFolder.filePath(QStringLiteral("cdplayer.ini")));
+    std::optional<QTemporaryDir> cdFolder;
+    if (shooting && page == MainPage::CdPlayer) cdFolder.emplace();
+    if (cdFolder && cdFolder->isValid()) {
+      options.cdSettingsFile = ToUtf8(cdFolder->filePath(QStringLiteral("cdplayer.ini")));
       if (std::getenv(kSimulatedCdVariable) == nullptr) {
-        const std::string disc = ToUtf8(cdFolder.filePath(QStringLiteral("disc.txt")));
+        const std::string disc = ToUtf8(cdFolder->filePath(QStringLiteral("disc.txt")));
         if (!WriteFileAtomically(disc, kScreenshotDisc))
           setenv(kSimulatedCdVariable, disc.c_str(), 1);
       }
