@@ -423,6 +423,14 @@ class TMainForm final : public QMainWindow,
   QMenu* viewMenu_ = nullptr;
   QMenu* sortingMenu_ = nullptr;
   QMenu* cdMenu_ = nullptr;
+  // The CD menu's items whose state follows the player.
+  struct CdMenuItems {
+    QAction* play = nullptr;
+    QAction* pause = nullptr;
+    QAction* stop = nullptr;
+    QAction* eject = nullptr;
+    QAction* writeEntry = nullptr;
+  } cdItems_;
   QMenu* listPopup_ = nullptr;
   QMenu* editRenumber_ = nullptr;
   QMenu* popupRenumber_ = nullptr;

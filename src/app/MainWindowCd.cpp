@@ -69,14 +69,18 @@ void TMainForm::CreateCdMenu() {
     const char* name;
     const char* caption;
     void (*command)(TCDreader& reader);
+    QAction* CdMenuItems::*slot;  // null for an item that is always enabled
+    int key = 0;                  // a shortcut that works while the menu is closed
   };
   static constexpr Item kItems[] = {
-      {"CdPlay", "&Play", [](TCDreader& r) { r.Play(); }},
-      {"CdPause", "P&ause", [](TCDreader& r) { r.Pause(); }},
-      {"CdStop", "&Stop", [](TCDreader& r) { r.Stop(); }},
-      {"CdEject", "&Eject", [](TCDreader& r) { r.Eject(); }},
-      {"CdWriteIni", "&Write to CDPLAYER.INI", [](TCDreader& r) { r.WriteEntry(); }},
-      {"CdRefresh", "&Refresh (read CD again)", [](TCDreader& r) { r.Reread(); }},
+      {"CdPlay", "&Play", [](TCDreader& r) { r.Play(); }, &CdMenuItems::play},
+      {"CdPause", "P&ause", [](TCDreader& r) { r.Pause(); }, &CdMenuItems::pause},
+      {"CdStop", "&Stop", [](TCDreader& r) { r.Stop(); }, &CdMenuItems::stop},
+      {"CdEject", "&Eject", [](TCDreader& r) { r.Eject(); }, &CdMenuItems::eject},
+      {"CdWriteIni", "&Write to CDPLAYER.INI", [](TCDreader& r) { r.WriteEntry(); },
+       &CdMenuItems::writeEntry},
+      {"CdRefresh", "&Refresh (read CD again)", [](TCDreader& r) { r.Reread(); }, nullptr,
+       (Qt::CTRL | Qt::Key_F5).toCombined()},
   };
   for (const Item& item : kItems) {
     QAction* action = cdMenu_->addAction(QString::fromUtf8(item.caption));
@@ -85,9 +89,10 @@ void TMainForm::CreateCdMenu() {
     connect(action, &QAction::triggered, this, [this, command] {
       if (activePage_ == MainPage::CdPlayer) command(*cdReader_);
     });
-    if (action->objectName() == QLatin1String("CdRefresh")) {
-      action->setShortcut(Qt::CTRL | Qt::Key_F5);
-      addAction(action);  // the key works while the menu is closed
+    if (item.slot != nullptr) cdItems_.*item.slot = action;
+    if (item.key != 0) {
+      action->setShortcut(QKeySequence(item.key));
+      addAction(action);
     }
   }
   cdMenu_->addSeparator();
@@ -105,15 +110,11 @@ void TMainForm::CreateCdMenu() {
 
 void TMainForm::UpdateCdMenu() {
   if (cdReader_ == nullptr) return;
-  const auto enable = [this](const char* name, bool on) {
-    for (QAction* action : cdMenu_->actions())
-      if (action->objectName() == QLatin1String(name)) action->setEnabled(on);
-  };
-  enable("CdPlay", cdReader_->CanPlay());
-  enable("CdPause", cdReader_->CanPause());
-  enable("CdStop", cdReader_->CanStop());
-  enable("CdEject", cdReader_->CanEject());
-  enable("CdWriteIni", cdReader_->EntryComplete());
+  cdItems_.play->setEnabled(cdReader_->CanPlay());
+  cdItems_.pause->setEnabled(cdReader_->CanPause());
+  cdItems_.stop->setEnabled(cdReader_->CanStop());
+  cdItems_.eject->setEnabled(cdReader_->CanEject());
+  cdItems_.writeEntry->setEnabled(cdReader_->EntryComplete());
 }
 
 void TMainForm::CdPageShown() {

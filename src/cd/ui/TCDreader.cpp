@@ -98,8 +98,13 @@ TCDreader::TCDreader(CdReaderParts parts, QWidget* parent)
 
   CreateControls();
   LayOutControls();
-  controller_ = std::make_unique<CdPageController>(CdPageParts{
-      *device_, *info_, *transport_, parts.library, parts.prompts, parts.clock, *this, parts.host});
+  // The client's boxes name the same address for support as the submissions do.
+  CddbClientOptions clientOptions;
+  clientOptions.supportAddress = kSupportAddress;
+  controller_ = std::make_unique<CdPageController>(
+      CdPageParts{*device_, *info_, *transport_, parts.library, parts.prompts, parts.clock, *this,
+                  parts.host},
+      std::move(clientOptions));
   sequencer_ = std::make_unique<CdSequencer>(CdSequencerParts{
       *controller_, *device_, *info_, parts.prompts, parts.clock, *this, parts.host});
   Connect();
