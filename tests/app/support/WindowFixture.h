@@ -21,6 +21,7 @@
 
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "exchange/PlayerPlaylist.h"
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
@@ -32,6 +33,18 @@
 #include "views/ui/ListModel.h"
 
 namespace sonarium::test {
+
+// No outside player: the window's tests never reach a player on the desktop's session bus.
+class AbsentPlayerPlaylist final : public PlayerPlaylist {
+ public:
+  std::string Name() const override { return "Audacious"; }
+  bool IsRunning() override { return false; }
+  bool IsAvailable() override { return false; }
+  bool IsPlaying() override { return false; }
+  bool ReadInterruptsPlay() const override { return false; }
+  std::vector<PlayerEntry> ReadPlaylist() override { return {}; }
+  std::string IncompleteHint() const override { return {}; }
+};
 
 // File dialogs answered from a script; an empty answer cancels.
 class ScriptedDialogs final : public LibraryFileDialogs, public PlaylistFileDialogs {
@@ -111,7 +124,7 @@ class WindowTest : public ::testing::Test {
     ports.playlistDialogs = &dialogs_;
     ports.settings = settings_.get();
     ports.player = player_;
-    ports.playerPlaylist = playerPlaylist_;
+    ports.playerPlaylist = playerPlaylist_ != nullptr ? playerPlaylist_ : &absentPlayer_;
     ports.chooseAudioFolder = chooseAudioFolder_;
     auto window = std::make_unique<TMainForm>(options, ports);
     window->show();
@@ -186,7 +199,8 @@ class WindowTest : public ::testing::Test {
   Prompts* promptsPort_ = nullptr;  // the boxes the window shows; prompts_ when null
   CountingBeeper beeper_;
   PlayerControl* player_ = nullptr;  // the desktop's opener when null
-  PlayerPlaylist* playerPlaylist_ = nullptr;        // Audacious when null
+  PlayerPlaylist* playerPlaylist_ = nullptr;  // no player when null
+  AbsentPlayerPlaylist absentPlayer_;
   std::function<std::string()> chooseAudioFolder_;  // the file dialog when unset
   ScriptedDialogs dialogs_;
   std::unique_ptr<QtSettingsStore> settings_;
