@@ -163,8 +163,8 @@ TEST_F(PreviewDialogTest, TheCountRunsInSlicesWhileTheWindowPagesRestartsAndClos
   dialog.resize(700, 500);
   // Every slice ends at the first page break it finds.
   dialog.SetCountSlice(std::chrono::milliseconds(0));
-  // A long listing: one record to a page.
-  constexpr uint32_t kPages = 400;
+  // A long listing, one record to a page: far more pages than the test's waits let the count find.
+  constexpr uint32_t kPages = 2000;
   int countSlices = 0;
   bool previewedColumns = false;
   auto listing = [&](bool columnsAsShown, PrintOptions&, PrintSurface& s) {
