@@ -76,8 +76,7 @@ class MainWindowAppearanceTest : public WindowTest {
     ASSERT_EQ(boxes.size(), 3u);
     const auto clickRow = [&](QListView* list, int row) {
       const QRect rect = list->visualRect(list->model()->index(row, 0));
-      QTest::mouseClick(window, Qt::LeftButton, {},
-                        list->viewport()->mapTo(dialog, rect.center()));
+      QTest::mouseClick(window, Qt::LeftButton, {}, list->viewport()->mapTo(dialog, rect.center()));
     };
     clickRow(lists[0], 0);
     for (QChar c : font.family()) QTest::keyClick(window, c.toLatin1());

@@ -206,8 +206,9 @@ TEST(CdSequencer, TypingIsCommittedAfterAPauseAndSavedBeforeTheDiscGoes) {
 
 TEST(CdSequencer, AHiddenPageSaysOnceThatItsSettingsFileCannotBeSaved) {
   PlayerRig rig;
-  const std::string entry = IniSectionHeader(DiscIds(kShortDisc).first) +
-                            "\r\nARTIST=Ini Artist\r\nTITLE=Old\r\nNUMTRACKS=2\r\n0=One\r\n1=Two\r\n";
+  const std::string entry =
+      IniSectionHeader(DiscIds(kShortDisc).first) +
+      "\r\nARTIST=Ini Artist\r\nTITLE=Old\r\nNUMTRACKS=2\r\n0=One\r\n1=Two\r\n";
   rig.WriteIni(entry);
   rig.backend.InsertDisc(MakeToc(kShortDisc));
   rig.Start();

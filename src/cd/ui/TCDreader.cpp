@@ -101,10 +101,10 @@ TCDreader::TCDreader(CdReaderParts parts, QWidget* parent)
   // The client's boxes name the same address for support as the submissions do.
   CddbClientOptions clientOptions;
   clientOptions.supportAddress = kSupportAddress;
-  controller_ = std::make_unique<CdPageController>(
-      CdPageParts{*device_, *info_, *transport_, parts.library, parts.prompts, parts.clock, *this,
-                  parts.host},
-      std::move(clientOptions));
+  controller_ =
+      std::make_unique<CdPageController>(CdPageParts{*device_, *info_, *transport_, parts.library,
+                                                     parts.prompts, parts.clock, *this, parts.host},
+                                         std::move(clientOptions));
   sequencer_ = std::make_unique<CdSequencer>(CdSequencerParts{
       *controller_, *device_, *info_, parts.prompts, parts.clock, *this, parts.host});
   Connect();
@@ -524,7 +524,8 @@ namespace {
 void SetItems(QComboBox* list, const std::vector<std::string>& items) {
   // Replaced in place while the list is dropped down, so that the open list stays open.
   if (list->count() == static_cast<int>(items.size())) {
-    for (size_t i = 0; i < items.size(); ++i) list->setItemText(static_cast<int>(i), ToQString(items[i]));
+    for (size_t i = 0; i < items.size(); ++i)
+      list->setItemText(static_cast<int>(i), ToQString(items[i]));
     return;
   }
   list->clear();
