@@ -44,6 +44,15 @@ std::string FolderName(std::string_view folder) {
   return std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
 }
 
+// A name for a message: control characters as '?', bytes that are not UTF-8 as the legacy code
+// page.
+std::string Shown(std::string_view name) {
+  std::string shown = text::DecodeLine(name);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return shown;
+}
+
 }  // namespace
 
 std::optional<std::string> ListAudioFiles(const std::string& folder,
@@ -79,15 +88,8 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
   };
   std::vector<Read> read;
   for (const std::string& name : names) {
-    // The library keeps names in UTF-8 without control characters: a link to any other name
-    // would lead nowhere.
-    const bool controls = std::any_of(name.begin(), name.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (controls || !text::IsValidUtf8(name)) {
-      std::string shown = text::DecodeLine(name);
-      for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-      out.notes.push_back(shown + ": left out, its name cannot be kept in a link");
+    if (!FitsInLink(name)) {
+      out.notes.push_back(Shown(name) + ": left out, its name cannot be kept in a link");
       continue;
     }
     AudioFileTags tags;
@@ -148,6 +150,12 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
 
 std::optional<std::string> ReadAudioFolder(const std::string& folder, AudioTagReader& reader,
                                            AudioFolder& out) {
+  std::string_view linked = folder;
+  while (linked.size() > 1 && linked.back() == '/') linked.remove_suffix(1);
+  if (!FitsInLink(linked)) {
+    return "The folder name \"" + Shown(linked) +
+           "\" cannot be stored as a link (it ends in a blank or holds control characters or bytes that are not UTF-8).";
+  }
   std::vector<std::string> names;
   if (auto problem = ListAudioFiles(folder, names)) return problem;
   if (names.empty()) return "The folder " + folder + " holds no audio files.";

@@ -56,6 +56,7 @@ std::vector<ImportEntry> ImportEntries(const std::vector<PlayerEntry>& entries,
     }
     ImportEntry track;
     std::tie(track.folder, track.fileName) = SplitPath(entry.path);
+    if (!FitsInLink(track.folder) || !FitsInLink(track.fileName)) continue;  // would lead nowhere
     if (!entry.artist.empty() && !entry.tagTitle.empty()) {
       // The file's own tags, where the player tells them, need no guessing from a display title.
       track.artist = entry.artist;

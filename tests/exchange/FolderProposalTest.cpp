@@ -235,5 +235,22 @@ TEST(FolderProposalTest, AFolderWithNothingReadableIsAFailure) {
   EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"good.mp3"}));
 }
 
+TEST(FolderProposalTest, AFolderWhoseNameALinkCannotKeepIsRefused) {
+  // Legal folder names on Linux that the library would store changed: every link would miss.
+  test::TempDir dir;
+  FakeTagReader reader;
+  for (const char* name : {"Gold ", "Gold\t2"}) {
+    const std::string folderPath = dir.File(name);
+    ASSERT_EQ(mkdir(folderPath.c_str(), 0700), 0);
+    test::WriteFileOrDie(folderPath + "/a.mp3", "x");
+    AudioFolder folder;
+    const std::optional<std::string> problem = ReadAudioFolder(folderPath + "/", reader, folder);
+    ASSERT_TRUE(problem.has_value()) << name;
+    EXPECT_NE(problem->find("cannot be stored as a link"), std::string::npos) << *problem;
+    EXPECT_TRUE(folder.tracks.empty()) << name;
+  }
+  EXPECT_TRUE(reader.paths.empty());
+}
+
 }  // namespace
 }  // namespace sonarium

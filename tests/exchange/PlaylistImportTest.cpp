@@ -115,6 +115,14 @@ TEST_F(PlaylistImportTest, EntriesBecomeNumberedTracksWithTheirLinks) {
   EXPECT_TRUE(prompts_.Shown().empty());
 }
 
+TEST_F(PlaylistImportTest, FilesWhoseNamesALinkCannotKeepAreLeftOut) {
+  // The library would store these names changed, and the links would lead nowhere.
+  player_.entries = {Entry("/m/two\nlines.flac", "A - a"), Entry("/m/Gold /b.flac", "B - b"),
+                     Entry("/m/Caf\xE9/c.flac", "C - c"), Entry("/m/d.flac", "D - d")};
+  EXPECT_EQ(Import(), 1u);
+  EXPECT_EQ(Tracks(), std::vector<std::string>{"1|D|d|200|/m|d.flac|Pop"});
+}
+
 TEST_F(PlaylistImportTest, UnknownLengthsAreSkippedWithOneMessage) {
   player_.entries = {Entry("/m/a.flac", "A - a", -1), Entry("/m/b.flac", "B - b", 10),
                      Entry("/m/c.flac", "C - c", -1)};
