@@ -79,6 +79,16 @@ class DbusPlayersTest : public ::testing::Test {
     return calls;
   }
 
+  // How many calls of the method arrived.
+  int Calls(const QString& method) const {
+    QFile file(Log());
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    int count = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (QString::fromUtf8(line).section('\t', 0, 0) == method) ++count;
+    return count;
+  }
+
   static QString Entry(const std::string& path, const QString& rest = "||||1000") {
     return FileUri(path) + rest;
   }
@@ -164,6 +174,23 @@ TEST_F(DbusPlayersTest, AudaciousPlaylistIsReadWithTitlesTagsAndLengths) {
   EXPECT_EQ(entries[2].path, "");  // a stream is no audio file
   // Reading changes nothing in the player.
   EXPECT_EQ(Changes(), std::vector<std::string>{});
+}
+
+TEST_F(DbusPlayersTest, AudaciousThatStopsAnsweringIsAskedNoFurther) {
+  // Each unanswered call would hold the program for the call time-out.
+  Run("audacious",
+      {"--entry", Entry("/music/a.flac"), "--entry", Entry(kOdd), "--entry", Entry(kPlain),
+       "--status", "playing", "--refuse", "SongFilename"},
+      kAudacious);
+  AudaciousPlayer player(bus_, {}, 2000);
+  EXPECT_TRUE(player.ReadPlaylist().empty());
+  EXPECT_EQ(Calls("SongFilename"), 1);
+  EXPECT_EQ(Calls("SongTitle"), 0);
+
+  // Adding works; the clean-up of older copies stops at the first unanswered question.
+  EXPECT_EQ(player.AppendFiles({kPlain}), std::nullopt);
+  EXPECT_EQ(Calls("SongFilename"), 2);
+  EXPECT_EQ(Changes(), std::vector<std::string>{"AddList\t" + FileUri(kPlain).toStdString()});
 }
 
 TEST_F(DbusPlayersTest, AudaciousIsStartedWithItsArgumentListAndAwaited) {
