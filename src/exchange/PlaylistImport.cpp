@@ -119,17 +119,23 @@ uint32_t ImportPlayerPlaylist(LibraryDB& db, uint32_t volumeNumber, PlayerPlayli
         if (avoid == Avoid::Yes) continue;
       }
     }
-    NextTrackIndex(code);
+    uint32_t next = code;
+    NextTrackIndex(next);
     sTrackRec record;
     record.volumeId = volumeNumber;
-    record.index = code;
+    record.index = next;
     record.time = entry.seconds;
     record.artist = entry.artist;
     record.title = entry.title;
     record.category = category;
     record.folder = entry.folder;
     record.fileName = entry.fileName;
-    if (db.AddTrack(record) == nullptr) break;  // the library is full; it has said so
+    if (db.AddTrack(record) == nullptr) {
+      // An entry without a usable title or artist is refused; the rest still come.
+      if (db.TrackCount() >= LibraryDB::kMaxTracks) break;  // the library has said so
+      continue;
+    }
+    code = next;  // the numbers of the added tracks leave no gap
     ++added;
   }
   if (db.VolumeById(volumeNumber)->trackCount == 0) {

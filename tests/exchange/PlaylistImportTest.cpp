@@ -123,6 +123,16 @@ TEST_F(PlaylistImportTest, FilesWhoseNamesALinkCannotKeepAreLeftOut) {
   EXPECT_EQ(Tracks(), std::vector<std::string>{"1|D|d|200|/m|d.flac|Pop"});
 }
 
+TEST_F(PlaylistImportTest, AnEntryTheLibraryRefusesLeavesTheRestToCome) {
+  // The tags give a title of blanks only: the library refuses a track without a title.
+  player_.entries = {Entry("/m/a.flac", "A - a"),
+                     {.path = "/m/b.flac", .artist = "B", .tagTitle = "  ", .seconds = 10},
+                     Entry("/m/c.flac", "C - c")};
+  EXPECT_EQ(Import(), 2u);
+  EXPECT_EQ(Tracks(), (std::vector<std::string>{"1|A|a|200|/m|a.flac|Pop",
+                                                "2|C|c|200|/m|c.flac|Pop"}));
+}
+
 TEST_F(PlaylistImportTest, UnknownLengthsAreSkippedWithOneMessage) {
   player_.entries = {Entry("/m/a.flac", "A - a", -1), Entry("/m/b.flac", "B - b", 10),
                      Entry("/m/c.flac", "C - c", -1)};
