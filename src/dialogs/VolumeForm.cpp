@@ -47,7 +47,6 @@ constexpr std::string_view kTracksRefusedTitle = "Tracks Not Stored";
 constexpr std::string_view kFolderNotesTitle = "Files of the Folder";
 constexpr std::string_view kFolderNotesHead =
     "Not everything of this volume comes from the files' tags:";
-constexpr size_t kFolderNotesShown = 20;
 constexpr std::string_view kAssociateQuestion =
     "Associate this volume with the current CD of the same title?";
 constexpr std::string_view kLegacyReminder =
@@ -184,12 +183,7 @@ void VolumeForm::Fill(int currentYear) {
 
   if (source_ == VolumeSource::Folder && audioFolder_ && !audioFolder_->notes.empty()) {
     // What was not read from the tags is said before anything is added, never guessed silently.
-    const std::vector<std::string>& notes = audioFolder_->notes;
-    std::string text(kFolderNotesHead);
-    for (size_t i = 0; i < notes.size() && i < kFolderNotesShown; ++i) text += "\r\n" + notes[i];
-    if (notes.size() > kFolderNotesShown)
-      text += "\r\n(and " + std::to_string(notes.size() - kFolderNotesShown) + " more)";
-    prompts_.Inform(kFolderNotesTitle, text);
+    prompts_.Inform(kFolderNotesTitle, FolderNotesMessage(kFolderNotesHead, audioFolder_->notes));
   }
 }
 

@@ -161,9 +161,8 @@ std::optional<std::string> ReadAudioFolder(const std::string& folder, AudioTagRe
   if (names.empty()) return "The folder " + folder + " holds no audio files.";
   out = ProposeAudioFolder(folder, names, reader);
   if (!out.tracks.empty()) return std::nullopt;
-  std::string message = "None of the audio files of the folder " + folder + " can be read:";
-  for (const std::string& note : out.notes) message += "\r\n" + note;
-  return message;
+  return FolderNotesMessage("None of the audio files of the folder " + folder + " can be read:",
+                            out.notes);
 }
 
 }  // namespace sonarium

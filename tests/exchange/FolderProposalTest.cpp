@@ -235,6 +235,27 @@ TEST(FolderProposalTest, AFolderWithNothingReadableIsAFailure) {
   EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"good.mp3"}));
 }
 
+TEST(FolderProposalTest, AFolderOfManyUnreadableFilesListsOnlyTheFirst) {
+  // The box must keep its buttons on the screen.
+  test::TempDir dir;
+  FakeTagReader reader;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = dir.File("bad" + std::to_string(100 + i) + ".mp3");
+    test::WriteFileOrDie(name, "x");
+    reader.broken[name] = "no audio";
+  }
+  AudioFolder folder;
+  const std::optional<std::string> problem = ReadAudioFolder(dir.Path(), reader, folder);
+  ASSERT_TRUE(problem.has_value());
+  size_t lines = 1;
+  for (size_t at = problem->find('\n'); at != std::string::npos; at = problem->find('\n', at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1 + kFolderNotesShown + 1);
+  EXPECT_NE(problem->find("bad100.mp3: left out"), std::string::npos);
+  EXPECT_EQ(problem->find("bad199.mp3"), std::string::npos);
+  EXPECT_TRUE(problem->ends_with("\r\n(and 80 more)")) << *problem;
+}
+
 TEST(FolderProposalTest, AFolderWhoseNameALinkCannotKeepIsRefused) {
   // Legal folder names on Linux that the library would store changed: every link would miss.
   test::TempDir dir;
