@@ -248,10 +248,11 @@ void VolumeForm::ProposeDisc() {
 }
 
 void VolumeForm::ProposeFolder() {
-  // The format of the first volume that is a folder, as a disc takes that of the first disc.
+  // The format of the first volume that is a folder, as a disc takes that of the first disc. A
+  // disc whose tracks link to its rip has a folder too, yet is no folder volume.
   for (uint32_t p = 1; p <= library_.VolumeCount(); ++p) {
     const DVrec* v = library_.VolumeAt(p, kWholeLibrary);
-    if (v != nullptr && v->folder) {
+    if (v != nullptr && v->folder && v->mediaId == 0) {
       mediaFormat_ = library_.MediaFormats().TextOf(v->mediaFormat);
       return;
     }
