@@ -717,7 +717,7 @@ void VolumeForm::AddFolderTracks(uint32_t volume, uint32_t year) {
   for (const AudioFolderTrack& track : folder.tracks) {
     sTrackRec record;
     record.volumeId = volume;
-    record.index = track.number >= 1 && track.number <= kTrackIndexMax ? track.number * 4 : 0;
+    record.index = track.number * 4;
     record.time = track.seconds;
     record.bpm = track.bpm;
     // What a file's tags do not say, the volume as confirmed says.

@@ -102,7 +102,8 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
     track.title = TagText(tags.title);
     track.artist = TagText(tags.artist);
     track.genre = TagText(tags.genre);
-    track.number = std::min(tags.track, kTrackIndexMax);
+    // A number no track index can hold is none: clamped, several files would share it.
+    track.number = tags.track <= kTrackIndexMax ? tags.track : 0;
     track.year = std::min(tags.year, kMaxFolderYear);
     track.seconds = std::min(tags.seconds, kMaxFolderSeconds);
     track.bpm = std::min(tags.bpm, kMaxFolderBpm);

@@ -190,7 +190,7 @@ TEST(FolderProposalTest, ValuesAreCutToWhatTheLibraryKeeps) {
   EXPECT_EQ(a.title, std::string(kMaxTagChars, 'x'));
   EXPECT_EQ(a.artist, "Line  break and tab");
   EXPECT_EQ(a.genre, "Pop");
-  EXPECT_EQ(a.number, 9999u);
+  EXPECT_EQ(a.number, 0u);  // no index holds 12000: unnumbered
   EXPECT_EQ(a.year, 4095u);
   EXPECT_EQ(a.bpm, 511u);
   EXPECT_EQ(a.seconds, 65535u);
