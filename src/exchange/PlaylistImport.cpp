@@ -23,13 +23,6 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   return {std::move(folder), path.substr(slash + 1)};
 }
 
-// The exact texts of a pool entry: the pools match names without regard to case, and on Linux
-// "Track.flac" and "track.flac" are two files.
-bool PoolHoldsExactly(const StringList& pool, const std::string& text) {
-  const uint32_t position = pool.Find(text);
-  return position != 0 && pool.Text(position) == text;
-}
-
 }  // namespace
 
 void SplitTitle(const std::string& displayTitle, std::string& artist, std::string& title) {
@@ -94,25 +87,26 @@ uint32_t ImportPlayerPlaylist(LibraryDB& db, uint32_t volumeNumber, PlayerPlayli
   const std::string category(db.Categories().TextOf(db.CategoryOf(volume)));
   const std::vector<ImportEntry> entries = ImportEntries(player.ReadPlaylist(), player, prompts);
 
-  // A duplicate is a track that links to the very same file (same folder, same name).
-  std::set<std::pair<std::string, std::string>> linked;
+  // A duplicate is a track that links to the very same file: the same entries of the folder and
+  // file name pools, which keep names exactly as spelt.
+  std::set<std::pair<uint32_t, uint32_t>> linked;
   bool linkedKnown = false;
   enum class Avoid { Unasked, Yes, No } avoid = Avoid::Unasked;
   uint32_t code = 0;
   uint32_t added = 0;
   for (const ImportEntry& entry : entries) {
-    if (avoid != Avoid::No && PoolHoldsExactly(db.FileNames(), entry.fileName) &&
-        PoolHoldsExactly(db.FolderNames(), entry.folder)) {
+    const TextRef folder = avoid != Avoid::No ? db.FolderNames().FindRef(entry.folder) : TextRef{};
+    const TextRef fileName = folder ? db.FileNames().FindRef(entry.fileName) : TextRef{};
+    if (fileName) {
       if (!linkedKnown) {
         DTrec* const* table = db.TrackTable();
         for (uint32_t i = 0; i < db.TrackCount(); ++i) {
           const DTrec* t = table[i];
-          if (t->folder && t->fileName)
-            linked.emplace(db.FolderNames().TextOf(t->folder), db.FileNames().TextOf(t->fileName));
+          if (t->folder && t->fileName) linked.emplace(t->folder.id, t->fileName.id);
         }
         linkedKnown = true;
       }
-      if (linked.count({entry.folder, entry.fileName}) != 0) {
+      if (linked.count({folder.id, fileName.id}) != 0) {
         if (avoid == Avoid::Unasked)
           avoid = prompts.AskYesNo(kAvoidDuplicatesTitle, kAvoidDuplicatesText) ? Avoid::Yes
                                                                                 : Avoid::No;
