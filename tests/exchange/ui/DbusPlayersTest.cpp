@@ -240,11 +240,11 @@ TEST_F(DbusPlayersTest, TheRunningPlayerIsChosenAndNoneIsStartedUnasked) {
     DesktopPlayer nothing(bus_, {"sonarium-no-such-player"}, "sonarium-no-such-opener");
     EXPECT_FALSE(nothing.TakesLists());
     EXPECT_EQ(nothing.Chosen(), "sonarium-no-such-opener");
-    EXPECT_FALSE(nothing.ImportAvailable());
+    EXPECT_FALSE(nothing.Audacious().IsAvailable());
   }
   DesktopPlayer desktop(bus_, audacious, "sonarium-no-such-opener", 3000);
   // Installed, not running: offered for import, yet not started by looking.
-  EXPECT_TRUE(desktop.ImportAvailable());
+  EXPECT_TRUE(desktop.Audacious().IsAvailable());
   EXPECT_TRUE(desktop.TakesLists());
   EXPECT_EQ(desktop.Chosen(), "audacious");
   EXPECT_FALSE(ServiceRuns(bus_, kAudacious));
