@@ -155,7 +155,8 @@ std::optional<std::string> ReadAudioFolder(const std::string& folder, AudioTagRe
   while (linked.size() > 1 && linked.back() == '/') linked.remove_suffix(1);
   if (!FitsInLink(linked)) {
     return "The folder name \"" + Shown(linked) +
-           "\" cannot be stored as a link (it ends in a blank or holds control characters or bytes that are not UTF-8).";
+           "\" cannot be stored as a link (it ends in a blank or holds control characters or bytes "
+           "that are not UTF-8).";
   }
   std::vector<std::string> names;
   if (auto problem = ListAudioFiles(folder, names)) return problem;

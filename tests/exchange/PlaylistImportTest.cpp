@@ -129,8 +129,8 @@ TEST_F(PlaylistImportTest, AnEntryTheLibraryRefusesLeavesTheRestToCome) {
                      {.path = "/m/b.flac", .artist = "B", .tagTitle = "  ", .seconds = 10},
                      Entry("/m/c.flac", "C - c")};
   EXPECT_EQ(Import(), 2u);
-  EXPECT_EQ(Tracks(), (std::vector<std::string>{"1|A|a|200|/m|a.flac|Pop",
-                                                "2|C|c|200|/m|c.flac|Pop"}));
+  EXPECT_EQ(Tracks(),
+            (std::vector<std::string>{"1|A|a|200|/m|a.flac|Pop", "2|C|c|200|/m|c.flac|Pop"}));
 }
 
 TEST_F(PlaylistImportTest, UnknownLengthsAreSkippedWithOneMessage) {
