@@ -35,7 +35,12 @@ bool TMainForm::PlaylistImportAvailable() { return ImportPlayer().IsAvailable();
 
 void TMainForm::ImportPlayerPlaylistInto(uint32_t volume) {
   if (!CanEdit()) return;
-  ImportPlayerPlaylist(*library_, volume, ImportPlayer(), *prompts_);
+  {
+    // Reading the player's playlist is a call per field of every entry. Its boxes get the arrow
+    // and are answered during the wait.
+    const TWaitCursor wait;
+    ImportPlayerPlaylist(*library_, volume, ImportPlayer(), *prompts_);
+  }
   idle_.deferredRefilter = true;
 }
 

@@ -2,8 +2,10 @@
 // A folder of audio files as the volume dialog takes it (its folder mode): the values read from
 // the files' tags for the volume and for each track, and the files that were left out or named
 // from their file names. The exchange layer reads the folder; the dialog only reads this.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sonarium {
@@ -30,5 +32,12 @@ struct AudioFolder {
   // that was not in the tags.
   std::vector<std::string> notes;
 };
+
+// A folder of hundreds of odd files must not push a box's buttons off the screen.
+inline constexpr size_t kFolderNotesShown = 20;
+
+// A message of the head line and the notes below it, one a line: the first kFolderNotesShown,
+// then "(and N more)".
+std::string FolderNotesMessage(std::string_view head, const std::vector<std::string>& notes);
 
 }  // namespace sonarium

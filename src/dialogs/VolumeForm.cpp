@@ -47,7 +47,6 @@ constexpr std::string_view kTracksRefusedTitle = "Tracks Not Stored";
 constexpr std::string_view kFolderNotesTitle = "Files of the Folder";
 constexpr std::string_view kFolderNotesHead =
     "Not everything of this volume comes from the files' tags:";
-constexpr size_t kFolderNotesShown = 20;
 constexpr std::string_view kAssociateQuestion =
     "Associate this volume with the current CD of the same title?";
 constexpr std::string_view kLegacyReminder =
@@ -184,12 +183,7 @@ void VolumeForm::Fill(int currentYear) {
 
   if (source_ == VolumeSource::Folder && audioFolder_ && !audioFolder_->notes.empty()) {
     // What was not read from the tags is said before anything is added, never guessed silently.
-    const std::vector<std::string>& notes = audioFolder_->notes;
-    std::string text(kFolderNotesHead);
-    for (size_t i = 0; i < notes.size() && i < kFolderNotesShown; ++i) text += "\r\n" + notes[i];
-    if (notes.size() > kFolderNotesShown)
-      text += "\r\n(and " + std::to_string(notes.size() - kFolderNotesShown) + " more)";
-    prompts_.Inform(kFolderNotesTitle, text);
+    prompts_.Inform(kFolderNotesTitle, FolderNotesMessage(kFolderNotesHead, audioFolder_->notes));
   }
 }
 
@@ -254,10 +248,11 @@ void VolumeForm::ProposeDisc() {
 }
 
 void VolumeForm::ProposeFolder() {
-  // The format of the first volume that is a folder, as a disc takes that of the first disc.
+  // The format of the first volume that is a folder, as a disc takes that of the first disc. A
+  // disc whose tracks link to its rip has a folder too, yet is no folder volume.
   for (uint32_t p = 1; p <= library_.VolumeCount(); ++p) {
     const DVrec* v = library_.VolumeAt(p, kWholeLibrary);
-    if (v != nullptr && v->folder) {
+    if (v != nullptr && v->folder && v->mediaId == 0) {
       mediaFormat_ = library_.MediaFormats().TextOf(v->mediaFormat);
       return;
     }
@@ -722,7 +717,7 @@ void VolumeForm::AddFolderTracks(uint32_t volume, uint32_t year) {
   for (const AudioFolderTrack& track : folder.tracks) {
     sTrackRec record;
     record.volumeId = volume;
-    record.index = track.number >= 1 && track.number <= kTrackIndexMax ? track.number * 4 : 0;
+    record.index = track.number * 4;
     record.time = track.seconds;
     record.bpm = track.bpm;
     // What a file's tags do not say, the volume as confirmed says.

@@ -16,13 +16,6 @@ namespace {
 
 constexpr uint32_t kTwinTimeSlack = 30;
 
-std::string Joined(std::string_view folder, std::string_view fileName) {
-  std::string path(folder);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += fileName;
-  return path;
-}
-
 bool Relocate(LibraryDB& db, DTrec* track, const std::function<bool(const std::string&)>& exists) {
   const StringList& folders = db.FolderNames();
   const std::string fileName(db.FileNames().TextOf(track->fileName));
@@ -30,7 +23,7 @@ bool Relocate(LibraryDB& db, DTrec* track, const std::function<bool(const std::s
   for (uint32_t position = 1; position <= folders.Count(); ++position) {
     const std::string_view folder = folders.Text(position);
     if (folder.empty() || (track->folder && folder == own)) continue;
-    if (!exists(Joined(folder, fileName))) continue;
+    if (!exists(AudioPath(folder, fileName))) continue;
     sTrackRec record;
     db.ReadTrack(track, record);
     record.folder = std::string(folder);

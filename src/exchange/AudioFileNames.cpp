@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "library/StringList.h"
 #include "platform/AsciiText.h"
 
 namespace sonarium {
@@ -27,6 +28,12 @@ std::string TitleFromFileName(std::string_view path) {
   const size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
   return std::string(name);
+}
+
+bool FitsInLink(std::string_view name) {
+  std::string kept;
+  CleanPoolTextInto(name, false, kept);
+  return kept == name;
 }
 
 }  // namespace sonarium

@@ -44,6 +44,15 @@ std::string FolderName(std::string_view folder) {
   return std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
 }
 
+// A name for a message: control characters as '?', bytes that are not UTF-8 as the legacy code
+// page.
+std::string Shown(std::string_view name) {
+  std::string shown = text::DecodeLine(name);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return shown;
+}
+
 }  // namespace
 
 std::optional<std::string> ListAudioFiles(const std::string& folder,
@@ -79,15 +88,8 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
   };
   std::vector<Read> read;
   for (const std::string& name : names) {
-    // The library keeps names in UTF-8 without control characters: a link to any other name
-    // would lead nowhere.
-    const bool controls = std::any_of(name.begin(), name.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (controls || !text::IsValidUtf8(name)) {
-      std::string shown = text::DecodeLine(name);
-      for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-      out.notes.push_back(shown + ": left out, its name cannot be kept in a link");
+    if (!FitsInLink(name)) {
+      out.notes.push_back(Shown(name) + ": left out, its name cannot be kept in a link");
       continue;
     }
     AudioFileTags tags;
@@ -100,7 +102,8 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
     track.title = TagText(tags.title);
     track.artist = TagText(tags.artist);
     track.genre = TagText(tags.genre);
-    track.number = std::min(tags.track, kTrackIndexMax);
+    // A number no track index can hold is none: clamped, several files would share it.
+    track.number = tags.track <= kTrackIndexMax ? tags.track : 0;
     track.year = std::min(tags.year, kMaxFolderYear);
     track.seconds = std::min(tags.seconds, kMaxFolderSeconds);
     track.bpm = std::min(tags.bpm, kMaxFolderBpm);
@@ -148,14 +151,20 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
 
 std::optional<std::string> ReadAudioFolder(const std::string& folder, AudioTagReader& reader,
                                            AudioFolder& out) {
+  std::string_view linked = folder;
+  while (linked.size() > 1 && linked.back() == '/') linked.remove_suffix(1);
+  if (!FitsInLink(linked)) {
+    return "The folder name \"" + Shown(linked) +
+           "\" cannot be stored as a link (it ends in a blank or holds control characters or bytes "
+           "that are not UTF-8).";
+  }
   std::vector<std::string> names;
   if (auto problem = ListAudioFiles(folder, names)) return problem;
   if (names.empty()) return "The folder " + folder + " holds no audio files.";
   out = ProposeAudioFolder(folder, names, reader);
   if (!out.tracks.empty()) return std::nullopt;
-  std::string message = "None of the audio files of the folder " + folder + " can be read:";
-  for (const std::string& note : out.notes) message += "\r\n" + note;
-  return message;
+  return FolderNotesMessage("None of the audio files of the folder " + folder + " can be read:",
+                            out.notes);
 }
 
 }  // namespace sonarium

@@ -8,13 +8,17 @@
 
 namespace sonarium {
 
-std::string AudioFilePath(const LibraryDB& db, const DTrec& track) {
-  if (!track.folder || !track.fileName) return {};
-  std::string path(db.FolderNames().TextOf(track.folder));
+std::string AudioPath(std::string_view folder, std::string_view fileName) {
+  std::string path(folder);
   if (path.empty()) return path;
   if (path.back() != '/') path += '/';
-  path += db.FileNames().TextOf(track.fileName);
+  path += fileName;
   return path;
+}
+
+std::string AudioFilePath(const LibraryDB& db, const DTrec& track) {
+  if (!track.folder || !track.fileName) return {};
+  return AudioPath(db.FolderNames().TextOf(track.folder), db.FileNames().TextOf(track.fileName));
 }
 
 namespace {

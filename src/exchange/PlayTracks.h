@@ -3,6 +3,7 @@
 // handing their audio files to it through the PlayerControl port.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "views/PageController.h"
@@ -18,6 +19,9 @@ struct DTrec;
 struct DVrec;
 
 inline constexpr char kPlayAbortedTitle[] = "Play operation aborted";
+
+// The file a link names: the folder and the file name joined by one '/'; empty without a folder.
+std::string AudioPath(std::string_view folder, std::string_view fileName);
 
 // The track's audio file: its folder and file name joined by '/'; empty unless both are set.
 std::string AudioFilePath(const LibraryDB& db, const DTrec& track);

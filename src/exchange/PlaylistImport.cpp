@@ -23,13 +23,6 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   return {std::move(folder), path.substr(slash + 1)};
 }
 
-// The exact texts of a pool entry: the pools match names without regard to case, and on Linux
-// "Track.flac" and "track.flac" are two files.
-bool PoolHoldsExactly(const StringList& pool, const std::string& text) {
-  const uint32_t position = pool.Find(text);
-  return position != 0 && pool.Text(position) == text;
-}
-
 }  // namespace
 
 void SplitTitle(const std::string& displayTitle, std::string& artist, std::string& title) {
@@ -56,6 +49,7 @@ std::vector<ImportEntry> ImportEntries(const std::vector<PlayerEntry>& entries,
     }
     ImportEntry track;
     std::tie(track.folder, track.fileName) = SplitPath(entry.path);
+    if (!FitsInLink(track.folder) || !FitsInLink(track.fileName)) continue;  // would lead nowhere
     if (!entry.artist.empty() && !entry.tagTitle.empty()) {
       // The file's own tags, where the player tells them, need no guessing from a display title.
       track.artist = entry.artist;
@@ -93,42 +87,49 @@ uint32_t ImportPlayerPlaylist(LibraryDB& db, uint32_t volumeNumber, PlayerPlayli
   const std::string category(db.Categories().TextOf(db.CategoryOf(volume)));
   const std::vector<ImportEntry> entries = ImportEntries(player.ReadPlaylist(), player, prompts);
 
-  // A duplicate is a track that links to the very same file (same folder, same name).
-  std::set<std::pair<std::string, std::string>> linked;
+  // A duplicate is a track that links to the very same file: the same entries of the folder and
+  // file name pools, which keep names exactly as spelt.
+  std::set<std::pair<uint32_t, uint32_t>> linked;
   bool linkedKnown = false;
   enum class Avoid { Unasked, Yes, No } avoid = Avoid::Unasked;
   uint32_t code = 0;
   uint32_t added = 0;
   for (const ImportEntry& entry : entries) {
-    if (avoid != Avoid::No && PoolHoldsExactly(db.FileNames(), entry.fileName) &&
-        PoolHoldsExactly(db.FolderNames(), entry.folder)) {
+    const TextRef folder = avoid != Avoid::No ? db.FolderNames().FindRef(entry.folder) : TextRef{};
+    const TextRef fileName = folder ? db.FileNames().FindRef(entry.fileName) : TextRef{};
+    if (fileName) {
       if (!linkedKnown) {
         DTrec* const* table = db.TrackTable();
         for (uint32_t i = 0; i < db.TrackCount(); ++i) {
           const DTrec* t = table[i];
-          if (t->folder && t->fileName)
-            linked.emplace(db.FolderNames().TextOf(t->folder), db.FileNames().TextOf(t->fileName));
+          if (t->folder && t->fileName) linked.emplace(t->folder.id, t->fileName.id);
         }
         linkedKnown = true;
       }
-      if (linked.count({entry.folder, entry.fileName}) != 0) {
+      if (linked.count({folder.id, fileName.id}) != 0) {
         if (avoid == Avoid::Unasked)
           avoid = prompts.AskYesNo(kAvoidDuplicatesTitle, kAvoidDuplicatesText) ? Avoid::Yes
                                                                                 : Avoid::No;
         if (avoid == Avoid::Yes) continue;
       }
     }
-    NextTrackIndex(code);
+    uint32_t next = code;
+    NextTrackIndex(next);
     sTrackRec record;
     record.volumeId = volumeNumber;
-    record.index = code;
+    record.index = next;
     record.time = entry.seconds;
     record.artist = entry.artist;
     record.title = entry.title;
     record.category = category;
     record.folder = entry.folder;
     record.fileName = entry.fileName;
-    if (db.AddTrack(record) == nullptr) break;  // the library is full; it has said so
+    if (db.AddTrack(record) == nullptr) {
+      // An entry without a usable title or artist is refused; the rest still come.
+      if (db.TrackCount() >= LibraryDB::kMaxTracks) break;  // the library has said so
+      continue;
+    }
+    code = next;  // the numbers of the added tracks leave no gap
     ++added;
   }
   if (db.VolumeById(volumeNumber)->trackCount == 0) {

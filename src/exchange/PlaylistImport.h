@@ -33,9 +33,9 @@ struct ImportEntry {
 // whole text.
 void SplitTitle(const std::string& displayTitle, std::string& artist, std::string& title);
 
-// The player's entries as tracks, in the player's order: entries without a file and repeated
-// files are left out, and so are entries whose length the player does not know; for those the
-// "Incomplete Import" message is shown once.
+// The player's entries as tracks, in the player's order: entries without a file, repeated files
+// and files whose folder or name a link cannot keep are left out, and so are entries whose length
+// the player does not know; for those the "Incomplete Import" message is shown once.
 std::vector<ImportEntry> ImportEntries(const std::vector<PlayerEntry>& entries,
                                        const PlayerPlaylist& player, Prompts& prompts);
 

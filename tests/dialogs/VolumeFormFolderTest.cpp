@@ -119,5 +119,18 @@ TEST_F(VolumeFormFolderTest, TakesTheFormatOfAFolderVolumeAndShowsLongNoteListsC
   EXPECT_NE(text.find("(and 5 more)"), std::string::npos);
 }
 
+TEST_F(VolumeFormFolderTest, ADiscLinkedToItsRipLendsNoFormat) {
+  sVolumeRec disc;
+  disc.artist = "Abba";
+  disc.title = "Gold";
+  disc.mediaFormat = "Compact Disc";
+  disc.mediaId = 0x1234;
+  disc.discId = 0x5678;
+  disc.folder = "/music/rips/Abba Gold";
+  db_.AddVolume(disc);
+  Open(Folder());
+  EXPECT_EQ(form_.Text(VolumeField::MediaFormat), "Audio Files");
+}
+
 }  // namespace
 }  // namespace sonarium

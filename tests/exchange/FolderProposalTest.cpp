@@ -190,7 +190,7 @@ TEST(FolderProposalTest, ValuesAreCutToWhatTheLibraryKeeps) {
   EXPECT_EQ(a.title, std::string(kMaxTagChars, 'x'));
   EXPECT_EQ(a.artist, "Line  break and tab");
   EXPECT_EQ(a.genre, "Pop");
-  EXPECT_EQ(a.number, 9999u);
+  EXPECT_EQ(a.number, 0u);  // no index holds 12000: unnumbered
   EXPECT_EQ(a.year, 4095u);
   EXPECT_EQ(a.bpm, 511u);
   EXPECT_EQ(a.seconds, 65535u);
@@ -233,6 +233,44 @@ TEST(FolderProposalTest, AFolderWithNothingReadableIsAFailure) {
   test::WriteFileOrDie(dir.File("good.mp3"), "x");
   EXPECT_EQ(ReadAudioFolder(dir.Path(), reader, folder), std::nullopt);
   EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"good.mp3"}));
+}
+
+TEST(FolderProposalTest, AFolderOfManyUnreadableFilesListsOnlyTheFirst) {
+  // The box must keep its buttons on the screen.
+  test::TempDir dir;
+  FakeTagReader reader;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = dir.File("bad" + std::to_string(100 + i) + ".mp3");
+    test::WriteFileOrDie(name, "x");
+    reader.broken[name] = "no audio";
+  }
+  AudioFolder folder;
+  const std::optional<std::string> problem = ReadAudioFolder(dir.Path(), reader, folder);
+  ASSERT_TRUE(problem.has_value());
+  size_t lines = 1;
+  for (size_t at = problem->find('\n'); at != std::string::npos; at = problem->find('\n', at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1 + kFolderNotesShown + 1);
+  EXPECT_NE(problem->find("bad100.mp3: left out"), std::string::npos);
+  EXPECT_EQ(problem->find("bad199.mp3"), std::string::npos);
+  EXPECT_TRUE(problem->ends_with("\r\n(and 80 more)")) << *problem;
+}
+
+TEST(FolderProposalTest, AFolderWhoseNameALinkCannotKeepIsRefused) {
+  // Legal folder names on Linux that the library would store changed: every link would miss.
+  test::TempDir dir;
+  FakeTagReader reader;
+  for (const char* name : {"Gold ", "Gold\t2"}) {
+    const std::string folderPath = dir.File(name);
+    ASSERT_EQ(mkdir(folderPath.c_str(), 0700), 0);
+    test::WriteFileOrDie(folderPath + "/a.mp3", "x");
+    AudioFolder folder;
+    const std::optional<std::string> problem = ReadAudioFolder(folderPath + "/", reader, folder);
+    ASSERT_TRUE(problem.has_value()) << name;
+    EXPECT_NE(problem->find("cannot be stored as a link"), std::string::npos) << *problem;
+    EXPECT_TRUE(folder.tracks.empty()) << name;
+  }
+  EXPECT_TRUE(reader.paths.empty());
 }
 
 }  // namespace

@@ -115,6 +115,24 @@ TEST_F(PlaylistImportTest, EntriesBecomeNumberedTracksWithTheirLinks) {
   EXPECT_TRUE(prompts_.Shown().empty());
 }
 
+TEST_F(PlaylistImportTest, FilesWhoseNamesALinkCannotKeepAreLeftOut) {
+  // The library would store these names changed, and the links would lead nowhere.
+  player_.entries = {Entry("/m/two\nlines.flac", "A - a"), Entry("/m/Gold /b.flac", "B - b"),
+                     Entry("/m/Caf\xE9/c.flac", "C - c"), Entry("/m/d.flac", "D - d")};
+  EXPECT_EQ(Import(), 1u);
+  EXPECT_EQ(Tracks(), std::vector<std::string>{"1|D|d|200|/m|d.flac|Pop"});
+}
+
+TEST_F(PlaylistImportTest, AnEntryTheLibraryRefusesLeavesTheRestToCome) {
+  // The tags give a title of blanks only: the library refuses a track without a title.
+  player_.entries = {Entry("/m/a.flac", "A - a"),
+                     {.path = "/m/b.flac", .artist = "B", .tagTitle = "  ", .seconds = 10},
+                     Entry("/m/c.flac", "C - c")};
+  EXPECT_EQ(Import(), 2u);
+  EXPECT_EQ(Tracks(),
+            (std::vector<std::string>{"1|A|a|200|/m|a.flac|Pop", "2|C|c|200|/m|c.flac|Pop"}));
+}
+
 TEST_F(PlaylistImportTest, UnknownLengthsAreSkippedWithOneMessage) {
   player_.entries = {Entry("/m/a.flac", "A - a", -1), Entry("/m/b.flac", "B - b", 10),
                      Entry("/m/c.flac", "C - c", -1)};

@@ -58,8 +58,8 @@ std::optional<std::string> AudaciousPlayer::Start() {
 
 int AudaciousPlayer::Length() { return Ask("Length").toInt(); }
 
-std::string AudaciousPlayer::FileAt(uint32_t position) {
-  return LocalPath(Ask("SongFilename", {QVariant::fromValue(position)}).toString());
+std::string AudaciousPlayer::FileAt(uint32_t position, bool* ok) {
+  return LocalPath(Ask("SongFilename", {QVariant::fromValue(position)}, ok).toString());
 }
 
 bool AudaciousPlayer::IsPlaying() { return Ask("Status").toString() == "playing"; }
@@ -93,16 +93,17 @@ std::optional<std::string> AudaciousPlayer::AppendFiles(const std::vector<std::s
     Ask("Play");
   }
   // Older entries of the same files go, so that the playlist holds each file once, where the user
-  // just put it. The entry that plays now stays.
+  // just put it. The entry that plays now stays. A player that stops answering is left as it is:
+  // every unanswered call would hold the program for the whole call time-out.
   const std::set<std::string> added(paths.begin(), paths.end());
   int remaining = oldLength;
-  int current = static_cast<int>(Ask("Position").toUInt());
-  for (int index = 0; index < remaining;) {
-    if (index == current || added.count(FileAt(static_cast<uint32_t>(index))) == 0) {
+  int current = static_cast<int>(Ask("Position", {}, &ok).toUInt());
+  for (int index = 0; ok && index < remaining;) {
+    if (index == current || added.count(FileAt(static_cast<uint32_t>(index), &ok)) == 0) {
       ++index;
       continue;
     }
-    Ask("Delete", {QVariant::fromValue(static_cast<uint32_t>(index))});
+    Ask("Delete", {QVariant::fromValue(static_cast<uint32_t>(index))}, &ok);
     --remaining;
     if (current > index) --current;
   }
@@ -114,18 +115,24 @@ std::optional<std::string> AudaciousPlayer::OpenFile(const std::string& path) {
 }
 
 std::vector<PlayerEntry> AudaciousPlayer::ReadPlaylist() {
+  // Nothing at all once the player stops answering: the rest would cost the call time-out each,
+  // and a part of the playlist is no import the user asked for.
+  bool ok = true;
+  auto ask = [&](const QString& method, const QVariantList& arguments) {
+    return ok ? Ask(method, arguments, &ok) : QVariant();
+  };
   std::vector<PlayerEntry> entries;
-  const int length = Length();
-  for (int index = 0; index < length; ++index) {
+  const int length = ask("Length", {}).toInt();
+  for (int index = 0; ok && index < length; ++index) {
     const QVariant position = QVariant::fromValue(static_cast<uint32_t>(index));
     auto field = [&](const char* name) {
-      QVariant value = Ask("SongTuple", {position, QString(name)});
+      QVariant value = ask("SongTuple", {position, QString(name)});
       if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
       return value;
     };
     PlayerEntry entry;
-    entry.path = FileAt(static_cast<uint32_t>(index));
-    entry.title = Ask("SongTitle", {position}).toString().toStdString();
+    entry.path = LocalPath(ask("SongFilename", {position}).toString());
+    entry.title = ask("SongTitle", {position}).toString().toStdString();
     entry.artist = field("artist").toString().toStdString();
     entry.tagTitle = field("title").toString().toStdString();
     // The length in milliseconds; a field Audacious has not read yet comes back as text.
@@ -134,6 +141,7 @@ std::vector<PlayerEntry> AudaciousPlayer::ReadPlaylist() {
       entry.seconds = milliseconds.toInt() / 1000;
     entries.push_back(std::move(entry));
   }
+  if (!ok) return {};
   return entries;
 }
 

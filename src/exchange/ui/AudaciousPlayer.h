@@ -43,7 +43,7 @@ class AudaciousPlayer final : public PlayerControl, public PlayerPlaylist {
  private:
   QVariant Ask(const QString& method, const QVariantList& arguments = {}, bool* ok = nullptr);
   int Length();
-  std::string FileAt(uint32_t position);
+  std::string FileAt(uint32_t position, bool* ok = nullptr);
 
   QDBusConnection bus_;
   std::vector<std::string> startCommand_;

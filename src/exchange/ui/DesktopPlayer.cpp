@@ -13,8 +13,6 @@ DesktopPlayer::DesktopPlayer(QDBusConnection bus, std::vector<std::string> audac
 
 DesktopPlayer::~DesktopPlayer() = default;
 
-bool DesktopPlayer::ImportAvailable() const { return audacious_.IsAvailable(); }
-
 bool DesktopPlayer::TakesLists() const {
   // A player the user runs now wins over one that would have to be started.
   if (audacious_.IsRunning()) {

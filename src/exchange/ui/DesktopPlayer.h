@@ -26,8 +26,6 @@ class DesktopPlayer final : public PlayerControl {
 
   // Audacious, whose playlist the import reads.
   AudaciousPlayer& Audacious() const { return audacious_; }
-  // Whether a playlist can be imported now or after the user starts Audacious.
-  bool ImportAvailable() const;
   // The player the last TakesLists chose (for tests): "audacious", the MPRIS bus name, or the
   // opener's program.
   std::string Chosen() const;

@@ -79,6 +79,16 @@ class DbusPlayersTest : public ::testing::Test {
     return calls;
   }
 
+  // How many calls of the method arrived.
+  int Calls(const QString& method) const {
+    QFile file(Log());
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    int count = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (QString::fromUtf8(line).section('\t', 0, 0) == method) ++count;
+    return count;
+  }
+
   static QString Entry(const std::string& path, const QString& rest = "||||1000") {
     return FileUri(path) + rest;
   }
@@ -166,6 +176,23 @@ TEST_F(DbusPlayersTest, AudaciousPlaylistIsReadWithTitlesTagsAndLengths) {
   EXPECT_EQ(Changes(), std::vector<std::string>{});
 }
 
+TEST_F(DbusPlayersTest, AudaciousThatStopsAnsweringIsAskedNoFurther) {
+  // Each unanswered call would hold the program for the call time-out.
+  Run("audacious",
+      {"--entry", Entry("/music/a.flac"), "--entry", Entry(kOdd), "--entry", Entry(kPlain),
+       "--status", "playing", "--refuse", "SongFilename"},
+      kAudacious);
+  AudaciousPlayer player(bus_, {}, 2000);
+  EXPECT_TRUE(player.ReadPlaylist().empty());
+  EXPECT_EQ(Calls("SongFilename"), 1);
+  EXPECT_EQ(Calls("SongTitle"), 0);
+
+  // Adding works; the clean-up of older copies stops at the first unanswered question.
+  EXPECT_EQ(player.AppendFiles({kPlain}), std::nullopt);
+  EXPECT_EQ(Calls("SongFilename"), 2);
+  EXPECT_EQ(Changes(), std::vector<std::string>{"AddList\t" + FileUri(kPlain).toStdString()});
+}
+
 TEST_F(DbusPlayersTest, AudaciousIsStartedWithItsArgumentListAndAwaited) {
   const std::vector<std::string> command{FAKE_PLAYER_SERVICE, "--kind", "audacious", "--log",
                                          Log().toStdString()};
@@ -213,11 +240,11 @@ TEST_F(DbusPlayersTest, TheRunningPlayerIsChosenAndNoneIsStartedUnasked) {
     DesktopPlayer nothing(bus_, {"sonarium-no-such-player"}, "sonarium-no-such-opener");
     EXPECT_FALSE(nothing.TakesLists());
     EXPECT_EQ(nothing.Chosen(), "sonarium-no-such-opener");
-    EXPECT_FALSE(nothing.ImportAvailable());
+    EXPECT_FALSE(nothing.Audacious().IsAvailable());
   }
   DesktopPlayer desktop(bus_, audacious, "sonarium-no-such-opener", 3000);
   // Installed, not running: offered for import, yet not started by looking.
-  EXPECT_TRUE(desktop.ImportAvailable());
+  EXPECT_TRUE(desktop.Audacious().IsAvailable());
   EXPECT_TRUE(desktop.TakesLists());
   EXPECT_EQ(desktop.Chosen(), "audacious");
   EXPECT_FALSE(ServiceRuns(bus_, kAudacious));

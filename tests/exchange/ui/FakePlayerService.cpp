@@ -4,11 +4,13 @@
 //
 //   fake_player_service --kind audacious|mpris --log FILE [--name BUSNAME]
 //       [--entry URI|TITLE|ARTIST|TAGTITLE|MILLISECONDS]... [--position N]
-//       [--status playing|paused|stopped] [--no-tracklist] [--add-delay-ms N]
+//       [--status playing|paused|stopped] [--no-tracklist] [--add-delay-ms N] [--refuse METHOD]
 //
-// An entry's milliseconds may be empty: the length is not known yet.
+// An entry's milliseconds may be empty: the length is not known yet. Calls of a refused method
+// are logged and answered with an error, as from a player that stopped answering.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -36,6 +38,7 @@ class FakePlayer final : public QDBusVirtualObject {
   bool trackList = true;
   int addDelayMs = 0;
   int nextId = 1;
+  QStringList refused;
 
   QString introspect(const QString&) const override { return {}; }
 
@@ -44,6 +47,10 @@ class FakePlayer final : public QDBusVirtualObject {
     const QVariantList args = message.arguments();
     const QString member = message.member();
     QVariantList out;
+    if (refused.contains(member)) {
+      connection.send(message.createErrorReply(QDBusError::Failed, "refused"));
+      return true;
+    }
     if (member == "Quit") {
       QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     } else if (kind == "audacious") {
@@ -187,6 +194,7 @@ int main(int argc, char** argv) {
     if (option == "--position") player.position = value.toInt();
     if (option == "--status") player.status = value;
     if (option == "--add-delay-ms") player.addDelayMs = value.toInt();
+    if (option == "--refuse") player.refused << value;
     if (option == "--entry") {
       const QStringList parts = value.split('|');
       Entry entry{parts.value(0), parts.value(1),
