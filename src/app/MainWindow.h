@@ -106,9 +106,6 @@ class TMainForm final : public QMainWindow,
   // --- What tests, the screenshot and the benchmarks look at ---
   LibraryDB& Library() const { return *library_; }
   PlaylistDB& Playlist() const { return *playlist_; }
-  // The private folders made for the label program's playlist files; removed when the window
-  // closes.
-  LabelFolders& LabelPlaylistFolders() { return labelFolders_; }
   PlaylistSession& Session() const { return *session_; }
   FilterController& Filters() const { return *filters_; }
   ListColumns& Columns() const { return *columns_; }
@@ -345,8 +342,10 @@ class TMainForm final : public QMainWindow,
   std::unique_ptr<Prompts> ownPrompts_;
   std::unique_ptr<Beeper> ownBeeper_;
   std::unique_ptr<LibraryFileDialogs> ownFileDialogs_;
-  LabelFolders labelFolders_;
   std::unique_ptr<PlaylistFileDialogs> ownPlaylistDialogs_;
+  // The private folders made for the label program's playlist files; removed when the window
+  // closes.
+  LabelFolders labelFolders_;
   Prompts* prompts_;
   Beeper* beeper_;
   Clock* clock_;

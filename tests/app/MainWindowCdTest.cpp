@@ -140,31 +140,6 @@ class MainWindowCdTest : public WindowTest {
     return nullptr;
   }
 
-  // Opens a menu of the menu bar with Alt and its mnemonic, then clicks the items along path (a
-  // submenu's caption, then its item), as a user with the mouse.
-  static void ChooseFromMenuBar(TMainForm& window, Qt::Key mnemonic,
-                                std::initializer_list<const char*> path) {
-    QApplication::setActiveWindow(&window);
-    Key(&window, mnemonic, Qt::AltModifier);
-    for (const char* caption : path) {
-      QMenu* menu = nullptr;
-      QAction* item = nullptr;
-      const bool open = QTest::qWaitFor(
-          [&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu != nullptr)
-              for (QAction* action : menu->actions())
-                if (action->text() == QLatin1String(caption)) item = action;
-            return item != nullptr;
-          },
-          2000);
-      ASSERT_TRUE(open) << "no menu with " << caption;
-      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
-                        menu->actionGeometry(item).center());
-    }
-    QApplication::processEvents();
-  }
-
   TCDreader* reader_ = nullptr;
 };
 

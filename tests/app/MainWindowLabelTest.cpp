@@ -1,15 +1,19 @@
 // The CD label commands in the window: offered only with a label program configured, and Copy as
-// CD Labeler Playlist (Ctrl+L) putting the current volume's playlist text on the clipboard.
+// CD Labeler Playlist (Ctrl+L) putting the current volume's playlist text on the clipboard, and
+// Print with CD Labeler handing the program a private playlist file that goes with the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
@@ -22,6 +26,7 @@ class MainWindowLabelTest : public WindowTest {
  protected:
   void TearDown() override {
     unsetenv(kLabelerVariable);
+    unsetenv("TMPDIR");
     WindowTest::TearDown();
   }
 };
@@ -75,20 +80,49 @@ TEST_F(MainWindowLabelTest, CtrlLFromTheTracksPageCopiesTheVolumeForTheLabelProg
   Stop(window);
 }
 
-TEST_F(MainWindowLabelTest, ClosingTheWindowRemovesTheLabelProgramsPlaylistFolders) {
+TEST_F(MainWindowLabelTest, PrintWithCdLabelerHandsOverAPrivatePlaylistThatGoesWithTheWindow) {
   namespace fs = std::filesystem;
+  const fs::path temporary = fs::path(dir_.Path()) / "tmp";
+  fs::create_directories(temporary / "kept");
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const std::string design = dir_.File("labels.std");
+  WriteFileOrDie(design, "a label design");
+  setenv(kLabelerVariable, "true {design} {playlist}", 1);
   auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
-  const fs::path root = fs::path(::testing::TempDir()) / "label-close";
-  fs::create_directories(root / "kept");
-  // The folder Print with CD Labeler makes for the program it starts.
-  std::string playlist;
-  ASSERT_EQ(WriteLabelPlaylistFile("list", root.string(), window->LabelPlaylistFolders(), playlist),
-            std::nullopt);
-  ASSERT_TRUE(fs::exists(playlist));
+  window->ShowPage(MainPage::VolumeContents);
+  window->RunPendingWork();
+  prompts_.Forget();  // the first start's note
+
+  // The design is chosen in the file dialog by typing its path.
+  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+      ADD_FAILURE() << "the file dialog has no name box";
+      dialog->reject();
+      return;
+    }
+    RetypeInDialog(dialog, name, QString::fromStdString(design));
+    // The first Return may only close the completer's list.
+    for (int i = 0; i < 3 && dialog->isVisible(); ++i)
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the file dialog did not take the design";
+      dialog->reject();
+    }
+  });
+  ChooseFromMenuBar(*window, Qt::Key_F, {"Print with CD &Labeler..."});
+  for (const ShownPrompt& shown : prompts_.Shown())
+    ADD_FAILURE() << shown.title << ": " << shown.text;
+
+  // A private folder of its own holds the playlist the program was given.
+  std::vector<fs::path> made;
+  for (const fs::directory_entry& entry : fs::directory_iterator(temporary))
+    if (entry.path().filename() != "kept") made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_FALSE(fs::is_empty(made[0]));
   Stop(window);
-  EXPECT_FALSE(fs::exists(fs::path(playlist).parent_path()));
-  EXPECT_TRUE(fs::exists(root / "kept"));
-  fs::remove_all(root);
+  EXPECT_FALSE(fs::exists(made[0]));
+  EXPECT_TRUE(fs::exists(temporary / "kept"));
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +139,31 @@ class WindowTest : public ::testing::Test {
     window->resize(1000, 700);
     window->RunPendingWork();
     return window;
+  }
+
+  // Opens a menu of the menu bar with Alt and its mnemonic, then clicks the items along path (a
+  // submenu's caption, then its item), as a user with the mouse.
+  static void ChooseFromMenuBar(TMainForm& window, Qt::Key mnemonic,
+                                std::initializer_list<const char*> path) {
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(window.windowHandle(), mnemonic, Qt::AltModifier);
+    for (const char* caption : path) {
+      QMenu* menu = nullptr;
+      QAction* item = nullptr;
+      const bool open = QTest::qWaitFor(
+          [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu != nullptr)
+              for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String(caption)) item = action;
+            return item != nullptr;
+          },
+          2000);
+      ASSERT_TRUE(open) << "no menu with " << caption;
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                        menu->actionGeometry(item).center());
+    }
+    QApplication::processEvents();
   }
 
   // The modal dialog of type D that opens next is answered by answer (through its window), and
