@@ -37,13 +37,19 @@ std::string ReadBackForm(const std::string& value) {
   return out;
 }
 
-// The entry as the text form gives it back: every text in its read-back form, and the disc title,
-// which may have grown by a line break, cut to its 1000 characters again.
+// The entry as the text form gives it back: every text in its read-back form. Artist and title
+// share one line, "artist / title", read back split at its first " / ": an artist that ends with
+// " /" (a disc title such as "/ x /" gives one) hands that slash to the title, as xmcd cannot
+// say otherwise. The title, which may have grown by a line break, is cut to its 1000 characters
+// again.
 DiscEntry AsWritten(const DiscEntry& entry) {
   DiscEntry out = entry;
-  for (std::string* text : {&out.artist, &out.title, &out.genre, &out.year, &out.extendedData,
-                            &out.discIdText})
+  for (std::string* text : {&out.genre, &out.year, &out.extendedData, &out.discIdText})
     *text = ReadBackForm(*text);
+  const std::string discTitle = ReadBackForm(entry.artist) + " / " + ReadBackForm(entry.title);
+  const size_t cut = discTitle.find(" / ");
+  out.artist = ascii::Trim(discTitle.substr(0, cut));
+  out.title = ascii::Trim(discTitle.substr(cut + 3));
   out.title = std::string(ascii::Trim(text::TruncateCodePoints(out.title, 1000)));
   for (DiscTrack& track : out.tracks) {
     track.title = ReadBackForm(track.title);
