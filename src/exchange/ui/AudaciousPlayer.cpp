@@ -89,8 +89,10 @@ std::optional<std::string> AudaciousPlayer::AppendFiles(const std::vector<std::s
     length = Length();
   }
   if (!playing && length > oldLength) {
-    Ask("Jump", {QVariant::fromValue(static_cast<uint32_t>(oldLength))});
-    Ask("Play");
+    // The files are listed but silent: say so rather than leave the user waiting for sound.
+    Ask("Jump", {QVariant::fromValue(static_cast<uint32_t>(oldLength))}, &ok);
+    if (ok) Ask("Play", {}, &ok);
+    if (!ok) return NotAnswering();
   }
   // Older entries of the same files go, so that the playlist holds each file once, where the user
   // just put it. The entry that plays now stays. A player that stops answering is left as it is:

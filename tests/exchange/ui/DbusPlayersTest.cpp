@@ -193,6 +193,16 @@ TEST_F(DbusPlayersTest, AudaciousThatStopsAnsweringIsAskedNoFurther) {
   EXPECT_EQ(Changes(), std::vector<std::string>{"AddList\t" + FileUri(kPlain).toStdString()});
 }
 
+TEST_F(DbusPlayersTest, AudaciousThatWillNotPlayTheAddedFilesIsReported) {
+  Run("audacious", {"--entry", Entry("/music/a.flac"), "--status", "stopped", "--refuse", "Play"},
+      kAudacious);
+  AudaciousPlayer player(bus_, {}, 2000);
+  EXPECT_EQ(player.AppendFiles({kPlain}), "Audacious does not answer.");
+  const std::vector<std::string> expected{"AddList\t" + FileUri(kPlain).toStdString(), "Jump\t1",
+                                          "Play"};
+  EXPECT_EQ(Changes(), expected);
+}
+
 TEST_F(DbusPlayersTest, AudaciousIsStartedWithItsArgumentListAndAwaited) {
   const std::vector<std::string> command{FAKE_PLAYER_SERVICE, "--kind", "audacious", "--log",
                                          Log().toStdString()};
