@@ -19,6 +19,8 @@ QFont MakeFont(const char* family, int points, bool bold) {
   return font;
 }
 
+int DotsPerMeter(int dotsPerInch) { return qRound(dotsPerInch / 0.0254); }
+
 }  // namespace
 
 PrintFonts DefaultPrintFonts() {
@@ -93,7 +95,11 @@ void QtPrintSurface::StartDocument(bool printing) {
     startFailed_ = !started_;
     if (started_ && sheetStarted_) sheetStarted_(static_cast<int>(Passes().FirstPage()));
   } else if (preview_ != nullptr && Passes().Mode() == PassMode::Preview) {
-    // Printer pixels scaled to the image: the fonts keep the printer's metrics.
+    // Printer pixels scaled to the image. A painter sizes a font's points by the resolution of
+    // the device it paints on: the image takes the printer's, so that the texts keep the size
+    // the listing measured and shrink with the rest of the page.
+    preview_->setDotsPerMeterX(DotsPerMeter(printer_.logicalDpiX()));
+    preview_->setDotsPerMeterY(DotsPerMeter(printer_.logicalDpiY()));
     if (!painter_.begin(preview_)) return;
     ClearPreview();
     const double scale = static_cast<double>(preview_->width()) / std::max(PageWidth(), 1);

@@ -1,6 +1,8 @@
 // The print preview on the offscreen platform, driven through its window: page 1 and the count,
-// resizing, printing a PDF through the Print button, and Done.
+// resizing, printing a PDF through the Print button, and Done; the preview's texts measured as
+// pixels against the same page printed to PDF.
 #include <QFileInfo>
+#include <QProcess>
 #include <QPrinter>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,20 @@ bool Drawn(const QImage& image) {
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
   return false;
+}
+
+// The rows of the image, from first to last, that hold a dark pixel within rows [top, bottom):
+// the height of what is drawn there (0 when nothing is).
+int DarkHeight(const QImage& image, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 160) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
 }
 
 // A listing of `pages` records, one to a page.
@@ -336,6 +352,76 @@ TEST_F(PreviewDialogTest, PrintDuringTheCountPrintsEveryPageAtOnce) {
   });
   dialog.Run(3, listing);
   EXPECT_TRUE(checked);
+}
+
+TEST_F(PreviewDialogTest, TextsInThePreviewAreAsHighAsOnThePrintedPage) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = folder_.filePath(QStringLiteral("heights.pdf"));
+  printer.setOutputFileName(pdf);
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.SetPrintQuestion([](QPrinter&) { return true; });
+  // The title font near the top of the page, the list items' font below the middle.
+  int previews = 0;
+  auto listing = [&](bool, PrintOptions&, PrintSurface& s) {
+    if (dialog.Passes().Mode() == PassMode::Preview) ++previews;
+    s.BeginDocument();
+    s.SetFont(PrintFont::Title);
+    s.TextOut(s.PageWidth() / 10, s.PageHeight() / 10, "Sonarium Listing Hjg");
+    s.SetFont(PrintFont::Items);
+    s.TextOut(s.PageWidth() / 10, s.PageHeight() * 6 / 10, "Kind of Blue Hjg");
+    s.EndDocument();
+    return true;
+  };
+  QImage preview;
+  bool checked = false;
+  WhileRunning(dialog, [&] {
+    WaitFor([&] { return previews > 0 && !dialog.PagesText().isEmpty(); });
+    // A tall page, so that a few pixels' difference shows.
+    const int before = previews;
+    dialog.windowHandle()->showNormal();
+    dialog.windowHandle()->resize(1000, 1300);
+    WaitFor([&] { return previews > before && dialog.PageImage().height() > 900; });
+    ASSERT_GT(dialog.PageImage().height(), 900);
+    preview = dialog.PageImage().copy();
+    Click(dialog, "btnPrint");
+    checked = true;
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(3, listing);
+  ASSERT_TRUE(checked);
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+
+  // The PDF page rasterised at the preview's scale: printer pixels times image width / page width.
+  const double scale = static_cast<double>(preview.width()) / printer.width();
+  const QString png = folder_.filePath(QStringLiteral("heights"));
+  QProcess raster;
+  raster.start(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QString::number(printer.resolution() * scale, 'f', 3),
+       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+       QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, png});
+  ASSERT_TRUE(raster.waitForFinished(30000)) << "pdftoppm (poppler-utils) did not run";
+  ASSERT_EQ(raster.exitCode(), 0) << raster.readAllStandardError().toStdString();
+  const QImage printed(png + QStringLiteral(".png"));
+  ASSERT_FALSE(printed.isNull());
+  // The paper is the printable page with its margins: the same size within the margins.
+  ASSERT_GE(printed.width(), preview.width() - 2);
+
+  const int previewSplit = preview.height() * 35 / 100, printedSplit = printed.height() * 35 / 100;
+  const struct {
+    const char* font;
+    int preview, printed;
+  } texts[] = {
+      {"title", DarkHeight(preview, 0, previewSplit), DarkHeight(printed, 0, printedSplit)},
+      {"items", DarkHeight(preview, previewSplit, preview.height()),
+       DarkHeight(printed, printedSplit, printed.height())},
+  };
+  for (const auto& text : texts) {
+    // Legible on paper: the check itself measures something.
+    EXPECT_GE(text.printed, 10) << text.font;
+    EXPECT_NEAR(text.preview, text.printed, std::max(2, text.printed / 8)) << text.font;
+  }
 }
 
 }  // namespace
