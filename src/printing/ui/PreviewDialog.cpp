@@ -163,8 +163,7 @@ void PreviewDialog::BuildControls() {
   menu->addAction(QStringLiteral("Printer &Setup..."), this, [this] {
     QPrintDialog dialog(&printer_, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    (printer_.pageLayout().orientation() == QPageLayout::Landscape ? landscape_ : portrait_)
-        ->setChecked(true);
+    ShowOrientation();
     Restart();
   });
   setup->setMenu(menu);
@@ -302,9 +301,17 @@ void PreviewDialog::UpdateOptionControls() {
   notesGroup_->setVisible(columns && options_.MaxNotes() >= 1);
 }
 
+void PreviewDialog::ShowOrientation() {
+  const QSignalBlocker blocker(landscape_);
+  (printer_.pageLayout().orientation() == QPageLayout::Landscape ? landscape_ : portrait_)
+      ->setChecked(true);
+}
+
 void PreviewDialog::Run(int mainColumns, Listing listing) {
   listing_ = std::move(listing);
   options_.SetColumns(mainColumns);
+  // The printer keeps the orientation it last printed in, from one preview to the next.
+  ShowOrientation();
   UpdateOptionControls();
   if (entryColour_.isValid()) ApplyEntryColours(this, entryColour_);
   // The preview covers the work area of the desktop its owner is on.
@@ -438,11 +445,19 @@ void PreviewDialog::ReadPagesField() {
 void PreviewDialog::PrintClicked() {
   if (pumping_) return;
   if (rangePages_->isChecked()) ReadPagesField();
+  const QPageLayout::Orientation orientation = printer_.pageLayout().orientation();
   if (!printQuestion_(printer_)) return;
   uint32_t from = rangeFrom_, to = rangeTo_;
   if (printer_.printRange() == QPrinter::PageRange && printer_.fromPage() > 0) {
     from = static_cast<uint32_t>(printer_.fromPage());
     to = static_cast<uint32_t>(std::max(printer_.toPage(), printer_.fromPage()));
+  }
+  if (printer_.pageLayout().orientation() != orientation) {
+    // Turned in the printer's question: the option shown follows, and the pages counted for the
+    // other orientation are counted again (the printout does not wait for the count).
+    ShowOrientation();
+    Restart();
+    Pump();
   }
   passes_.Print(from, to);
   Pump();

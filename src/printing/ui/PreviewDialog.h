@@ -79,6 +79,8 @@ class PreviewDialog final : public QDialog {
   void BuildControls();
   void ReportProblem(const std::string& text);
   void UpdateOptionControls();
+  // Checks the orientation the printer has (without restarting anything).
+  void ShowOrientation();
   // Runs passes until the user is asked again or the command is over.
   void Pump();
   void Restart();

@@ -354,6 +354,67 @@ TEST_F(PreviewDialogTest, PrintDuringTheCountPrintsEveryPageAtOnce) {
   EXPECT_TRUE(checked);
 }
 
+TEST_F(PreviewDialogTest, TheOrientationShownIsTheOneThePageIsDrawnIn) {
+  // One printer for the window's previews, as the main window keeps it.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("turned.pdf")));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  auto listing = [](bool, PrintOptions&, PrintSurface& s) { return PagedListing(s, 2); };
+  const auto wide = [](const QImage& image) { return image.width() > image.height(); };
+  struct Shown {
+    bool landscapeChecked = false, portraitChecked = false, wide = false;
+  };
+  const auto shown = [&](PreviewDialog& dialog) {
+    return Shown{dialog.findChild<QRadioButton*>(QStringLiteral("Landscape"))->isChecked(),
+                 dialog.findChild<QRadioButton*>(QStringLiteral("Portrait"))->isChecked(),
+                 wide(dialog.PageImage())};
+  };
+  {
+    // Landscape chosen in the print question: the preview comes back drawn and shown landscape.
+    PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+    dialog.SetPrintQuestion([](QPrinter& p) {
+      p.setPageOrientation(QPageLayout::Landscape);
+      return true;
+    });
+    Shown before, after;
+    WhileRunning(dialog, [&] {
+      WaitFor([&] { return !dialog.PagesText().isEmpty(); });
+      before = shown(dialog);
+      Click(dialog, "btnPrint");
+      WaitFor([&] { return wide(dialog.PageImage()) && !dialog.PagesText().isEmpty(); });
+      after = shown(dialog);
+      Click(dialog, "btnCancel");
+    });
+    dialog.Run(3, listing);
+    EXPECT_TRUE(before.portraitChecked && !before.landscapeChecked && !before.wide);
+    EXPECT_TRUE(after.landscapeChecked && !after.portraitChecked && after.wide);
+  }
+  {
+    // Opened again: Landscape is the option shown, and the page is drawn landscape.
+    PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+    Shown opened, turned;
+    int pagesCounted = 0;
+    WhileRunning(dialog, [&] {
+      WaitFor([&] { return !dialog.PagesText().isEmpty(); });
+      opened = shown(dialog);
+      // Portrait chosen again turns the page back.
+      auto* portrait = dialog.findChild<QRadioButton*>(QStringLiteral("Portrait"));
+      QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                        portrait->mapTo(&dialog, QPoint(8, portrait->height() / 2)));
+      WaitFor([&] { return !wide(dialog.PageImage()) && !dialog.PagesText().isEmpty(); });
+      turned = shown(dialog);
+      pagesCounted = static_cast<int>(dialog.Passes().Pages());
+      Click(dialog, "btnCancel");
+    });
+    dialog.Run(3, listing);
+    EXPECT_TRUE(opened.landscapeChecked && !opened.portraitChecked && opened.wide);
+    EXPECT_TRUE(turned.portraitChecked && !turned.landscapeChecked && !turned.wide);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(pagesCounted, 2);
+  }
+}
+
 TEST_F(PreviewDialogTest, TextsInThePreviewAreAsHighAsOnThePrintedPage) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
