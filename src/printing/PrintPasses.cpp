@@ -5,6 +5,8 @@
 namespace sonarium {
 
 PassStep PrintPasses::NextPass() {
+  // A cancelled printout must not stop the preview, the count or the next printout.
+  cancelled_ = false;
   switch (state_) {
     case State::Restart:
       firstPage_ = lastPage_ = shownPage_ = 1;
@@ -75,7 +77,6 @@ PassStep PrintPasses::StartPrinting() {
   mode_ = PassMode::Print;
   firstPage_ = std::clamp<uint32_t>(requestFrom_, 1, pages);
   lastPage_ = std::clamp<uint32_t>(requestTo_, firstPage_, pages);
-  cancelled_ = false;
   return PassStep::Print;
 }
 

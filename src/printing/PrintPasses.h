@@ -49,7 +49,8 @@ class PrintPasses {
   void Restart();
   // The dialog closed.
   void Finish();
-  // The progress window's Cancel; cleared when the next printing pass starts.
+  // The progress window's Cancel: stops the pass under way; the next pass of any kind starts
+  // uncancelled.
   void Cancel() { cancelled_ = true; }
   bool IsCancelled() const { return cancelled_; }
 

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "../PrintingFixture.h"
 #include "printing/ListingFrame.h"
 #include "printing/ui/PreviewDialog.h"
+#include "printing/ui/PrintStatusWindow.h"
 
 namespace sonarium::test {
 namespace {
@@ -347,6 +349,75 @@ TEST_F(PreviewDialogTest, PrintDuringTheCountPrintsEveryPageAtOnce) {
     // The pass ran at once: every page, though the count had not found them all.
     EXPECT_EQ(printed.size(), kPages);
     EXPECT_TRUE(dialog.Passes().Counting());
+    checked = true;
+    Click(dialog, "btnCancel");
+  });
+  dialog.Run(3, listing);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(PreviewDialogTest, ACancelledPrintoutLeavesThePreviewTheCountAndTheNextPrintoutWhole) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder_.filePath(QStringLiteral("cancelled.pdf")));
+  PreviewDialog dialog(printer, DefaultPrintFonts(), nullptr);
+  dialog.SetPrintQuestion([](QPrinter&) { return true; });
+  constexpr uint32_t kPages = 5;
+  // The pages each kind of pass drew a record on; the status window's Cancel is clicked when the
+  // printing pass reaches cancelOnPage.
+  std::map<PassMode, std::set<int>> drawn;
+  int cancelOnPage = 0;
+  auto listing = [&](bool, PrintOptions&, PrintSurface& s) {
+    const PassMode mode = dialog.Passes().Mode();
+    ListingFrame frame(s, "Pages");
+    frame.Layout("Pages", "");
+    // Each record asks first whether the user stopped the printout, as the listings do.
+    bool cancelled = false;
+    for (uint32_t r = 1; r <= kPages; ++r) {
+      if ((cancelled = s.IsCancelled())) break;
+      frame.StartPage(&r);
+      if (r > kPages) break;
+      if (!s.PageInRange()) continue;
+      s.TextOut(frame.Setup().margin, frame.y, "Record " + std::to_string(r));
+      drawn[mode].insert(s.PageNumber());
+      if (mode == PassMode::Print && s.PageNumber() == cancelOnPage) {
+        auto* status = dialog.findChild<PrintStatusWindow*>();
+        auto* cancel =
+            status ? status->findChild<QPushButton*>(QStringLiteral("btnCancel")) : nullptr;
+        if (cancel == nullptr) {
+          ADD_FAILURE() << "no progress window with Cancel while printing";
+          continue;
+        }
+        QTest::mouseClick(status->windowHandle(), Qt::LeftButton, {},
+                          cancel->mapTo(status, cancel->rect().center()));
+      }
+    }
+    frame.Finish(cancelled);
+    return !cancelled;
+  };
+  bool checked = false;
+  WhileRunning(dialog, [&] {
+    WaitFor([&] { return dialog.PagesText() == QStringLiteral("1-5"); });
+    ASSERT_EQ(dialog.PagesText(), QStringLiteral("1-5"));
+    // Cancel on page 2 of 5: the printout stops there.
+    cancelOnPage = 2;
+    drawn.clear();
+    Click(dialog, "btnPrint");
+    WaitFor([&] { return !drawn[PassMode::Preview].empty(); });
+    EXPECT_EQ(drawn[PassMode::Print], (std::set<int>{1, 2}));
+    // The preview comes back with page 1's record on it.
+    EXPECT_EQ(drawn[PassMode::Preview], std::set<int>{1});
+    // Another layout counts every page again.
+    cancelOnPage = 0;
+    auto* automatic = dialog.findChild<QRadioButton*>(QStringLiteral("Automatic"));
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                      automatic->mapTo(&dialog, QPoint(8, automatic->height() / 2)));
+    WaitFor([&] { return !dialog.PagesText().isEmpty(); });
+    EXPECT_EQ(dialog.PagesText(), QStringLiteral("1-5"));
+    // Print with All prints them all.
+    drawn.clear();
+    Click(dialog, "btnPrint");
+    EXPECT_EQ(drawn[PassMode::Print], (std::set<int>{1, 2, 3, 4, 5}));
     checked = true;
     Click(dialog, "btnCancel");
   });
