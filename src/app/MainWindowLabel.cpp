@@ -48,6 +48,11 @@ void TMainForm::CopyLabelerCommand() {
 void TMainForm::PrintLabelerCommand() {
   const std::vector<std::string> words = ConfiguredLabelerCommand();
   if (words.empty() || !ShowLabelerPage()) return;
+  // Refused before the design is asked for: the program would be started without the files.
+  if (auto problem = LabelerCommandProblem(words)) {
+    prompts_->Warn("CD Labeler", *problem);
+    return;
+  }
   const QString last = QString::fromStdString(config_->Texts().labelDesign);
   const QString start = !last.isEmpty() && QFileInfo(last).isFile()
                             ? last

@@ -115,6 +115,20 @@ std::vector<std::string> ConfiguredLabelerCommand() {
   return value == nullptr ? std::vector<std::string>{} : SplitCommandTemplate(value);
 }
 
+std::optional<std::string> LabelerCommandProblem(const std::vector<std::string>& words) {
+  const auto holds = [&words](std::string_view placeholder) {
+    for (const std::string& word : words)
+      if (word.find(placeholder) != std::string::npos) return true;
+    return false;
+  };
+  if (holds(kDesignPlaceholder) && holds(kPlaylistPlaceholder)) return std::nullopt;
+  return "The CD Labeler command in " + std::string(kLabelerVariable) + " needs " +
+         std::string(kDesignPlaceholder) + " and " + std::string(kPlaylistPlaceholder) +
+         " where the design file and the playlist file go, for example:\r\n" +
+         std::string(kLabelerVariable) + "='labeler -z:" + std::string(kDesignPlaceholder) + ";" +
+         std::string(kPlaylistPlaceholder) + "'";
+}
+
 std::vector<std::string> LabelerArguments(const std::vector<std::string>& words,
                                           std::string_view designPath,
                                           std::string_view playlistPath) {

@@ -33,6 +33,10 @@ std::vector<std::string> SplitCommandTemplate(std::string_view text);
 // The template in kLabelerVariable, split; empty when it is not set or cannot be read.
 std::vector<std::string> ConfiguredLabelerCommand();
 
+// Why the label program cannot be started with these words (the message), or nothing when it
+// can: the words must hold {design} and {playlist}, or the program would get neither file.
+std::optional<std::string> LabelerCommandProblem(const std::vector<std::string>& words);
+
 // The words with every {design} and {playlist} replaced by the paths; each word stays one
 // argument whatever the paths hold.
 std::vector<std::string> LabelerArguments(const std::vector<std::string>& words,

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
@@ -24,6 +25,20 @@ namespace {
 
 class MainWindowLabelTest : public WindowTest {
  protected:
+  // A label program that writes down what it was given: its arguments, one a line in brackets,
+  // then what the files its second and fourth arguments name hold. The record appears whole, once
+  // the program has read everything.
+  std::string RecordingLabeler() {
+    const std::string script = dir_.File("labeler.sh");
+    WriteFileOrDie(script, "#!/bin/sh\n"
+                           "{\n"
+                           "  for word in \"$@\"; do printf '[%s]\\n' \"$word\"; done\n"
+                           "  cat \"$2\"; printf '\\n--\\n'; cat \"$4\"\n"
+                           "} > \"$0.part\" && mv \"$0.part\" \"$0.record\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+  }
+
   void TearDown() override {
     unsetenv(kLabelerVariable);
     unsetenv("TMPDIR");
@@ -77,6 +92,43 @@ TEST_F(MainWindowLabelTest, CtrlLFromTheTracksPageCopiesTheVolumeForTheLabelProg
             "1) Open the Audio CD label design you wish to use.\r\n"
             "2) Select \"Edit Active Playlist\" from the \"Playlists\" menu.\r\n"
             "3) In the \"Edit Active Playlist\" dialog, click on the \"paste\" button.");
+  Stop(window);
+}
+
+TEST_F(MainWindowLabelTest, ACommandWithoutPlaceForTheDesignOrThePlaylistIsRefused) {
+  const std::string labeler = RecordingLabeler();
+  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+  window->ShowPage(MainPage::VolumeContents);
+  window->RunPendingWork();
+  for (const char* arguments :
+       {"", " --playlist {playlist}", " --design {design}", " {designer} {playlists}"}) {
+    const std::string command = labeler + arguments;
+    SCOPED_TRACE(command);
+    setenv(kLabelerVariable, command.c_str(), 1);
+    // A design question is answered with Cancel, and counted.
+    int designAsked = 0;
+    QTimer designQuestion;
+    QObject::connect(&designQuestion, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        ++designAsked;
+        dialog->reject();
+      }
+    });
+    designQuestion.start(10);
+    prompts_.Forget();
+    ChooseFromMenuBar(*window, Qt::Key_F, {"Print with CD &Labeler..."});
+    QTest::qWait(50);
+    designQuestion.stop();
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].title, "CD Labeler");
+    EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompts_.Shown()[0].text,
+              "The CD Labeler command in SONARIUM_CD_LABELER needs {design} and {playlist} "
+              "where the design file and the playlist file go, for example:\r\n"
+              "SONARIUM_CD_LABELER='labeler -z:{design};{playlist}'");
+    EXPECT_EQ(designAsked, 0);
+    EXPECT_FALSE(std::filesystem::exists(labeler + ".record"));
+  }
   Stop(window);
 }
 
