@@ -139,7 +139,8 @@ TEST_F(MainWindowLabelTest, PrintWithCdLabelerHandsOverAPrivatePlaylistThatGoesW
   setenv("TMPDIR", temporary.c_str(), 1);
   const std::string design = dir_.File("labels.std");
   WriteFileOrDie(design, "a label design");
-  setenv(kLabelerVariable, "true {design} {playlist}", 1);
+  const std::string labeler = RecordingLabeler();
+  setenv(kLabelerVariable, (labeler + " --design {design} --playlist {playlist}").c_str(), 1);
   auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
   window->ShowPage(MainPage::VolumeContents);
   window->RunPendingWork();
@@ -172,6 +173,20 @@ TEST_F(MainWindowLabelTest, PrintWithCdLabelerHandsOverAPrivatePlaylistThatGoesW
     if (entry.path().filename() != "kept") made.push_back(entry.path());
   ASSERT_EQ(made.size(), 1u);
   EXPECT_FALSE(fs::is_empty(made[0]));
+  // The program was started with the design and the playlist, and could read both.
+  const std::string record = labeler + ".record";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(record); }, 10000))
+      << "the label program did not run";
+  const std::string playlist = (made[0] / "AudioCD.tmp").string();
+  const std::string arguments = "[--design]\n[" + design + "]\n[--playlist]\n[" + playlist + "]\n";
+  EXPECT_EQ(ReadFileOrDie(record), arguments + "a label design\n--\n"
+                                               "\r\n[Type]\r\nAudio CD\r\n\r\n"
+                                               "[Title]\r\nQueen Live\r\n\r\n"
+                                               "[Artist]\r\nQueen\r\n\r\n"
+                                               "[Tracks]\r\n1\r\n\r\n"
+                                               "[Playtime]\r\n3:00\r\n\r\n"
+                                               "[Track:Type,Artist,Title,Playtime]\r\n"
+                                               "\"Audio\",\"Queen\",\"Mustapha\",\"3:00\"\r\n");
   Stop(window);
   EXPECT_FALSE(fs::exists(made[0]));
   EXPECT_TRUE(fs::exists(temporary / "kept"));
