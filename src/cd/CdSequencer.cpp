@@ -70,7 +70,7 @@ void CdSequencer::Tick() {
   const bool wanted = info_.MediaId() != 0 || visible || host_.AutoDetectCds();
   if (wanted && device_.Acquire()) {
     const bool due = slowInterval_ != 0 && now - lastSlowStep_ >= slowInterval_;
-    if (due && !controller_.RequestRunning()) DiscCheck(now);
+    if (due && !controller_.LookupBusy()) DiscCheck(now);
     if (visible) VisibleUpkeep();
     if (due) SlowStep(now);
     controller_.EnableFields(true);
@@ -156,8 +156,10 @@ void CdSequencer::SlowStep(uint32_t now) {
   controller_.SetPollingSuspended(true);
   positionRead_ = false;
   const bool hasDisc = info_.MediaId() != 0;
-  if (!controller_.RequestRunning()) {
-    next = 1000;
+  // A box of the page may be open (this step runs in its event loop): the lookup waits for it.
+  const bool busy = controller_.LookupBusy();
+  if (!controller_.RequestRunning()) next = 1000;
+  if (!busy) {
     if (controller_.AccessOn() && controller_.StatusText() == CdPageController::kOffLine)
       controller_.SwitchAccess(false);
     if (controller_.NewDisc() && hasDisc) controller_.ClearQueryDone();
@@ -170,7 +172,7 @@ void CdSequencer::SlowStep(uint32_t now) {
       next = 200;
     }
   } else {
-    const bool wasNewDisc = controller_.NewDisc();
+    const bool wasNewDisc = controller_.NewDisc() && !busy;
     if (wasNewDisc) {
       controller_.SetNewDisc(false);
       lastMode_ = -1;
@@ -207,7 +209,7 @@ void CdSequencer::SlowStep(uint32_t now) {
         controller_.SetLocalLookup(true);
       }
     }
-    if (controller_.LocalLookup()) controller_.RunLocalLookup();
+    if (controller_.LocalLookup() && !busy) controller_.RunLocalLookup();
   }
   // A request that cannot connect is given up by the server client on its own clock.
   if (positionRead_) next = 1010 - ((now - positionTick_) + positionMs_) % 1000;

@@ -272,7 +272,10 @@ TEST(CddbClient, TricklingSilentAndRefusingServersAreGivenUp) {
 
 TEST(CddbClient, RequestsStartedMeanwhileWaitTheirTurn) {
   FakeCddbServer server(StandardHandler());
-  CddbRig rig(server.Address());
+  // Seven requests within moments: more than the cap on requests lets out, which is not what
+  // this test is about.
+  CddbRig rig(server.Address(), kFranskeToc,
+              [](CddbClientOptions& options) { options.maxRequestsPerWindow = 100; });
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Categories), CddbClient::StartResult::Queued);
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Query), CddbClient::StartResult::Queued);
