@@ -178,7 +178,8 @@ void CdSequencer::SlowStep(uint32_t now) {
       lastMode_ = -1;
       view_.SetEnabled(CdControl::Eject, device_.IsOpen());
       timeColour_ = cd_colour::kDarkAmber;
-      SetSlider(0);
+      // The same disc looked up again (server access switched on) keeps its place.
+      if (!PlayingOrPaused(device_.GetMode())) SetSlider(0);
       view_.SetEnabled(CdControl::Slider, false);
       if (!hasDisc) {
         for (CdControl control : {CdControl::SourceSelect, CdControl::TitleSelect, CdControl::Play,
@@ -299,22 +300,34 @@ void CdSequencer::OnSliderMoved(int seconds, bool byUser) {
   if (slowInterval_ != 0 || seconds == 0)
     view_.SetPlayerTexts(std::to_string(currentTrack_),
                          MinutesSeconds(static_cast<uint32_t>(seconds)));
-  if (byUser) seekTick_ = clock_.NowMs();
+  if (byUser) {
+    seekTick_ = clock_.NowMs();
+    pausedTrack_ = 0;  // the user chose another place
+  }
 }
 
 void CdSequencer::OnPlay() {
   lastMode_ = -1;
   view_.SetEnabled(CdControl::Play, false);
+  if (device_.GetMode() == CdMode::Pause && pausedTrack_ != 0) {
+    // Where it paused: the track and slider may have been reset meanwhile (a lookup resets the
+    // display), the place on the disc was not.
+    SetCurrentTrack(pausedTrack_);
+    SetSlider(pausedSeconds_);
+  }
   device_.Play(currentTrack_, sliderPosition_);
 }
 
 void CdSequencer::OnPause() {
   lastMode_ = -1;
   view_.SetEnabled(CdControl::Pause, false);
-  if (Playing(device_.GetMode()))
+  if (Playing(device_.GetMode())) {
+    pausedTrack_ = currentTrack_;
+    pausedSeconds_ = sliderPosition_;
     device_.Pause(currentTrack_, sliderPosition_);
-  else
+  } else {
     OnPlay();
+  }
 }
 
 void CdSequencer::OnStop() {
@@ -355,6 +368,7 @@ void CdSequencer::PlayTrack(int n) {
 void CdSequencer::OnRowClicked(int row) {
   controller_.OnRowSelected(row);
   if (!Playing(device_.GetMode())) {
+    pausedTrack_ = 0;  // the user chose another track
     SetSlider(0);
     SetCurrentTrack(row);
   }

@@ -548,6 +548,36 @@ TEST_F(MainWindowCdTest, CtrlF5ReadsADiscTheDriveDidNotReport) {
   Stop(window);
 }
 
+TEST_F(MainWindowCdTest, PlayAfterPauseGoesOnWhereItPausedWhateverTheServerDidMeanwhile) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  auto* drive = dynamic_cast<SimulatedCdBackend*>(&reader_->Backend());
+  ASSERT_NE(drive, nullptr);
+  QPushButton* play = reader_->Button(CdControl::Play);
+  QPushButton* pause = reader_->Button(CdControl::Pause);
+  auto* time = reader_->findChild<QLabel*>(QStringLiteral("PlayerTime"));
+  // Track 2 (from frame 15150) from its number cell, paused after two seconds.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() >= "00:02"; }, 5000));
+  Click(pause);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled(); }, 3000));
+  const QString pausedAt = time->text();
+  // "Connect to:" ticked: the server is tried (nothing answers on 127.0.0.1:9) and gives up.
+  auto* access = reader_->findChild<QCheckBox*>(QStringLiteral("AccessServer"));
+  Click(access);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts_.Shown().empty(); }, 5000));
+  QTest::qWait(1500);
+  EXPECT_EQ(time->text(), pausedAt);
+
+  Click(play);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
+  EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 2);
+  EXPECT_GE(drive->PlayFrom(), 15150u + 2 * 75) << "played from the start of the track";
+  EXPECT_GE(time->text(), pausedAt);
+  Stop(window);
+}
+
 // The server's lookups as the user starts them: each action through the window, every box a real
 // message box answered through its window, and the requests the stand-in server receives counted.
 // A disc the library knows, a server that knows no match, "Connect to:" unticked at first.
