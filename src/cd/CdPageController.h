@@ -171,6 +171,8 @@ class CdPageController final : public CddbClientView {
  private:
   void SetAccess(bool on);
   void StartRequest(RequestKind kind);
+  // After a failed lookup: the disc's data from the library or the settings file, if they have it.
+  void ShowLocalData();
   bool FillFromLibrary();
   void FillTrackNotes();
   void ShowEntryFields();

@@ -92,7 +92,13 @@ void CdPageController::StartRequest(RequestKind kind) {
 }
 
 void CdPageController::RequestEnded(RequestKind kind, bool succeeded) {
-  if (!succeeded) return;  // the client has told the user and gone off line
+  if (!succeeded) {
+    // The client has told the user and gone off line. The lookup cleared the display for the
+    // server's data: what the library or the settings file has for the disc comes back.
+    if (kind == RequestKind::Sites || kind == RequestKind::Categories || kind == RequestKind::Query)
+      ShowLocalData();
+    return;
+  }
   switch (kind) {
     case RequestKind::Sites: {
       const std::vector<std::string>& sites = client_.SiteNames();
@@ -141,6 +147,18 @@ void CdPageController::RequestEnded(RequestKind kind, bool succeeded) {
     default: break;
   }
   UpdateSubmitButton();
+}
+
+void CdPageController::ShowLocalData() {
+  if (!HasTracks()) return;
+  if (LibraryVolume() != nullptr)
+    SelectSource(CdSource::Library);
+  else if (info_.HasEntry(false))
+    SelectSource(CdSource::SettingsFile);
+  else
+    return;
+  view_.SetEnabled(CdControl::SourceSelect, true);
+  ApplySource();
 }
 
 void CdPageController::SocketErrorReported(RequestKind kind, int code) {

@@ -366,6 +366,10 @@ bool CddbClient::OpenConnection(RequestKind kind, bool forceHttp10, const Pendin
   proxyHost_ = pending.viaProxy ? pending.proxy.host : std::string();
   proxyPort_ = pending.viaProxy ? pending.proxy.port : 0;
   const ServerAddress& target = pending.viaProxy ? pending.proxy : pending.server;
+  targetText_ =
+      (pending.viaProxy ? "the proxy " : "") +
+      (target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host) + ":" +
+      std::to_string(target.port);
   if (!log_.IsOpen() && kind == RequestKind::Sites) {
     const std::string path =
         options_.logPath.empty() ? paths::StateDir() + "sites.log" : options_.logPath;

@@ -186,6 +186,7 @@ class CddbClient final : public CddbConnectionEvents {
   std::string label_;
   std::string fullRequest_;
   std::string serverHost_;  // for messages
+  std::string targetText_;  // "host:port" connected to, for messages; the proxy's through one
   std::string proxyHost_;   // empty without a proxy
   uint16_t proxyPort_ = 0;
   uint32_t connection_ = 0;

@@ -169,6 +169,32 @@ class MainWindowCdTest : public WindowTest {
     return window;
   }
 
+  // A library that knows the disc: "Lib Title" by "Lib Artist", tracks "Lib 1" to "Lib 3".
+  std::string DiscLibrary() {
+    const std::string library = dir_.File("discs.RLF");
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    LibraryDB db(quiet, clock, dir_.Path());
+    const auto [mediaId, discId] = IdsOf(kDisc);
+    const uint32_t volume = AddVolume(db, {.artist = "Lib Artist",
+                                           .title = "Lib Title",
+                                           .prefix = "CD",
+                                           .location = 10,
+                                           .discId = discId,
+                                           .mediaId = mediaId});
+    for (uint32_t n = 1; n <= 3; ++n)
+      AddTrack(db, volume,
+               {.title = "Lib " + std::to_string(n), .index = TrackNumber(n), .category = "Rock"},
+               "Lib Artist");
+    bool legacy = false;
+    EXPECT_FALSE(db.Save(library, legacy));
+    return library;
+  }
+  void UseServer(const std::string& address) {
+    QtSettingsStore(QString::fromStdString(dir_.File("sonarium.conf")))
+        .WriteText("CDsCurrentURL", address);
+  }
+
   static QPoint CentreOf(QWidget* widget) {
     return widget->mapTo(widget->window(), widget->rect().center());
   }
@@ -578,32 +604,61 @@ TEST_F(MainWindowCdTest, PlayAfterPauseGoesOnWhereItPausedWhateverTheServerDidMe
   Stop(window);
 }
 
+// A failed lookup says why, in the system's words and with the server's address, and the
+// library's data of the disc stays shown.
+TEST_F(MainWindowCdTest, AFailedLookupSaysWhyAndTheLibrarysDataStays) {
+  FakeCddbServer server([](const RecordedRequest& request) {
+    if (request.Query("cmd").starts_with("cddb+query+")) return FakeReply{{HttpAnswer(500, "")}};
+    return FakeReply{{HttpAnswer(200, StandardCddbBody(request))}};
+  });
+  UseServer(server.Address());
+  auto window = Start(DiscLibrary());
+  reader_ = window->CdReader();
+  ASSERT_NE(reader_, nullptr);
+  window->ShowPage(MainPage::CdPlayer);
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 3; }, 5000));
+  prompts_.Forget();
+  const auto shown = [&] {
+    return reader_->Field(CdField::Title)->text().toStdString() + " | " +
+           std::to_string(reader_->Grid().TrackRows()) + " | " +
+           reader_->Grid().item(0, CdTrackGrid::kTitle)->text().toStdString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == "Lib Title | 3 | Lib 1"; }, 3000)) << shown();
+  const auto lookUp = [&](const char* site) {
+    QLineEdit* box = reader_->Field(CdField::Site);
+    Click(box);
+    Key(window.get(), Qt::Key_A, Qt::ControlModifier);
+    Type(window.get(), site);
+    Key(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts_.Shown().empty(); }, 5000));
+    QTest::qWait(1500);  // the steps after it
+  };
+
+  // The server fails the query with HTTP 500 and no text.
+  lookUp(server.Address().c_str());
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].title, "Server Error");
+  EXPECT_NE(prompts_.Shown()[0].text.find("HTTP status 500"), std::string::npos)
+      << prompts_.Shown()[0].text;
+  EXPECT_EQ(shown(), "Lib Title | 3 | Lib 1");
+
+  // Nothing listens: the system's reason and the address, no socket error number.
+  prompts_.Forget();
+  lookUp("127.0.0.1:9");
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].text, "Connection refused by 127.0.0.1:9.");
+  EXPECT_EQ(shown(), "Lib Title | 3 | Lib 1");
+  Stop(window);
+}
+
 // The server's lookups as the user starts them: each action through the window, every box a real
 // message box answered through its window, and the requests the stand-in server receives counted.
 // A disc the library knows, a server that knows no match, "Connect to:" unticked at first.
 TEST_F(MainWindowCdTest, EachUserActionStartsAtMostOneLookup) {
   FakeCddbServer server(StandardHandler(), 120000);
-  QtSettingsStore(QString::fromStdString(dir_.File("sonarium.conf")))
-      .WriteText("CDsCurrentURL", server.Address());
-  const std::string library = dir_.File("discs.RLF");
-  {
-    ScriptedPrompts quiet;
-    ManualClock clock;
-    LibraryDB db(quiet, clock, dir_.Path());
-    const auto [mediaId, discId] = IdsOf(kDisc);
-    const uint32_t volume = AddVolume(db, {.artist = "Lib Artist",
-                                           .title = "Lib Title",
-                                           .prefix = "CD",
-                                           .location = 10,
-                                           .discId = discId,
-                                           .mediaId = mediaId});
-    for (uint32_t n = 1; n <= 3; ++n)
-      AddTrack(db, volume,
-               {.title = "Lib " + std::to_string(n), .index = TrackNumber(n), .category = "Rock"},
-               "Lib Artist");
-    bool legacy = false;
-    ASSERT_FALSE(db.Save(library, legacy));
-  }
+  UseServer(server.Address());
+  const std::string library = DiscLibrary();
   QtPrompts boxes;
   promptsPort_ = &boxes;
   BoxAnswerer answerer;

@@ -266,7 +266,8 @@ TEST(CddbClient, TricklingSilentAndRefusingServersAreGivenUp) {
   CddbRig refused("127.0.0.1:" + std::to_string(closedPort));
   ASSERT_TRUE(refused.Run(RequestKind::Sites));
   ASSERT_EQ(refused.BoxTitles(), std::vector<std::string>{"Network communications error"});
-  EXPECT_EQ(refused.prompts.Shown()[0].text, "Error type 10061 occurred connecting to the server.");
+  EXPECT_EQ(refused.prompts.Shown()[0].text,
+            "Connection refused by 127.0.0.1:" + std::to_string(closedPort) + ".");
   EXPECT_EQ(refused.view.errors, (std::vector<std::pair<RequestKind, int>>{{RequestKind::Sites, 10061}}));
 }
 

@@ -68,9 +68,9 @@ TEST(CddbTimeouts, ConnectGivesUpAfterFortySeconds) {
   rig.Tick(40000);
   EXPECT_TRUE(rig.prompts.Shown().empty());
   rig.Tick(1);
-  EXPECT_EQ(rig.Boxes(), std::vector<std::string>{
-                             "Network communications error: Error type 10060 occurred connecting "
-                             "to the server."});
+  EXPECT_EQ(rig.Boxes(),
+            std::vector<std::string>{"Network communications error: Connection timed out while "
+                                     "connecting to cddb.example.org:80."});
   EXPECT_EQ(rig.transport.closed, std::vector<uint32_t>{connection});
   EXPECT_EQ(rig.client.RequestMode(), RequestKind::OffLine);
   // The connection that was given up can no longer change anything.
@@ -145,9 +145,10 @@ TEST(CddbTimeouts, SocketErrorsTellTheUserWhatHappened) {
        "This could be due to unusually heavy traffic affecting the Internet route from your "
        "computer.  Try choosing a different server."},
       {SocketEvent::Send, 10055, RequestKind::Sites,
-       "Network communications error: Error type 10055 occurred sending data to the server."},
+       "Network communications error: No buffer space available while sending data to "
+       "cddb.example.org:80."},
       {SocketEvent::General, 10022, RequestKind::Sites,
-       "Network communications error: Error type 10022 occurred (general error)."},
+       "Network communications error: Invalid argument (cddb.example.org:80)."},
   };
   for (const Case& c : cases) {
     TimedRig rig;
