@@ -266,6 +266,8 @@ void CdPageController::SelectCategoryText(std::string_view category) {
 void CdPageController::ShowTranspositionNote() {
   listArtists_ = info_.IsVariousArtists();
   view_.SetChecked(CdControl::ListArtists, listArtists_);
+  // The grid follows the box before the note can come up over it.
+  RefreshGrid();
   const std::string& separator = info_.SeparatorUsed();
   if (separator.empty() || (separator == " / " && !info_.Transposed())) return;
   prompts_.Warn("Note!",

@@ -141,8 +141,7 @@ void CdPageController::RequestEnded(RequestKind kind, bool succeeded) {
       view_.SetFieldText(CdField::Genre, info_.Genre());
       view_.SetFieldText(CdField::Year, info_.Year());
       view_.SetFieldText(CdField::DiscNotes, info_.ExtendedData());
-      RefreshGrid();
-      ShowTranspositionNote();
+      ShowTranspositionNote();  // refreshes the grid for the entry's "List artists"
       break;
     default: break;
   }

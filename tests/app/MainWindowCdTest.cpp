@@ -652,6 +652,26 @@ TEST_F(MainWindowCdTest, AFailedLookupSaysWhyAndTheLibrarysDataStays) {
   Stop(window);
 }
 
+// An entry read from the server for a disc of one artist unticks "List artists", and the grid
+// has no track artist column then.
+TEST_F(MainWindowCdTest, AServerEntryOfOneArtistListsNoTrackArtists) {
+  WriteFileOrDie(dir_.File("disc.txt"), std::string("toc ") + kFranskeToc + "\n");
+  FakeCddbServer server(StandardHandler());
+  UseServer(server.Address());
+  prompts_.Answer(PromptAnswer::Yes);  // "CD not in your local database": ask the server
+  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+  reader_ = window->CdReader();
+  ASSERT_NE(reader_, nullptr);
+  window->ShowPage(MainPage::CdPlayer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 4; }, 8000));
+  QTest::qWait(500);
+  auto* listArtists = reader_->findChild<QCheckBox*>(QStringLiteral("ListArtists"));
+  EXPECT_EQ(reader_->Field(CdField::Title)->text(), "Con Spirito");
+  EXPECT_FALSE(listArtists->isChecked());
+  EXPECT_FALSE(reader_->Grid().ArtistShown());
+  Stop(window);
+}
+
 // The server's lookups as the user starts them: each action through the window, every box a real
 // message box answered through its window, and the requests the stand-in server receives counted.
 // A disc the library knows, a server that knows no match, "Connect to:" unticked at first.
