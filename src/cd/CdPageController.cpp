@@ -29,15 +29,26 @@ std::string TimeText(uint32_t seconds) {
 
 }  // namespace
 
+PromptAnswer CountedPrompts::Show(std::string_view title, std::string_view text, PromptIcon icon,
+                                  PromptButtons buttons) {
+  struct Open {
+    int& count;
+    explicit Open(int& n) : count(n) { ++count; }
+    ~Open() { --count; }
+  } open(open_);
+  return boxes_.Show(title, text, icon, buttons);
+}
+
 CdPageController::CdPageController(const CdPageParts& parts, CddbClientOptions options)
     : device_(parts.device),
       info_(parts.info),
       library_(parts.library),
-      prompts_(parts.prompts),
+      boxes_(parts.prompts),
+      prompts_(boxes_),
       clock_(parts.clock),
       view_(parts.view),
       host_(parts.host),
-      client_(parts.info, parts.transport, parts.prompts, *this, parts.clock, std::move(options)),
+      client_(parts.info, parts.transport, boxes_, *this, parts.clock, std::move(options)),
       environment_(ProcessEnvironment()) {
   parts.transport.SetEvents(&client_);
 }
@@ -255,6 +266,8 @@ void CdPageController::SelectCategoryText(std::string_view category) {
 void CdPageController::ShowTranspositionNote() {
   listArtists_ = info_.IsVariousArtists();
   view_.SetChecked(CdControl::ListArtists, listArtists_);
+  // The grid follows the box before the note can come up over it.
+  RefreshGrid();
   const std::string& separator = info_.SeparatorUsed();
   if (separator.empty() || (separator == " / " && !info_.Transposed())) return;
   prompts_.Warn("Note!",

@@ -16,6 +16,7 @@
 #include "cd/CddbClient.h"
 #include "cd/CdPageView.h"
 #include "cd/NetworkEnvironment.h"
+#include "platform/Prompts.h"
 
 namespace sonarium {
 
@@ -23,7 +24,6 @@ class CDdevice;
 class CDinfo;
 class Clock;
 class LibraryDB;
-class Prompts;
 struct DVrec;
 
 // What the page shows in its "Source:" list.
@@ -38,6 +38,21 @@ struct CdPageParts {
   Clock& clock;
   CdPageView& view;
   CdPageHost& host;
+};
+
+// The page's message boxes, counted while they are open: a box runs an event loop, in which the
+// page's timer, the sockets and the window's own signals go on, and none of them may start a
+// request then.
+class CountedPrompts final : public Prompts {
+ public:
+  explicit CountedPrompts(Prompts& boxes) : boxes_(boxes) {}
+  PromptAnswer Show(std::string_view title, std::string_view text, PromptIcon icon,
+                    PromptButtons buttons) override;
+  bool AnyOpen() const { return open_ > 0; }
+
+ private:
+  Prompts& boxes_;
+  int open_ = 0;
 };
 
 class CdPageController final : public CddbClientView {
@@ -122,6 +137,8 @@ class CdPageController final : public CddbClientView {
 
   bool AccessOn() const { return accessOn_; }
   bool RequestRunning() const { return !client_.Idle(); }
+  // A request runs or a box of the page is open: nothing else may start a request now.
+  bool LookupBusy() const { return RequestRunning() || boxes_.AnyOpen(); }
   const std::string& StatusText() const { return status_; }
   bool QueryDone() const { return queryDone_; }
   void ClearQueryDone() { queryDone_ = false; }
@@ -154,6 +171,8 @@ class CdPageController final : public CddbClientView {
  private:
   void SetAccess(bool on);
   void StartRequest(RequestKind kind);
+  // After a failed lookup: the disc's data from the library or the settings file, if they have it.
+  void ShowLocalData();
   bool FillFromLibrary();
   void FillTrackNotes();
   void ShowEntryFields();
@@ -167,7 +186,8 @@ class CdPageController final : public CddbClientView {
   CDdevice& device_;
   CDinfo& info_;
   LibraryDB& library_;
-  Prompts& prompts_;
+  CountedPrompts boxes_;
+  Prompts& prompts_;  // boxes_, for the client's boxes as well as the page's
   Clock& clock_;
   CdPageView& view_;
   CdPageHost& host_;

@@ -23,8 +23,9 @@ void CdPageController::SetAccess(bool on) {
 }
 
 void CdPageController::OnAccessServerClicked(bool checked, bool fromSequencer) {
-  if (pollingSuspended_ && !fromSequencer) {
-    // The sequencer is in the middle of a step: the click is carried out when it ends.
+  if ((pollingSuspended_ || boxes_.AnyOpen()) && !fromSequencer) {
+    // The sequencer is in the middle of a step, or a box is open: the click is carried out when
+    // the step after it ends.
     deferredClick_ = checked;
     return;
   }
@@ -47,14 +48,15 @@ void CdPageController::OnAccessServerClicked(bool checked, bool fromSequencer) {
 }
 
 void CdPageController::RunDeferredAccessClick() {
-  if (!deferredClick_ || RequestRunning()) return;
+  if (!deferredClick_ || LookupBusy()) return;
   const bool checked = *deferredClick_;
   deferredClick_.reset();
   OnAccessServerClicked(checked, true);
 }
 
 void CdPageController::OnSiteChosen(std::string_view text) {
-  if (RequestRunning()) return;
+  // One lookup at a time: a choice while one runs, or while its box is open, is not another.
+  if (LookupBusy()) return;
   siteText_ = text;
   const std::string host(text.substr(0, text.find(' ')));
   client_.SetCurrentHost(host);
@@ -63,7 +65,7 @@ void CdPageController::OnSiteChosen(std::string_view text) {
   view_.SetCategoryItems(categoryItems_);
   if (!accessOn_)
     SetAccess(true);
-  else
+  else if (!(newDisc_ && info_.MediaId() != 0))  // else the sequencer's next step starts it
     NextRequest();
 }
 
@@ -90,7 +92,13 @@ void CdPageController::StartRequest(RequestKind kind) {
 }
 
 void CdPageController::RequestEnded(RequestKind kind, bool succeeded) {
-  if (!succeeded) return;  // the client has told the user and gone off line
+  if (!succeeded) {
+    // The client has told the user and gone off line. The lookup cleared the display for the
+    // server's data: what the library or the settings file has for the disc comes back.
+    if (kind == RequestKind::Sites || kind == RequestKind::Categories || kind == RequestKind::Query)
+      ShowLocalData();
+    return;
+  }
   switch (kind) {
     case RequestKind::Sites: {
       const std::vector<std::string>& sites = client_.SiteNames();
@@ -133,12 +141,23 @@ void CdPageController::RequestEnded(RequestKind kind, bool succeeded) {
       view_.SetFieldText(CdField::Genre, info_.Genre());
       view_.SetFieldText(CdField::Year, info_.Year());
       view_.SetFieldText(CdField::DiscNotes, info_.ExtendedData());
-      RefreshGrid();
-      ShowTranspositionNote();
+      ShowTranspositionNote();  // refreshes the grid for the entry's "List artists"
       break;
     default: break;
   }
   UpdateSubmitButton();
+}
+
+void CdPageController::ShowLocalData() {
+  if (!HasTracks()) return;
+  if (LibraryVolume() != nullptr)
+    SelectSource(CdSource::Library);
+  else if (info_.HasEntry(false))
+    SelectSource(CdSource::SettingsFile);
+  else
+    return;
+  view_.SetEnabled(CdControl::SourceSelect, true);
+  ApplySource();
 }
 
 void CdPageController::SocketErrorReported(RequestKind kind, int code) {

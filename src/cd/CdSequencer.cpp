@@ -70,7 +70,7 @@ void CdSequencer::Tick() {
   const bool wanted = info_.MediaId() != 0 || visible || host_.AutoDetectCds();
   if (wanted && device_.Acquire()) {
     const bool due = slowInterval_ != 0 && now - lastSlowStep_ >= slowInterval_;
-    if (due && !controller_.RequestRunning()) DiscCheck(now);
+    if (due && !controller_.LookupBusy()) DiscCheck(now);
     if (visible) VisibleUpkeep();
     if (due) SlowStep(now);
     controller_.EnableFields(true);
@@ -156,8 +156,10 @@ void CdSequencer::SlowStep(uint32_t now) {
   controller_.SetPollingSuspended(true);
   positionRead_ = false;
   const bool hasDisc = info_.MediaId() != 0;
-  if (!controller_.RequestRunning()) {
-    next = 1000;
+  // A box of the page may be open (this step runs in its event loop): the lookup waits for it.
+  const bool busy = controller_.LookupBusy();
+  if (!controller_.RequestRunning()) next = 1000;
+  if (!busy) {
     if (controller_.AccessOn() && controller_.StatusText() == CdPageController::kOffLine)
       controller_.SwitchAccess(false);
     if (controller_.NewDisc() && hasDisc) controller_.ClearQueryDone();
@@ -170,13 +172,14 @@ void CdSequencer::SlowStep(uint32_t now) {
       next = 200;
     }
   } else {
-    const bool wasNewDisc = controller_.NewDisc();
+    const bool wasNewDisc = controller_.NewDisc() && !busy;
     if (wasNewDisc) {
       controller_.SetNewDisc(false);
       lastMode_ = -1;
       view_.SetEnabled(CdControl::Eject, device_.IsOpen());
       timeColour_ = cd_colour::kDarkAmber;
-      SetSlider(0);
+      // The same disc looked up again (server access switched on) keeps its place.
+      if (!PlayingOrPaused(device_.GetMode())) SetSlider(0);
       view_.SetEnabled(CdControl::Slider, false);
       if (!hasDisc) {
         for (CdControl control : {CdControl::SourceSelect, CdControl::TitleSelect, CdControl::Play,
@@ -207,7 +210,7 @@ void CdSequencer::SlowStep(uint32_t now) {
         controller_.SetLocalLookup(true);
       }
     }
-    if (controller_.LocalLookup()) controller_.RunLocalLookup();
+    if (controller_.LocalLookup() && !busy) controller_.RunLocalLookup();
   }
   // A request that cannot connect is given up by the server client on its own clock.
   if (positionRead_) next = 1010 - ((now - positionTick_) + positionMs_) % 1000;
@@ -297,22 +300,34 @@ void CdSequencer::OnSliderMoved(int seconds, bool byUser) {
   if (slowInterval_ != 0 || seconds == 0)
     view_.SetPlayerTexts(std::to_string(currentTrack_),
                          MinutesSeconds(static_cast<uint32_t>(seconds)));
-  if (byUser) seekTick_ = clock_.NowMs();
+  if (byUser) {
+    seekTick_ = clock_.NowMs();
+    pausedTrack_ = 0;  // the user chose another place
+  }
 }
 
 void CdSequencer::OnPlay() {
   lastMode_ = -1;
   view_.SetEnabled(CdControl::Play, false);
+  if (device_.GetMode() == CdMode::Pause && pausedTrack_ != 0) {
+    // Where it paused: the track and slider may have been reset meanwhile (a lookup resets the
+    // display), the place on the disc was not.
+    SetCurrentTrack(pausedTrack_);
+    SetSlider(pausedSeconds_);
+  }
   device_.Play(currentTrack_, sliderPosition_);
 }
 
 void CdSequencer::OnPause() {
   lastMode_ = -1;
   view_.SetEnabled(CdControl::Pause, false);
-  if (Playing(device_.GetMode()))
+  if (Playing(device_.GetMode())) {
+    pausedTrack_ = currentTrack_;
+    pausedSeconds_ = sliderPosition_;
     device_.Pause(currentTrack_, sliderPosition_);
-  else
+  } else {
     OnPlay();
+  }
 }
 
 void CdSequencer::OnStop() {
@@ -353,6 +368,7 @@ void CdSequencer::PlayTrack(int n) {
 void CdSequencer::OnRowClicked(int row) {
   controller_.OnRowSelected(row);
   if (!Playing(device_.GetMode())) {
+    pausedTrack_ = 0;  // the user chose another track
     SetSlider(0);
     SetCurrentTrack(row);
   }

@@ -98,6 +98,8 @@ class CdSequencer {
   int currentTrack_ = 1;
   int previousTrack_ = 1;
   int sliderPosition_ = 0;
+  int pausedTrack_ = 0;  // where Pause stopped the player (0: not paused by it)
+  int pausedSeconds_ = 0;
   int shownPosition_ = -1;
   uint32_t seekTick_ = 0;
   bool playingTrack_ = false;

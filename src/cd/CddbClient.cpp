@@ -170,6 +170,24 @@ void CddbClient::StartQueued() {
 }
 
 CddbClient::StartResult CddbClient::StartRequest(RequestKind kind, bool forceHttp10) {
+  if (!WithinRequestLimit()) {
+    // Something keeps asking: the client goes off line and what waited is dropped.
+    queue_.clear();
+    SocketCancel(RequestKind::OffLine);
+    lastEndedOffLine_ = false;
+    const uint32_t now = clock_.NowMs();
+    if (!refusalShown_ || now - lastRefusalShown_ >= options_.requestWindowMs) {
+      refusalShown_ = true;
+      lastRefusalShown_ = now;
+      prompts_.Fail("Too Many Requests",
+                    options_.clientName + " has sent " + std::to_string(recentRequests_.size()) +
+                        " requests to the CD data server within " +
+                        std::to_string((options_.requestWindowMs + 999) / 1000) +
+                        " seconds and sends no more for now, so as not to overload the server.  "
+                        "Wait a few seconds, then connect again.");
+    }
+    return StartResult::NotStarted;
+  }
   const RequestKind previous = mode_;
   mode_ = kind;
   firstTry_ = true;
@@ -348,6 +366,10 @@ bool CddbClient::OpenConnection(RequestKind kind, bool forceHttp10, const Pendin
   proxyHost_ = pending.viaProxy ? pending.proxy.host : std::string();
   proxyPort_ = pending.viaProxy ? pending.proxy.port : 0;
   const ServerAddress& target = pending.viaProxy ? pending.proxy : pending.server;
+  targetText_ =
+      (pending.viaProxy ? "the proxy " : "") +
+      (target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host) + ":" +
+      std::to_string(target.port);
   if (!log_.IsOpen() && kind == RequestKind::Sites) {
     const std::string path =
         options_.logPath.empty() ? paths::StateDir() + "sites.log" : options_.logPath;
@@ -359,6 +381,7 @@ bool CddbClient::OpenConnection(RequestKind kind, bool forceHttp10, const Pendin
   SONARIUM_TRACE("Calling Open...");
   connecting_ = true;
   connectStart_ = clock_.NowMs();
+  recentRequests_.push_back(connectStart_);
   if (std::optional<std::string> error = transport_.Open(connection_, target.host, target.port)) {
     connecting_ = false;
     connection_ = 0;
@@ -368,6 +391,16 @@ bool CddbClient::OpenConnection(RequestKind kind, bool forceHttp10, const Pendin
   }
   SONARIUM_TRACE("Socket open handle: " + std::to_string(connection_));
   return true;
+}
+
+bool CddbClient::WithinRequestLimit() {
+  const uint32_t now = clock_.NowMs();
+  while (!recentRequests_.empty() && now - recentRequests_.front() >= options_.requestWindowMs)
+    recentRequests_.pop_front();
+  if (static_cast<int>(recentRequests_.size()) < options_.maxRequestsPerWindow) return true;
+  SONARIUM_TRACE("CD data request refused: " + std::to_string(recentRequests_.size()) +
+                 " requests within " + std::to_string(options_.requestWindowMs) + " ms");
+  return false;
 }
 
 void CddbClient::SocketCancel(RequestKind state) {

@@ -50,6 +50,11 @@ struct CddbClientOptions {
   // An answer still arriving this long after the request was sent is given up.
   uint32_t answerDeadlineMs = 120000;
   uint64_t maxAnswerBytes = HttpAnswerReader::kDefaultMaxBytes;
+  // Whatever the window around the client does, no more requests than this leave the program in
+  // any stretch of requestWindowMs: a whole lookup (sites, categories, query, read, a retry)
+  // fits, a loop that keeps asking does not. Requests beyond it are refused.
+  int maxRequestsPerWindow = 6;
+  uint32_t requestWindowMs = 3000;
 };
 
 // The window (or the command line) around the client.
@@ -146,6 +151,7 @@ class CddbClient final : public CddbConnectionEvents {
   void ShowProgress();
   void WriteLog(std::string_view text);
   std::optional<ProxyCredentials> CredentialsFor(std::string_view host, uint16_t port) const;
+  bool WithinRequestLimit();
   bool IsCurrent(uint32_t connection) const {
     return connection != 0 && connection == connection_;
   }
@@ -180,6 +186,7 @@ class CddbClient final : public CddbConnectionEvents {
   std::string label_;
   std::string fullRequest_;
   std::string serverHost_;  // for messages
+  std::string targetText_;  // "host:port" connected to, for messages; the proxy's through one
   std::string proxyHost_;   // empty without a proxy
   uint16_t proxyPort_ = 0;
   uint32_t connection_ = 0;
@@ -198,6 +205,10 @@ class CddbClient final : public CddbConnectionEvents {
 
   SitesLog log_;
   int logCountdown_ = 0;
+  // When the requests of the last requestWindowMs were sent, oldest first.
+  std::deque<uint32_t> recentRequests_;
+  uint32_t lastRefusalShown_ = 0;
+  bool refusalShown_ = false;
 };
 
 }  // namespace sonarium

@@ -1,4 +1,5 @@
 // CddbClient: socket events, time-outs, and the answer of a request judged and dispatched by kind.
+#include <algorithm>
 #include <exception>
 
 #include "cd/CDinfo.h"
@@ -27,6 +28,18 @@ const char* EventText(SocketEvent event) {
     case SocketEvent::General: break;
   }
   return "(general error).";
+}
+
+// What the socket was doing, said of the server it was doing it with.
+std::string EventWithServer(SocketEvent event, const std::string& target) {
+  switch (event) {
+    case SocketEvent::Send: return " while sending data to " + target;
+    case SocketEvent::Receive: return " while receiving data from " + target;
+    case SocketEvent::Connect: return " while connecting to " + target;
+    case SocketEvent::Disconnect: return " while closing the connection with " + target;
+    case SocketEvent::General: break;
+  }
+  return " (" + target + ")";
 }
 
 std::string MegabytesText(uint64_t bytes) {
@@ -267,8 +280,23 @@ void CddbClient::DispatchByKind(RequestKind kind, int code) {
 }
 
 std::string CddbClient::ServerErrorText() const {
-  if (responseLines_.empty()) return "The remote server responded with an invalid message";
-  std::string text = "The remote server returned this message:\r\n\n";
+  // An HTTP status other than 200 is named: it may be all the server said.
+  const int status = reader_ != nullptr ? reader_->HttpStatus() : 0;
+  std::string statusText;
+  if (status != 0 && status != 200) {
+    const std::string& raw = reader_->Raw();
+    const std::string line = raw.substr(0, std::min(raw.find_first_of("\r\n"), size_t{200}));
+    const size_t code = line.find(' ');
+    const size_t reason = code == std::string::npos ? code : line.find(' ', code + 1);
+    statusText = "The remote server answered with HTTP status " + std::to_string(status);
+    if (reason != std::string::npos && reason + 1 < line.size())
+      statusText += " (" + RemoveControlCharacters(line.substr(reason + 1)) + ")";
+  }
+  if (responseLines_.empty())
+    return statusText.empty() ? "The remote server responded with an invalid message"
+                              : statusText + " and no message";
+  std::string text = statusText.empty() ? "The remote server returned this message:\r\n\n"
+                                        : statusText + " and this message:\r\n\n";
   const size_t shown = std::min(responseLines_.size(), kMessageLines);
   for (size_t i = 0; i < shown; ++i) text += (i == 0 ? "" : "\r\n") + responseLines_[i];
   if (shown < responseLines_.size())
@@ -328,8 +356,13 @@ void CddbClient::ReportSocketError(SocketEvent event, int code) {
                       (early ? "If this problem persists, try connecting again later."
                              : "Try choosing a different server."));
   } else {
+    // The number is for support and stays in the trace; the user reads the system's words.
+    SONARIUM_TRACE("Error type " + std::to_string(code) + " occurred " + EventText(event));
+    const std::string reason = socket_error::ReasonText(code);
     prompts_.Fail("Network communications error",
-                  "Error type " + std::to_string(code) + " occurred " + EventText(event));
+                  code == socket_error::kConnectionRefused && event == SocketEvent::Connect
+                      ? reason + " by " + targetText_ + "."
+                      : reason + EventWithServer(event, targetText_) + ".");
   }
   view_.SocketErrorReported(kind, code);
   Finish(kind, false);

@@ -23,6 +23,8 @@ inline constexpr int kConnectionRefused = 10061;
 inline constexpr int kHostUnreachable = 10065;
 // The BSD numbering of a Linux errno value; errors without a counterpart keep 10000 + errno.
 int FromErrno(int error);
+// The system's words for an error of this numbering ("Connection refused").
+std::string ReasonText(int code);
 }  // namespace socket_error
 
 // What a transport reports. Transports never call these from inside Open, Send or Close; they

@@ -31,6 +31,27 @@ int FromErrno(int error) {
   }
 }
 
+std::string ReasonText(int code) {
+  static const std::pair<int, int> kNumbers[] = {{kAddressNotAvailable, EADDRNOTAVAIL},
+                                                 {kNetworkUnreachable, ENETUNREACH},
+                                                 {kConnectionReset, ECONNRESET},
+                                                 {kTimedOut, ETIMEDOUT},
+                                                 {kConnectionRefused, ECONNREFUSED},
+                                                 {kHostUnreachable, EHOSTUNREACH},
+                                                 {10053, ECONNABORTED},
+                                                 {10050, ENETDOWN},
+                                                 {10064, EHOSTDOWN},
+                                                 {10013, EACCES},
+                                                 {10055, ENOBUFS},
+                                                 {10040, EMSGSIZE},
+                                                 {10048, EADDRINUSE}};
+  int error = code > 10000 && code < 10200 ? code - 10000 : 0;
+  for (const auto& [number, errnoValue] : kNumbers)
+    if (number == code) error = errnoValue;
+  const char* text = error != 0 ? ::strerrordesc_np(error) : nullptr;
+  return text != nullptr ? std::string(text) : "Network error " + std::to_string(code);
+}
+
 }  // namespace socket_error
 
 namespace {

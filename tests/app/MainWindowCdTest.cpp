@@ -9,9 +9,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -23,6 +26,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -39,11 +43,14 @@
 #include "cd/CdPageController.h"
 #include "cd/CdPlayerIni.h"
 #include "cd/CdSequencer.h"
+#include "cd/CddbTestRig.h"
 #include "cd/DigitalCdBackend.h"
+#include "cd/FakeCddbServer.h"
 #include "cd/SimulatedCdBackend.h"
 #include "cd/ui/CdTrackGrid.h"
 #include "cd/ui/TCDreader.h"
 #include "library/LibraryDB.h"
+#include "platform/ui/QtPrompts.h"
 #include "widgets/ui/ControlUtilities.h"
 
 namespace sonarium::test {
@@ -54,7 +61,8 @@ namespace fs = std::filesystem;
 // Three tracks of 3:20, 2:40 and 4:39.
 constexpr const char* kDisc = "toc 1 3 48150 150 15150 27150\n";
 
-uint32_t MediaIdOf(const char* disc) {
+// The disc's media id and disc id.
+std::pair<uint32_t, uint32_t> IdsOf(const char* disc) {
   ManualClock clock;
   SimulatedCdBackend backend(clock);
   CdToc toc;
@@ -64,8 +72,66 @@ uint32_t MediaIdOf(const char* disc) {
   EXPECT_TRUE(device.Open(SimulatedCdBackend::kDriveName));
   CDinfo info(device);
   info.ReadDisc();
-  return info.MediaId();
+  return {info.MediaId(), info.DiscId()};
 }
+
+uint32_t MediaIdOf(const char* disc) { return IdsOf(disc).first; }
+
+// Answers every message box that opens, through its window, after the time a user takes to read
+// it (the page's timer and the sockets go on in the box's event loop meanwhile): with Return, or
+// with a click on its button. Records the boxes' titles.
+class BoxAnswerer {
+ public:
+  enum class By { Return, Mouse };
+  explicit BoxAnswerer(int readingMs = 400) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, readingMs] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) {
+        current_ = nullptr;
+        return;
+      }
+      if (box != current_) {
+        current_ = box;
+        titles.push_back(box->windowTitle().toStdString());
+        shown_.start();
+        return;
+      }
+      if (shown_.elapsed() < readingMs) return;
+      current_ = nullptr;
+      if (by == By::Return) {
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+      } else {
+        QAbstractButton* button = box->buttons().value(0);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(box, button->rect().center()));
+      }
+    });
+    timer_.start(20);
+  }
+  // No box has been open for this long.
+  bool Quiet(int ms) const {
+    return QApplication::activeModalWidget() == nullptr && quiet_.elapsed() >= ms;
+  }
+  void WaitUntilQuiet(int ms = 2500) {
+    quiet_.start();
+    const bool quiet = QTest::qWaitFor(
+        [&] {
+          if (QApplication::activeModalWidget() != nullptr) quiet_.start();
+          return Quiet(ms);
+        },
+        20000);
+    EXPECT_TRUE(quiet) << "boxes kept coming";
+  }
+
+  By by = By::Return;
+  std::vector<std::string> titles;
+
+ private:
+  QTimer timer_;
+  QElapsedTimer shown_;
+  QElapsedTimer quiet_;
+  QMessageBox* current_ = nullptr;
+};
 
 class MainWindowCdTest : public WindowTest {
  protected:
@@ -101,6 +167,32 @@ class MainWindowCdTest : public WindowTest {
     EXPECT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 3; }, 5000));
     QApplication::setActiveWindow(window.get());
     return window;
+  }
+
+  // A library that knows the disc: "Lib Title" by "Lib Artist", tracks "Lib 1" to "Lib 3".
+  std::string DiscLibrary() {
+    const std::string library = dir_.File("discs.RLF");
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    LibraryDB db(quiet, clock, dir_.Path());
+    const auto [mediaId, discId] = IdsOf(kDisc);
+    const uint32_t volume = AddVolume(db, {.artist = "Lib Artist",
+                                           .title = "Lib Title",
+                                           .prefix = "CD",
+                                           .location = 10,
+                                           .discId = discId,
+                                           .mediaId = mediaId});
+    for (uint32_t n = 1; n <= 3; ++n)
+      AddTrack(db, volume,
+               {.title = "Lib " + std::to_string(n), .index = TrackNumber(n), .category = "Rock"},
+               "Lib Artist");
+    bool legacy = false;
+    EXPECT_FALSE(db.Save(library, legacy));
+    return library;
+  }
+  void UseServer(const std::string& address) {
+    QtSettingsStore(QString::fromStdString(dir_.File("sonarium.conf")))
+        .WriteText("CDsCurrentURL", address);
   }
 
   static QPoint CentreOf(QWidget* widget) {
@@ -479,6 +571,226 @@ TEST_F(MainWindowCdTest, CtrlF5ReadsADiscTheDriveDidNotReport) {
 
   Key(window.get(), Qt::Key_F5, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 5; }, 3000));
+  Stop(window);
+}
+
+TEST_F(MainWindowCdTest, PlayAfterPauseGoesOnWhereItPausedWhateverTheServerDidMeanwhile) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  auto* drive = dynamic_cast<SimulatedCdBackend*>(&reader_->Backend());
+  ASSERT_NE(drive, nullptr);
+  QPushButton* play = reader_->Button(CdControl::Play);
+  QPushButton* pause = reader_->Button(CdControl::Pause);
+  auto* time = reader_->findChild<QLabel*>(QStringLiteral("PlayerTime"));
+  // Track 2 (from frame 15150) from its number cell, paused after two seconds.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() >= "00:02"; }, 5000));
+  Click(pause);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return play->isEnabled(); }, 3000));
+  const QString pausedAt = time->text();
+  // "Connect to:" ticked: the server is tried (nothing answers on 127.0.0.1:9) and gives up.
+  auto* access = reader_->findChild<QCheckBox*>(QStringLiteral("AccessServer"));
+  Click(access);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts_.Shown().empty(); }, 5000));
+  QTest::qWait(1500);
+  EXPECT_EQ(time->text(), pausedAt);
+
+  Click(play);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pause->isEnabled(); }, 3000));
+  EXPECT_EQ(reader_->Sequencer().CurrentTrack(), 2);
+  EXPECT_GE(drive->PlayFrom(), 15150u + 2 * 75) << "played from the start of the track";
+  EXPECT_GE(time->text(), pausedAt);
+  Stop(window);
+}
+
+// A failed lookup says why, in the system's words and with the server's address, and the
+// library's data of the disc stays shown.
+TEST_F(MainWindowCdTest, AFailedLookupSaysWhyAndTheLibrarysDataStays) {
+  FakeCddbServer server([](const RecordedRequest& request) {
+    if (request.Query("cmd").starts_with("cddb+query+")) return FakeReply{{HttpAnswer(500, "")}};
+    return FakeReply{{HttpAnswer(200, StandardCddbBody(request))}};
+  });
+  UseServer(server.Address());
+  auto window = Start(DiscLibrary());
+  reader_ = window->CdReader();
+  ASSERT_NE(reader_, nullptr);
+  window->ShowPage(MainPage::CdPlayer);
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 3; }, 5000));
+  prompts_.Forget();
+  const auto shown = [&] {
+    return reader_->Field(CdField::Title)->text().toStdString() + " | " +
+           std::to_string(reader_->Grid().TrackRows()) + " | " +
+           reader_->Grid().item(0, CdTrackGrid::kTitle)->text().toStdString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == "Lib Title | 3 | Lib 1"; }, 3000)) << shown();
+  const auto lookUp = [&](const char* site) {
+    QLineEdit* box = reader_->Field(CdField::Site);
+    Click(box);
+    Key(window.get(), Qt::Key_A, Qt::ControlModifier);
+    Type(window.get(), site);
+    Key(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts_.Shown().empty(); }, 5000));
+    QTest::qWait(1500);  // the steps after it
+  };
+
+  // The server fails the query with HTTP 500 and no text.
+  lookUp(server.Address().c_str());
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].title, "Server Error");
+  EXPECT_NE(prompts_.Shown()[0].text.find("HTTP status 500"), std::string::npos)
+      << prompts_.Shown()[0].text;
+  EXPECT_EQ(shown(), "Lib Title | 3 | Lib 1");
+
+  // Nothing listens: the system's reason and the address, no socket error number.
+  prompts_.Forget();
+  lookUp("127.0.0.1:9");
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].text, "Connection refused by 127.0.0.1:9.");
+  EXPECT_EQ(shown(), "Lib Title | 3 | Lib 1");
+  Stop(window);
+}
+
+// An entry read from the server for a disc of one artist unticks "List artists", and the grid
+// has no track artist column then.
+TEST_F(MainWindowCdTest, AServerEntryOfOneArtistListsNoTrackArtists) {
+  WriteFileOrDie(dir_.File("disc.txt"), std::string("toc ") + kFranskeToc + "\n");
+  FakeCddbServer server(StandardHandler());
+  UseServer(server.Address());
+  prompts_.Answer(PromptAnswer::Yes);  // "CD not in your local database": ask the server
+  auto window = Start(MakeLibrary("music.RLF", {{"Queen", "Mustapha", 180}}));
+  reader_ = window->CdReader();
+  ASSERT_NE(reader_, nullptr);
+  window->ShowPage(MainPage::CdPlayer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 4; }, 8000));
+  QTest::qWait(500);
+  auto* listArtists = reader_->findChild<QCheckBox*>(QStringLiteral("ListArtists"));
+  EXPECT_EQ(reader_->Field(CdField::Title)->text(), "Con Spirito");
+  EXPECT_FALSE(listArtists->isChecked());
+  EXPECT_FALSE(reader_->Grid().ArtistShown());
+  Stop(window);
+}
+
+// The server's lookups as the user starts them: each action through the window, every box a real
+// message box answered through its window, and the requests the stand-in server receives counted.
+// A disc the library knows, a server that knows no match, "Connect to:" unticked at first.
+TEST_F(MainWindowCdTest, EachUserActionStartsAtMostOneLookup) {
+  FakeCddbServer server(StandardHandler(), 120000);
+  UseServer(server.Address());
+  const std::string library = DiscLibrary();
+  QtPrompts boxes;
+  promptsPort_ = &boxes;
+  BoxAnswerer answerer;
+  auto window = Start(library);
+  reader_ = window->CdReader();
+  ASSERT_NE(reader_, nullptr);
+  window->ShowPage(MainPage::CdPlayer);
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 3; }, 5000));
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_EQ(reader_->Field(CdField::Title)->text(), "Lib Title");
+
+  size_t seen = 0;
+  // The commands the server received since the last call.
+  const auto received = [&] {
+    std::vector<std::string> commands;
+    const std::vector<RecordedRequest> requests = server.Requests();
+    for (size_t i = seen; i < requests.size(); ++i) {
+      std::string command = requests[i].Query("cmd").substr(0, 10);
+      std::replace(command.begin(), command.end(), '+', ' ');
+      commands.push_back(command);
+    }
+    seen = requests.size();
+    return commands;
+  };
+  const auto boxesSince = [&](size_t& from) {
+    std::vector<std::string> titles(answerer.titles.begin() + static_cast<long>(from),
+                                    answerer.titles.end());
+    from = answerer.titles.size();
+    return titles;
+  };
+  size_t shown = answerer.titles.size();  // the first start's note
+  EXPECT_EQ(received(), std::vector<std::string>{});
+  auto* access = reader_->findChild<QCheckBox*>(QStringLiteral("AccessServer"));
+  ASSERT_FALSE(access->isChecked());
+  const std::vector<std::string> noMatch{"No Match Found"};
+
+  // Enter in the server box: one whole lookup, one box; answered with Return, nothing follows.
+  Click(reader_->Field(CdField::Site));
+  Key(window.get(), Qt::Key_Return);
+  answerer.WaitUntilQuiet();
+  EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
+  EXPECT_EQ(boxesSince(shown), noMatch);
+  EXPECT_TRUE(access->isChecked());
+
+  // Enter again, its box answered with the mouse.
+  answerer.by = BoxAnswerer::By::Mouse;
+  Click(reader_->Field(CdField::Site));
+  Key(window.get(), Qt::Key_Return);
+  answerer.WaitUntilQuiet();
+  EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
+  EXPECT_EQ(boxesSince(shown), noMatch);
+
+  // Unticking "Connect to:" asks nothing; ticking it asks for the disc again, once.
+  Click(access);
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_FALSE(access->isChecked());
+  EXPECT_EQ(received(), std::vector<std::string>{});
+  answerer.by = BoxAnswerer::By::Return;
+  Click(access);
+  answerer.WaitUntilQuiet();
+  EXPECT_TRUE(access->isChecked());
+  EXPECT_EQ(received(), std::vector<std::string>{"cddb query"});
+  EXPECT_EQ(boxesSince(shown), noMatch);
+
+  // Choosing a source from the list shows what is there: no match to read, nothing asked.
+  auto* source = reader_->findChild<QComboBox*>(QStringLiteral("SourceSelect"));
+  const auto choose = [&](QComboBox* list, int index) {
+    // On its arrow: the middle of an editable box is its edit field.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      list->mapTo(window.get(), QPoint(list->width() - 6, list->height() / 2)));
+    QWidget* popup = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popup = QApplication::activePopupWidget()); }, 2000));
+    QAbstractItemView* view = list->view();
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {},
+                      view->viewport()->mapTo(popup, item.center()));
+  };
+  for (int index : {2, 0}) {
+    choose(source, index);
+    answerer.WaitUntilQuiet(1500);
+    EXPECT_EQ(source->currentIndex(), index);
+    EXPECT_EQ(received(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(reader_->Field(CdField::Title)->text(), "Lib Title");
+
+  // A server that knows the disc: the lookup ends without a box, the focus stays in the server
+  // box, and leaving the box afterwards is no new choice.
+  char discId[16];
+  std::snprintf(discId, sizeof discId, "%08x", IdsOf(kDisc).second);
+  server.SetHandler([&discId](const RecordedRequest& request) {
+    const std::string body = request.Query("cmd").starts_with("cddb+query+")
+                                 ? "200 rock " + std::string(discId) + " Lib Artist / Lib Title\r\n"
+                                 : StandardCddbBody(request);
+    return FakeReply{{HttpAnswer(200, body)}};
+  });
+  Click(reader_->Field(CdField::Site));
+  Key(window.get(), Qt::Key_Return);
+  answerer.WaitUntilQuiet();
+  EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
+  EXPECT_EQ(boxesSince(shown), std::vector<std::string>{});
+  Click(reader_->Field(CdField::Title));
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_EQ(received(), std::vector<std::string>{});
+
+  // The server chosen from the box's list: one lookup.
+  auto* sites = reader_->findChild<QComboBox*>(QStringLiteral("SiteSelect"));
+  ASSERT_EQ(sites->itemText(sites->count() - 1).toStdString(), server.Address());
+  choose(sites, sites->count() - 1);
+  answerer.WaitUntilQuiet();
+  EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
+  EXPECT_EQ(boxesSince(shown), std::vector<std::string>{});
   Stop(window);
 }
 

@@ -266,13 +266,17 @@ TEST(CddbClient, TricklingSilentAndRefusingServersAreGivenUp) {
   CddbRig refused("127.0.0.1:" + std::to_string(closedPort));
   ASSERT_TRUE(refused.Run(RequestKind::Sites));
   ASSERT_EQ(refused.BoxTitles(), std::vector<std::string>{"Network communications error"});
-  EXPECT_EQ(refused.prompts.Shown()[0].text, "Error type 10061 occurred connecting to the server.");
+  EXPECT_EQ(refused.prompts.Shown()[0].text,
+            "Connection refused by 127.0.0.1:" + std::to_string(closedPort) + ".");
   EXPECT_EQ(refused.view.errors, (std::vector<std::pair<RequestKind, int>>{{RequestKind::Sites, 10061}}));
 }
 
 TEST(CddbClient, RequestsStartedMeanwhileWaitTheirTurn) {
   FakeCddbServer server(StandardHandler());
-  CddbRig rig(server.Address());
+  // Seven requests within moments: more than the cap on requests lets out, which is not what
+  // this test is about.
+  CddbRig rig(server.Address(), kFranskeToc,
+              [](CddbClientOptions& options) { options.maxRequestsPerWindow = 100; });
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Categories), CddbClient::StartResult::Queued);
   EXPECT_EQ(rig.client.InitiateRequest(RequestKind::Query), CddbClient::StartResult::Queued);

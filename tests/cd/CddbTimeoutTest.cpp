@@ -1,6 +1,7 @@
 // The CD data client's time-outs and socket events, driven by a scripted transport and a manual
 // clock, so that 40 s of waiting takes no time: connect time-out, a silent server, the answer
-// deadline, lookup failures, events of closed connections, and a socket that cannot be made.
+// deadline, lookup failures, events of closed connections, a socket that cannot be made, and the
+// cap on how many requests leave the program in a stretch of time.
 #include <gtest/gtest.h>
 
 #include "cd/CddbTestRig.h"
@@ -67,9 +68,9 @@ TEST(CddbTimeouts, ConnectGivesUpAfterFortySeconds) {
   rig.Tick(40000);
   EXPECT_TRUE(rig.prompts.Shown().empty());
   rig.Tick(1);
-  EXPECT_EQ(rig.Boxes(), std::vector<std::string>{
-                             "Network communications error: Error type 10060 occurred connecting "
-                             "to the server."});
+  EXPECT_EQ(rig.Boxes(),
+            std::vector<std::string>{"Network communications error: Connection timed out while "
+                                     "connecting to cddb.example.org:80."});
   EXPECT_EQ(rig.transport.closed, std::vector<uint32_t>{connection});
   EXPECT_EQ(rig.client.RequestMode(), RequestKind::OffLine);
   // The connection that was given up can no longer change anything.
@@ -144,9 +145,10 @@ TEST(CddbTimeouts, SocketErrorsTellTheUserWhatHappened) {
        "This could be due to unusually heavy traffic affecting the Internet route from your "
        "computer.  Try choosing a different server."},
       {SocketEvent::Send, 10055, RequestKind::Sites,
-       "Network communications error: Error type 10055 occurred sending data to the server."},
+       "Network communications error: No buffer space available while sending data to "
+       "cddb.example.org:80."},
       {SocketEvent::General, 10022, RequestKind::Sites,
-       "Network communications error: Error type 10022 occurred (general error)."},
+       "Network communications error: Invalid argument (cddb.example.org:80)."},
   };
   for (const Case& c : cases) {
     TimedRig rig;
@@ -203,6 +205,45 @@ TEST(CddbTimeouts, ProtocolLevelFollowsTheHostAndServerAddressesAreChecked) {
   rig.Events().OnConnected(rig.Connection());
   EXPECT_EQ(rig.transport.sent.substr(0, 56),
             "GET http://cddb.example.org:8880/~cddb/cddb.cgi?cmd=site");
+}
+
+TEST(CddbTimeouts, NoMoreThanSixRequestsLeaveInAnyThreeSeconds) {
+  TimedRig rig;
+  // A window that asks again as soon as each answer is in, 30 times a second for 20 seconds.
+  std::vector<uint32_t> sent;
+  int refused = 0;
+  for (int i = 0; i < 600; ++i) {
+    rig.clock.Advance(33);
+    const size_t before = rig.transport.opened.size();
+    if (rig.client.InitiateRequest(RequestKind::Query) == CddbClient::StartResult::NotStarted)
+      ++refused;
+    if (rig.transport.opened.size() > before) sent.push_back(rig.clock.NowMs());
+    rig.client.SocketCancel(RequestKind::Ready);  // the answer came
+  }
+  ASSERT_GE(sent.size(), 6u);
+  EXPECT_LE(sent.size(), 6u * (20 / 3 + 1));
+  for (size_t i = 6; i < sent.size(); ++i)
+    EXPECT_GE(sent[i] - sent[i - 6], 3000u) << "request " << i;
+  EXPECT_EQ(refused, 600 - static_cast<int>(sent.size()));
+  // The user hears of it, but not with a box for every refusal.
+  const std::vector<std::string> boxes = rig.Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_LE(boxes.size(), 20 / 3 + 1u);
+  EXPECT_EQ(boxes[0].substr(0, boxes[0].find(':')), "Too Many Requests");
+
+  // A refusal ends the client's work: it goes off line and what waited is dropped.
+  TimedRig fresh;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(fresh.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
+    fresh.client.SocketCancel(RequestKind::Ready);
+  }
+  EXPECT_EQ(fresh.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::NotStarted);
+  EXPECT_EQ(fresh.client.RequestMode(), RequestKind::OffLine);
+  EXPECT_TRUE(fresh.client.Idle());
+  EXPECT_EQ(fresh.transport.opened.size(), 6u);
+  // A whole lookup later is not held back.
+  fresh.clock.Advance(3000);
+  EXPECT_EQ(fresh.client.InitiateRequest(RequestKind::Sites), CddbClient::StartResult::Started);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(CliCddb, FailuresGoToStandardErrorWithStatusOne) {
   { FakeCddbServer gone(Standard()); closedPort = gone.Port(); }
   CliRun refused = RunCli({"--server", "127.0.0.1:" + std::to_string(closedPort), "sites"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "Network communications error: Error type 10061 occurred connecting to the server.\n");
+  EXPECT_EQ(refused.err, "Network communications error: Connection refused by 127.0.0.1:" +
+                             std::to_string(closedPort) + ".\n");
 }
 
 TEST(CliCddb, ThroughAProxyGivenOrFromTheEnvironment) {

@@ -104,7 +104,8 @@ TEST(QtCddbTransport, RefusedResetAndSilentServers) {
   QtRig refused("127.0.0.1:" + std::to_string(closedPort));
   ASSERT_TRUE(refused.Run(RequestKind::Sites));
   ASSERT_EQ(refused.prompts.Shown().size(), 1u);
-  EXPECT_EQ(refused.prompts.Shown()[0].text, "Error type 10061 occurred connecting to the server.");
+  EXPECT_EQ(refused.prompts.Shown()[0].text,
+            "Connection refused by 127.0.0.1:" + std::to_string(closedPort) + ".");
 
   // Qt reports a reset as the remote host closing: what arrived is judged, as after a close.
   FakeCddbServer resetting([](const RecordedRequest&) {
