@@ -78,5 +78,27 @@ TEST_F(MainWindowFilesTest, SaveOverAFileAnotherProgramChangedAsksFirst) {
   EXPECT_FALSE(std::filesystem::exists(LockFilePath(path)));
 }
 
+TEST_F(MainWindowFilesTest, AFailedSaveAsSaysTheSystemsReasonFirst) {
+  const std::string path = MakeLibrary("music.RLF", {{"Queen", "Jazz", 200}});
+  auto window = Start(path);
+  const std::string before = ReadFileOrDie(path);
+  // A folder that is a plain file: refused even to root, as a read-only or full disk is.
+  WriteFileOrDie(dir_.File("plain"), "not a folder");
+  const std::string target = dir_.File("plain/mine.RLF");
+  test::AddVolume(window->Library(), {.artist = "Björk", .title = "Post"});
+  prompts_.Forget();
+  dialogs_.answers = {target};
+  ChooseFromMenuBar(*window, Qt::Key_F, {"Save &As..."});
+  ASSERT_EQ(Titles(), std::vector<std::string>{"File Write Problem"});
+  const std::string& text = prompts_.Shown()[0].text;
+  EXPECT_EQ(text.rfind("Not a directory: " + target + "\r\n\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Possible reasons"), std::string::npos);
+  EXPECT_TRUE(window->Library().IsModified());
+  EXPECT_EQ(window->Files().LibraryPath(), path);
+  EXPECT_EQ(ReadFileOrDie(path), before);
+  window->Library().ClearModified();
+  Stop(window);
+}
+
 }  // namespace
 }  // namespace sonarium::test
