@@ -155,11 +155,11 @@ std::optional<std::string> SaveLegacy(LibraryDB& library, const std::string& pat
       return std::string(kLegacySaveCancelledMessage);
   }
   LDBhelper& h = LDBhelper::Of(library);
-  if (PrepareSave(library, path, ops, false, "SaveLegacy")) return std::string(kSaveFailedMessage);
+  if (auto error = PrepareSave(library, path, ops, false, "SaveLegacy")) return error;
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {
     SONARIUM_TRACE("SaveLegacy: " + *error);
-    return std::string(kSaveFailedMessage);
+    return SaveFailedMessage(writer.ErrorNumber(), path);
   }
   std::string out;
   WritePoolBlock(library, Pool::MediaFormats, h.codePage, out);
@@ -193,7 +193,7 @@ std::optional<std::string> SaveLegacy(LibraryDB& library, const std::string& pat
   writer.Write(out);
   if (auto error = writer.Commit()) {
     SONARIUM_TRACE("SaveLegacy: " + *error);
-    return std::string(kSaveFailedMessage);
+    return SaveFailedMessage(writer.ErrorNumber(), path);
   }
   NoteSaved(library, path);
   SONARIUM_TRACE("SaveLegacy: exit");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "library/LDBhelper.h"
 #include "platform/AtomicFile.h"
@@ -352,8 +353,9 @@ std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& pa
   // A write-protected file is the user's word: the atomic rename would replace it all the same
   // (only its folder needs to be writable), so it is refused here.
   if (FileExists(path) && ::access(path.c_str(), W_OK) != 0) {
+    const int reason = errno;
     SONARIUM_TRACE(std::string(writer) + ": the file is read-only: " + path);
-    return std::string("read-only");
+    return SaveFailedMessage(reason, path);
   }
   LDBhelper& h = LDBhelper::Of(library);
   SortTracksForSave(library);
@@ -364,13 +366,26 @@ std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& pa
     for (DVrec* v : h.volumes) library.CommonFolderOf(v);
     h.SortVolumesIfNeeded();
   }
-  auto error = BackupBeforeSave(library, path, ops);
-  if (error) SONARIUM_TRACE(std::string(writer) + ": backup failed: " + *error);
-  return error;
+  int reason = 0;
+  std::string failed;
+  const auto error = BackupBeforeSave(library, path, ops, &reason, &failed);
+  if (!error) return std::nullopt;
+  SONARIUM_TRACE(std::string(writer) + ": backup failed: " + *error);
+  return SaveFailedMessage(reason, failed);
+}
+
+std::string SaveFailedMessage(int errorNumber, const std::string& path) {
+  if (errorNumber == 0) return kSaveFailedMessage;
+  return std::generic_category().message(errorNumber) + ": " + path + "\r\n\r\n" +
+         kSaveFailedMessage;
 }
 
 std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::string& path,
-                                            FileOps& ops) {
+                                            FileOps& ops, int* errorNumber,
+                                            std::string* failedPath) {
+  int ignored = 0;
+  int& reason = errorNumber != nullptr ? *errorNumber : ignored;
+  reason = 0;
   if (!FileExists(path)) return std::nullopt;
   const std::string backup = LibraryDB::BackupName(path);
   const auto& damaged = LDBhelper::Of(library).filesNotLoadedCleanly;
@@ -382,8 +397,12 @@ std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::strin
   }
   if (LinkBackup(path, backup, ops)) return std::nullopt;
   std::string bytes;
-  if (auto error = ReadWholeFile(path, bytes)) return error;
-  return WriteFileAtomically(backup, bytes, ops);
+  if (auto error = ReadWholeFile(path, bytes, UINT64_MAX, &reason)) {
+    if (failedPath != nullptr) *failedPath = path;
+    return error;
+  }
+  if (failedPath != nullptr) *failedPath = backup;
+  return WriteFileAtomically(backup, bytes, ops, &reason);
 }
 
 uint32_t VolumeTablePosition(LibraryDB& library, uint32_t volumeNumber) {

@@ -24,6 +24,9 @@ inline constexpr const char* kSaveFailedMessage =
     "Unable to save data to file.  Possible reasons:\r\n\r\n- Existing file or its backup is "
     "read-only\r\n- File's directory is read-only\r\n- Disk drive or partition is full\r\n- Invalid "
     "file name";
+// A failed save names the system's reason and the file first, then gives that advice:
+// "No space left on device: /music/Music.RLF". The advice alone when there is no such reason.
+std::string SaveFailedMessage(int errorNumber, const std::string& path);
 inline constexpr const char* kFileNotFoundMessage = "File not found";
 inline constexpr const char* kFileTooLargeMessage = "This file is too large to be a Sonarium library";
 // A library at its limits (40000 volumes, 1000000 tracks) takes about 90 MB natively and 110 MB
@@ -209,7 +212,7 @@ std::optional<std::string> ScanPoolsAndCounts(LibraryDB& library, ByteReader& re
 
 // Puts the library in the order a file holds it (tracks in the save order, volumes in volume
 // order, with their common folders when the format stores them) and makes the backup. A failure
-// is traced under the writer's name and returned.
+// is traced under the writer's name and returned as the message for the user.
 std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& path, FileOps& ops,
                                        bool commonFolders, const char* writer);
 
@@ -227,9 +230,11 @@ void SortTracksForSave(LibraryDB& library);
 
 // Makes the backup from the existing file before it is replaced (a second name for the old file,
 // or a copy where links are not possible), unless the file did not load cleanly and a backup
-// exists (the backup is then the last good copy). Returns the failure.
+// exists (the backup is then the last good copy). Returns the failure; errorNumber and failedPath,
+// when given, receive its errno value and the file it concerns.
 std::optional<std::string> BackupBeforeSave(LibraryDB& library, const std::string& path,
-                                            FileOps& ops);
+                                            FileOps& ops, int* errorNumber = nullptr,
+                                            std::string* failedPath = nullptr);
 // After a successful save the file on disk is one this program wrote.
 void NoteSaved(LibraryDB& library, const std::string& path);
 

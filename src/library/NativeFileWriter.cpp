@@ -128,12 +128,12 @@ std::string ExtensionBlock() {
 std::optional<std::string> SaveNative(LibraryDB& library, const std::string& path, FileOps& ops) {
   SONARIUM_TRACE("SaveNative: entry");
   LDBhelper& h = LDBhelper::Of(library);
-  if (PrepareSave(library, path, ops, true, "SaveNative")) return std::string(kSaveFailedMessage);
+  if (auto error = PrepareSave(library, path, ops, true, "SaveNative")) return error;
 
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {
     SONARIUM_TRACE("SaveNative: " + *error);
-    return std::string(kSaveFailedMessage);
+    return SaveFailedMessage(writer.ErrorNumber(), path);
   }
   CrcWriter crc(writer);
   {
@@ -156,7 +156,7 @@ std::optional<std::string> SaveNative(LibraryDB& library, const std::string& pat
   writer.Write(ExtensionBlock());
   if (auto error = writer.Commit()) {
     SONARIUM_TRACE("SaveNative: " + *error);
-    return std::string(kSaveFailedMessage);
+    return SaveFailedMessage(writer.ErrorNumber(), path);
   }
   NoteSaved(library, path);
   SONARIUM_TRACE("SaveNative: exit");

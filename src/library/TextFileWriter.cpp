@@ -125,11 +125,11 @@ void WriteTrack(LibraryDB& library, const DTrec& t, uint32_t position, TextOut& 
 std::optional<std::string> SaveText(LibraryDB& library, const std::string& path, FileOps& ops) {
   SONARIUM_TRACE("SaveText: entry");
   LDBhelper& h = LDBhelper::Of(library);
-  if (PrepareSave(library, path, ops, true, "SaveText")) return std::string(kSaveFailedMessage);
+  if (auto error = PrepareSave(library, path, ops, true, "SaveText")) return error;
   AtomicFileWriter writer(path, ops);
   if (auto error = writer.Open()) {
     SONARIUM_TRACE("SaveText: " + *error);
-    return std::string(kSaveFailedMessage);
+    return SaveFailedMessage(writer.ErrorNumber(), path);
   }
   {
     TextOut out(writer);
@@ -144,7 +144,7 @@ std::optional<std::string> SaveText(LibraryDB& library, const std::string& path,
   }
   if (auto error = writer.Commit()) {
     SONARIUM_TRACE("SaveText: " + *error);
-    return std::string(kSaveFailedMessage);
+    return SaveFailedMessage(writer.ErrorNumber(), path);
   }
   NoteSaved(library, path);
   SONARIUM_TRACE("SaveText: exit");

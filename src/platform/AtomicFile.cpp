@@ -79,7 +79,8 @@ AtomicFileWriter::~AtomicFileWriter() {
   if (!committed_) Discard();
 }
 
-std::string AtomicFileWriter::Failure(std::string_view step, int error) const {
+std::string AtomicFileWriter::Failure(std::string_view step, int error) {
+  errorNumber_ = error;
   std::string text = "Could not save \"" + path_ + "\" (";
   text.append(step);
   text += "): " + Reason(error) + ".";
@@ -97,6 +98,7 @@ void AtomicFileWriter::Discard() {
 std::optional<std::string> AtomicFileWriter::Open() {
   Discard();
   error_.reset();
+  errorNumber_ = 0;
   committed_ = false;
   size_ = 0;
   auto fail = [this](std::string_view step, int error) {
@@ -195,11 +197,15 @@ std::optional<std::string> AtomicFileWriter::Commit() {
 }
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes,
-                                               FileOps& ops) {
+                                               FileOps& ops, int* errorNumber) {
   AtomicFileWriter writer(path, ops);
-  if (auto error = writer.Open()) return error;
-  writer.Write(bytes);
-  return writer.Commit();
+  auto error = writer.Open();
+  if (!error) {
+    writer.Write(bytes);
+    error = writer.Commit();
+  }
+  if (errorNumber != nullptr) *errorNumber = error ? writer.ErrorNumber() : 0;
+  return error;
 }
 
 namespace {

@@ -53,10 +53,13 @@ class AtomicFileWriter {
   std::optional<std::string> Commit();
   // Bytes written so far.
   uint64_t Size() const { return size_; }
+  // The system's reason (an errno value) of the failure Open or Commit reported; 0 when there was
+  // none or it was not the system's.
+  int ErrorNumber() const { return errorNumber_; }
 
  private:
   std::optional<std::string> Flush();
-  std::string Failure(std::string_view step, int error) const;
+  std::string Failure(std::string_view step, int error);
   void Discard();
   std::string path_;
   std::string target_;  // path_ with symbolic links followed
@@ -66,12 +69,15 @@ class AtomicFileWriter {
   std::string buffer_;
   uint64_t size_ = 0;
   std::optional<std::string> error_;
+  int errorNumber_ = 0;
   bool committed_ = false;
 };
 
-// Writes the whole contents atomically; the error text on failure.
+// Writes the whole contents atomically; the error text on failure, and its errno value in
+// errorNumber when given.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes,
-                                               FileOps& ops = FileOps::System());
+                                               FileOps& ops = FileOps::System(),
+                                               int* errorNumber = nullptr);
 
 // Reads a whole file of at most maxBytes bytes. Returns the error text on failure (missing,
 // unreadable, a folder, larger than maxBytes); errorNumber, when given, receives the reason as an

@@ -88,7 +88,9 @@ tracks: 500" ] || fail "legacy counts: $(cat "$work/counts")"
     check 0 "" "$cli" generate "$work/a.rlf" --volumes 2 --tracks 5
     mkdir "$work/folder.rlf"
     check 1 "" "$cli" convert "$work/a.rlf" "$work/folder.rlf"
-    err_has "File Write Problem: Unable to save data to file."
+    # The system's reason and the file first, then the advice.
+    err_has "File Write Problem: Is a directory: $work/folder.rlf"
+    err_has "Unable to save data to file."
     check 1 "" "$cli" convert "$work/missing.rlf" "$work/b.rlf"
     [ ! -e "$work/b.rlf" ] || fail "a failed load wrote its output"
     check 2 "" "$cli" convert "$work/a.rlf"

@@ -1,6 +1,7 @@
 // Saving never leaves the user with less than before: failed writes keep the old file and its
 // backup, and a file that did not load cleanly never replaces the backup.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,7 +129,9 @@ TEST_F(LibrarySaveSafetyTest, AFailureAtAnyWriteStepLeavesTheFileAndItsBackupLoa
         if (ops.calls < k) break;  // nothing failed: the save went through
       } else {
         ++failures;
-        EXPECT_EQ(*result, kSaveFailedMessage);
+        // The system's reason first, then the advice.
+        EXPECT_TRUE(result->starts_with("Input/output error: " + dir_.Path())) << *result;
+        EXPECT_TRUE(result->ends_with(std::string("\r\n\r\n") + kSaveFailedMessage)) << *result;
         // The old file, or after a failure to sync the folder past the rename, the new one whole.
         EXPECT_TRUE(now == old || now == updated);
       }
@@ -191,9 +194,63 @@ TEST_F(LibrarySaveSafetyTest, ABackupThatCannotBeMadeStopsTheSave) {
   const std::string old = test::ReadFileOrDie(path);
   fs::create_directory(dir_.File("Music.~LF"));
   test::AddVolume(db_, {.artist = "Abba", .title = "Arrival"});
-  EXPECT_EQ(db_.Save(path, legacy), kSaveFailedMessage);
+  EXPECT_EQ(db_.Save(path, legacy),
+            "Is a directory: " + dir_.File("Music.~LF") + "\r\n\r\n" + kSaveFailedMessage);
   EXPECT_TRUE(db_.IsModified());
   EXPECT_EQ(test::ReadFileOrDie(path), old);
+}
+
+// Real system calls, except that creating the temporary file or writing fails for a reason.
+class ReasonOps final : public FileOps {
+ public:
+  enum class Step { CreateTemporary, Write };
+  ReasonOps(Step step, int error) : step_(step), error_(error) {}
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (step_ == Step::CreateTemporary && (flags & O_CREAT) != 0) return Fail();
+    return FileOps::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    return step_ == Step::Write ? Fail() : FileOps::Write(fd, data, size);
+  }
+
+ private:
+  int Fail() const {
+    errno = error_;
+    return -1;
+  }
+  Step step_;
+  int error_;
+};
+
+TEST_F(LibrarySaveSafetyTest, AFailedSaveSaysTheSystemsReasonFirstAndKeepsTheFileAndBackup) {
+  const struct {
+    ReasonOps::Step step;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {ReasonOps::Step::CreateTemporary, EROFS, "Read-only file system"},
+      {ReasonOps::Step::Write, ENOSPC, "No space left on device"},
+      {ReasonOps::Step::CreateTemporary, EDQUOT, "Disk quota exceeded"},
+  };
+  for (const Format& format : kFormats) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(format.name) + ": " + c.reason);
+      db_.Reset();
+      test::FillSampleLibrary(db_);
+      const std::string path = dir_.File(format.fileName);
+      const std::string backup = LibraryDB::BackupName(path);
+      fs::remove(backup);
+      ASSERT_EQ(format.save(db_, path, FileOps::System()), std::nullopt);
+      const std::string old = test::ReadFileOrDie(path);
+      test::AddVolume(db_, {.artist = "Abba", .title = "Arrival"});
+      ReasonOps ops(c.step, c.error);
+      const auto error = format.save(db_, path, ops);
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(*error, std::string(c.reason) + ": " + path + "\r\n\r\n" + kSaveFailedMessage);
+      EXPECT_EQ(test::ReadFileOrDie(path), old);
+      EXPECT_EQ(test::ReadFileOrDie(backup), old);
+    }
+  }
 }
 
 enum class Outcome { Held, Broken, CannotTell };

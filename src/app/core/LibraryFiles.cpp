@@ -29,6 +29,8 @@ constexpr std::string_view kReservedTitle = "Reserved File Name";
 constexpr std::string_view kReservedText =
     "Please specify a different file name to avoid overwriting the example data.";
 constexpr std::string_view kReservedProposal = "MyMusic";
+constexpr std::string_view kInUseTitle = "Library In Use";
+constexpr std::string_view kChangedTitle = "File Changed";
 constexpr std::string_view kAsciiNote =
     "This file was created using multinational ANSI text sorting.  If you intend to use this "
     "library with Orvanta 4.0x, which uses generic ASCII sorting, we recommend that you read this "
@@ -70,9 +72,10 @@ std::string ChooseInitialLibrary(const std::string& mostRecent, const std::strin
 
 LibraryFileCommands::LibraryFileCommands(LibraryDB& library, PlaylistSession& playlist,
                                          Prompts& prompts, Beeper& beeper,
-                                         LibraryFileDialogs& dialogs, LibraryFileHost& host)
+                                         LibraryFileDialogs& dialogs, LibraryFileHost& host,
+                                         ProcessProbe& probe)
     : library_(library), playlist_(playlist), prompts_(prompts), beeper_(beeper),
-      dialogs_(dialogs), host_(host) {}
+      dialogs_(dialogs), host_(host), lock_(probe) {}
 
 bool LibraryFileCommands::IsExampleFile(const std::string& path) const {
   if (path.empty() || examplePath_.empty()) return false;
@@ -135,9 +138,62 @@ bool LibraryFileCommands::ClearForNewContents() {
   if (!playlist_.ClearCommand()) return false;
   host_.LibraryLoading(true);
   library_.Reset();
+  ReleaseFile();
   legacyFile_ = false;
   readOnlyFile_ = false;
   return true;
+}
+
+bool LibraryFileCommands::AskAboutOtherCopy(const std::string& path, bool& readOnly) {
+  readOnly = false;
+  if (IsExampleFile(path)) return true;  // never saved over: copies may share it
+  const auto holder = lock_.OtherHolder(path);
+  if (!holder) return true;
+  SONARIUM_TRACE("OpenLibraryFile: held by process " + std::to_string(holder->pid) + " on " +
+                 holder->host);
+  const std::string text =
+      "\"" + path + "\" is open in another copy of Sonarium (process " +
+      std::to_string(holder->pid) + " on " +
+      (holder->host.empty() ? "another host" : holder->host) +
+      ").  When both copies save, the changes of one of them are lost.\r\n\r\nOpen it "
+      "read-only?\r\n\r\nYes opens it read-only, No opens it for editing all the same, Cancel "
+      "leaves it closed.";
+  switch (prompts_.Show(kInUseTitle, text, PromptIcon::Warning, PromptButtons::YesNoCancel)) {
+    case PromptAnswer::Yes: readOnly = true; return true;
+    case PromptAnswer::No: return true;
+    default: return false;
+  }
+}
+
+void LibraryFileCommands::ClaimFile(const std::string& path) {
+  stamp_ = TakeFileStamp(path);
+  if (readOnlyFile_ || IsExampleFile(path)) {
+    lock_.Release();
+  } else if (lock_.Locked() != path) {
+    lock_.Acquire(path);
+  }
+}
+
+void LibraryFileCommands::ReleaseFile() {
+  lock_.Release();
+  stamp_.reset();
+  heldElsewhere_ = false;
+}
+
+PromptAnswer LibraryFileCommands::CheckUnchanged(const std::string& target) {
+  if (!stamp_ || libraryPath_.empty() || SameFileKey(target) != SameFileKey(libraryPath_))
+    return PromptAnswer::No;
+  const auto now = TakeFileStamp(target);
+  // A file that is gone holds nobody's work.
+  if (!now || *now == *stamp_) return PromptAnswer::No;
+  SONARIUM_TRACE("SaveLibrary: changed by another program: " + target);
+  const std::string text =
+      "\"" + target +
+      "\" was changed by another program since it was opened or last saved here.  "
+      "Saving over it replaces those changes.\r\n\r\nSave the library under another name "
+      "instead?\r\n\r\nYes continues with Save As, No saves over the file all the same, Cancel "
+      "saves nothing.";
+  return prompts_.Show(kChangedTitle, text, PromptIcon::Warning, PromptButtons::YesNoCancel);
 }
 
 std::optional<std::string> LibraryFileCommands::ReadIntoLibrary(const std::string& path,
@@ -194,6 +250,9 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
   SONARIUM_TRACE("OpenLibraryFile: " + path);
   const bool merge = HasTextExtension(path) && library_.VolumeCount() > 0 &&
                      prompts_.AskYesNo(kMergeTitle, kMergeText);
+  const std::string full = LongPathName(path);
+  bool heldElsewhere = false;
+  if (!merge && !AskAboutOtherCopy(full, heldElsewhere)) return false;
   host_.DrainMessages();
   const std::string previous = libraryPath_;
   if (merge) {
@@ -202,7 +261,6 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
   } else if (!ClearForNewContents()) {
     return false;
   }
-  const std::string full = LongPathName(path);
   SetLibraryPath(full, false);
 
   bool legacy = false, readOnly = false;
@@ -212,7 +270,9 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
     SetLibraryPath(previous, true);
   } else {
     legacyFile_ = legacy;
-    readOnlyFile_ = readOnly;
+    readOnlyFile_ = readOnly || heldElsewhere;
+    heldElsewhere_ = heldElsewhere;
+    if (!error) ClaimFile(full);
   }
   if (error) {
     recent_.Remove(full);
@@ -220,6 +280,7 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
     if (!merge) {
       libraryPath_.clear();
       readOnlyFile_ = false;
+      ReleaseFile();
     }
     prompts_.Warn(kReadProblem, ReadProblemText(*error, full));
   }
@@ -234,6 +295,11 @@ bool LibraryFileCommands::OpenInitialLibrary(const std::string& path) {
     host_.LibraryOpened();
     return false;
   }
+  bool heldElsewhere = false;
+  if (!AskAboutOtherCopy(LongPathName(path), heldElsewhere)) {
+    host_.LibraryOpened();
+    return false;
+  }
   libraryPath_ = LongPathName(path);
   host_.LibraryLoading(true);
   bool legacy = false, readOnly = false;
@@ -245,7 +311,9 @@ bool LibraryFileCommands::OpenInitialLibrary(const std::string& path) {
     legacyFile_ = readOnlyFile_ = false;
   } else {
     legacyFile_ = legacy;
-    readOnlyFile_ = readOnly;
+    readOnlyFile_ = readOnly || heldElsewhere;
+    heldElsewhere_ = heldElsewhere;
+    ClaimFile(libraryPath_);
   }
   host_.TitleChanged();
   host_.LibraryOpened();
@@ -260,6 +328,8 @@ bool LibraryFileCommands::Save() {
     prompts_.Warn(kReservedTitle, kReservedText);
     return SaveAsFrom(std::string(kReservedProposal));
   }
+  // The file belongs to the copy that holds it.
+  if (heldElsewhere_) return SaveAs();
   return SaveTo(target);
 }
 
@@ -286,6 +356,11 @@ bool LibraryFileCommands::SaveAsFrom(std::string proposedName) {
 
 bool LibraryFileCommands::SaveTo(const std::string& target) {
   SONARIUM_TRACE("SaveLibrary: " + target);
+  switch (CheckUnchanged(target)) {
+    case PromptAnswer::Yes: return SaveAs();
+    case PromptAnswer::No: break;
+    default: return false;
+  }
   legacyFile_ = false;
   bool legacy = false;
   std::optional<WaitScope> wait(std::in_place, host_);
@@ -300,6 +375,8 @@ bool LibraryFileCommands::SaveTo(const std::string& target) {
     prompts_.Inform("Note", kAsciiNote);
   SetLibraryPath(target, true);
   readOnlyFile_ = false;
+  heldElsewhere_ = false;
+  ClaimFile(libraryPath_);
   host_.TitleChanged();
   return true;
 }

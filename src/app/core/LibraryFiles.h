@@ -2,11 +2,16 @@
 // The library file commands of the File menu without their widgets: New Library, Open (with the
 // merge question for text files), the recent files, Save, Save As, the close query and the
 // choice of the library opened at start-up. The window supplies the dialogs and its own side
-// through two small ports, so every outcome can be tested with scripted answers.
+// through two small ports, so every outcome can be tested with scripted answers. A library open
+// for editing is locked against other copies of the program, and a save over a file that another
+// program changed since it was read or written here asks first.
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "app/core/FileStamp.h"
+#include "app/core/LibraryLock.h"
+#include "platform/Prompts.h"
 #include "platform/RecentFiles.h"
 #include "platform/WaitScope.h"
 
@@ -16,7 +21,6 @@ class Beeper;
 class LibraryDB;
 class PlaylistSession;
 class ProgressSink;
-class Prompts;
 
 class LibraryFileDialogs {
  public:
@@ -53,7 +57,8 @@ inline constexpr const char* kExampleLibraryName = "Example.RLF";
 class LibraryFileCommands {
  public:
   LibraryFileCommands(LibraryDB& library, PlaylistSession& playlist, Prompts& prompts,
-                      Beeper& beeper, LibraryFileDialogs& dialogs, LibraryFileHost& host);
+                      Beeper& beeper, LibraryFileDialogs& dialogs, LibraryFileHost& host,
+                      ProcessProbe& probe = ProcessProbe::System());
 
   // The example library shipped with the program (it is never saved over) and the program's
   // folder (the last start folder of Save As).
@@ -100,6 +105,15 @@ class LibraryFileCommands {
   bool SaveTo(const std::string& target);
   std::string SaveAsStartFolder();
   bool ClearForNewContents();
+  // The lock question of a library that another running copy holds: false when the user
+  // cancels; readOnly is set when the user chose to open it read-only.
+  bool AskAboutOtherCopy(const std::string& path, bool& readOnly);
+  // After a library file was read or written: the stamp of the file and this copy's lock.
+  void ClaimFile(const std::string& path);
+  void ReleaseFile();
+  // Before saving over the library's own file: asks when another program changed it. Returns
+  // Yes (continue as Save As), No (save) or Cancel.
+  PromptAnswer CheckUnchanged(const std::string& target);
   // Opens path into the library inside a wait. mergedInto: the library's own file when path is
   // merged into it; null when path replaces the library.
   std::optional<std::string> ReadIntoLibrary(const std::string& path, const std::string* mergedInto,
@@ -117,6 +131,10 @@ class LibraryFileCommands {
   RecentFiles recent_;
   bool legacyFile_ = false;
   bool readOnlyFile_ = false;
+  LibraryLock lock_;
+  std::optional<FileStamp> stamp_;
+  // Opened read-only because another copy holds it: Save continues as Save As.
+  bool heldElsewhere_ = false;
 };
 
 // The library to open at start-up: the file named on the command line, else the most recent

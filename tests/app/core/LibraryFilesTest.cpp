@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/core/LibraryLock.h"
 #include "library/LibraryDB.h"
 #include "platform/Collation.h"
 #include "platform/Progress.h"
@@ -78,6 +83,40 @@ class ExhaustedProgress final : public ProgressSink {
     return true;
   }
   void End() override {}
+};
+
+// Processes of one host as a test sees them: this copy is pid, the running ones are listed.
+class FakeProbe final : public ProcessProbe {
+ public:
+  FakeProbe(long pid, std::set<long>& running) : pid_(pid), running_(running) {}
+  LockHolder Self() override { return {pid_, "studio"}; }
+  bool IsRunning(long pid) override { return running_.contains(pid); }
+
+ private:
+  long pid_;
+  std::set<long>& running_;
+};
+
+// One copy of the program: its own library, playlist, boxes and dialogs, on a process id of its
+// own, so two of them can share one file in one test.
+struct ProgramCopy {
+  ProgramCopy(long pid, std::set<long>& running) : probe(pid, running) { running.insert(pid); }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const ShownPrompt& p : prompts.Shown()) titles.push_back(p.title);
+    return titles;
+  }
+  FakeProbe probe;
+  ScriptedPrompts prompts;
+  CountingBeeper beeper;
+  ManualClock clock;
+  LibraryDB library{prompts, clock, "/base/"};
+  PlaylistDB playlist{library};
+  ScriptedFileDialogs dialogs;
+  PlaylistDialogs playlistDialogs{dialogs};
+  PlaylistSession session{playlist, prompts, playlistDialogs};
+  RecordingHost host;
+  LibraryFileCommands files{library, session, prompts, beeper, dialogs, host, probe};
 };
 
 class LibraryFilesTest : public ::testing::Test {
@@ -361,6 +400,146 @@ TEST_F(LibraryFilesTest, TheStartUpLibraryFailsSilentlyAndLeavesTheRecentList) {
   EXPECT_EQ(files_.LibraryPath(), "");
   EXPECT_EQ(files_.Recent().Items(), (std::vector<std::string>{"/elsewhere.RLF"}));
   EXPECT_EQ(host_.opened, 1);
+}
+
+// The volume titles of a library file, read back by a library of its own.
+std::vector<std::string> VolumeTitlesOf(const std::string& path) {
+  ScriptedPrompts quiet;
+  ManualClock clock;
+  LibraryDB library(quiet, clock, "/base/");
+  bool legacy = false, readOnly = false;
+  EXPECT_FALSE(library.Open(path, legacy, readOnly));
+  std::vector<std::string> titles;
+  for (uint32_t v = 1; v <= library.VolumeCount(); ++v)
+    titles.emplace_back(library.VolumeTitles().TextOf(library.VolumeAt(v, 0)->title));
+  std::sort(titles.begin(), titles.end());
+  return titles;
+}
+
+TEST_F(LibraryFilesTest, TwoCopiesOnOneFileNeverLoseTheOthersSavedWorkSilently) {
+  const std::string shared = MakeLibraryFile("shared.RLF", "Base");
+  const std::string lock = dir_.File(".shared.RLF.lock");
+  using A = PromptAnswer;
+  struct Case {
+    const char* name;
+    A atOpen;            // the second copy's answer to "Library In Use"
+    A atSave;            // its answer to "File Changed" (when asked)
+    const char* saveAs;  // the Save As dialog's answer
+    std::vector<std::string> secondTitles;
+    std::vector<std::string> sharedHolds;  // the shared file's volumes at the end
+  };
+  const std::vector<Case> cases = {
+      {"read-only: Save goes to Save As",
+       A::Yes,
+       A::Cancel,
+       "mine.RLF",
+       {"Library In Use"},
+       {"Base", "First"}},
+      {"editing, then Cancel at the save",
+       A::No,
+       A::Cancel,
+       "",
+       {"Library In Use", "File Changed"},
+       {"Base", "First"}},
+      {"editing, then Save As",
+       A::No,
+       A::Yes,
+       "mine.RLF",
+       {"Library In Use", "File Changed"},
+       {"Base", "First"}},
+      {"editing, then save anyway",
+       A::No,
+       A::No,
+       "",
+       {"Library In Use", "File Changed"},
+       {"Base", "Second"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.File("mine.RLF"));
+    MakeLibraryFile("shared.RLF", "Base");
+    std::set<long> running;
+    auto first = std::make_unique<ProgramCopy>(101, running);
+    ProgramCopy second(202, running);
+    ASSERT_TRUE(first->files.OpenLibraryFile(shared));
+    EXPECT_TRUE(first->prompts.Shown().empty());
+    EXPECT_EQ(ReadFileOrDie(lock), "101\nstudio\n");
+
+    second.prompts.Answer(c.atOpen);
+    ASSERT_TRUE(second.files.OpenLibraryFile(shared));
+    ASSERT_FALSE(second.prompts.Shown().empty());
+    EXPECT_NE(second.prompts.Shown()[0].text.find("process 101 on studio"), std::string::npos)
+        << second.prompts.Shown()[0].text;
+    EXPECT_EQ(second.files.ReadOnlyFile(), c.atOpen == A::Yes);
+    EXPECT_EQ(ReadFileOrDie(lock), "101\nstudio\n");  // the first copy keeps its lock
+
+    test::AddVolume(first->library, {.artist = "Queen", .title = "First"});
+    ASSERT_TRUE(first->files.Save());
+    EXPECT_TRUE(first->prompts.Shown().empty()) << "the first copy's own file is unchanged";
+
+    test::AddVolume(second.library, {.artist = "Queen", .title = "Second"});
+    second.prompts.Answer(c.atSave);
+    second.dialogs.saveAnswers = {c.saveAs[0] ? dir_.File(c.saveAs) : ""};
+    second.files.Save();
+    EXPECT_EQ(second.Titles(), c.secondTitles);
+    EXPECT_EQ(VolumeTitlesOf(shared), c.sharedHolds);
+    if (c.saveAs[0]) {
+      EXPECT_EQ(VolumeTitlesOf(dir_.File(c.saveAs)), (std::vector<std::string>{"Base", "Second"}));
+      EXPECT_EQ(second.files.LibraryPath(), dir_.File(c.saveAs));
+      EXPECT_EQ(ReadFileOrDie(dir_.File(".mine.RLF.lock")), "202\nstudio\n");
+    }
+    // The first copy's next save sees what the second did.
+    first->prompts.Answer(A::Cancel);
+    test::AddVolume(first->library, {.artist = "Queen", .title = "Third"});
+    first->files.Save();
+    EXPECT_EQ(first->Titles().size(), c.atSave == A::No ? 1u : 0u);
+    // The lock goes with the copy that holds it.
+    first.reset();
+    EXPECT_FALSE(std::filesystem::exists(lock));
+  }
+}
+
+TEST_F(LibraryFilesTest, AStaleLockIsTakenOverAndEveryCloseRemovesTheLock) {
+  const std::string one = MakeLibraryFile("one.RLF", "One");
+  const std::string two = MakeLibraryFile("two.RLF", "Two");
+  // A copy that was killed on this host, and a copy on another host that cannot be asked.
+  WriteFileOrDie(dir_.File(".one.RLF.lock"), "303\nstudio\n");
+  WriteFileOrDie(dir_.File(".two.RLF.lock"), "303\nstage\n");
+  std::set<long> running;
+  ProgramCopy copy(101, running);
+  ASSERT_TRUE(copy.files.OpenLibraryFile(one));
+  EXPECT_TRUE(copy.prompts.Shown().empty());
+  EXPECT_EQ(ReadFileOrDie(dir_.File(".one.RLF.lock")), "101\nstudio\n");
+
+  copy.prompts.Answer(PromptAnswer::Cancel);
+  EXPECT_FALSE(copy.files.OpenLibraryFile(two));
+  EXPECT_EQ(copy.Titles(), std::vector<std::string>{"Library In Use"});
+  EXPECT_NE(copy.prompts.Shown()[0].text.find("process 303 on stage"), std::string::npos);
+  EXPECT_EQ(copy.files.LibraryPath(), one);  // Cancel leaves the library open
+  EXPECT_EQ(copy.library.VolumeCount(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(dir_.File(".one.RLF.lock")));
+
+  std::filesystem::remove(dir_.File(".two.RLF.lock"));
+  ASSERT_TRUE(copy.files.OpenLibraryFile(two));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File(".one.RLF.lock")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File(".two.RLF.lock")));
+  ASSERT_TRUE(copy.files.NewLibrary());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File(".two.RLF.lock")));
+}
+
+TEST_F(LibraryFilesTest, ALockOfAProcessThatEndedIsStaleForTheRealProbe) {
+  const std::string path = MakeLibraryFile("music.RLF", "Music");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string host = ProcessProbe::System().Self().host;
+  LibraryLock lock;
+  WriteFileOrDie(LockFilePath(path), std::to_string(child) + "\n" + host + "\n");
+  EXPECT_EQ(lock.OtherHolder(path), std::nullopt);
+  WriteFileOrDie(LockFilePath(path), std::to_string(::getppid()) + "\n" + host + "\n");
+  EXPECT_EQ(lock.OtherHolder(path), (LockHolder{static_cast<long>(::getppid()), host}));
+  EXPECT_FALSE(lock.Acquire(path));
 }
 
 TEST_F(LibraryFilesTest, InitialLibraryChoice) {
