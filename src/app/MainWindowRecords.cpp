@@ -118,6 +118,8 @@ void TMainForm::MakeVolumeCommand() {
 }
 
 void TMainForm::ModifyCommand() {
+  // Refused before the dialog opens: its edits could not be kept.
+  if (!CanEdit()) return;
   if (!Action(MainAction::EditModify)->isEnabled()) {
     beeper_->Beep(BeepKind::Exclamation);
     return;
