@@ -143,6 +143,7 @@ void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& ti
   }
   request.winampAvailable =
       !modify && request.source == VolumeSource::Manual && PlaylistImportAvailable();
+  request.importReady = [this] { return PlaylistImportReady(); };
   RunVolumeDialog(request, title.empty());
 }
 
