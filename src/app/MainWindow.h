@@ -238,6 +238,8 @@ class TMainForm final : public QMainWindow,
   PlayerControl& Player();
   PlayerPlaylist& ImportPlayer();
   bool PlaylistImportAvailable();
+  // The player runs, so its playlist can be read now; otherwise the user is told.
+  bool PlaylistImportReady();
   void ImportPlayerPlaylistInto(uint32_t volume);
   void UpdateAudioFileLinksCommand();
 

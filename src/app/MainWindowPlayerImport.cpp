@@ -5,9 +5,11 @@
 #include "app/MainWindow.h"
 #include "app/WaitCursor.h"
 #include "exchange/AudioFileLinks.h"
+#include "exchange/PlayerPlaylist.h"
 #include "exchange/PlaylistImport.h"
 #include "exchange/ui/DesktopPlayer.h"
 #include "library/LibraryDB.h"
+#include "platform/Prompts.h"
 #include "platform/TraceLogger.h"
 #include "playlist/PlaylistDB.h"
 
@@ -32,6 +34,14 @@ PlayerPlaylist& TMainForm::ImportPlayer() {
 }
 
 bool TMainForm::PlaylistImportAvailable() { return ImportPlayer().IsAvailable(); }
+
+bool TMainForm::PlaylistImportReady() {
+  PlayerPlaylist& player = ImportPlayer();
+  if (player.IsRunning()) return true;
+  const std::string name = player.Name();
+  prompts_->Inform(name + " Not Active", "This function needs " + name + " to be running first.");
+  return false;
+}
 
 void TMainForm::ImportPlayerPlaylistInto(uint32_t volume) {
   if (!CanEdit()) return;

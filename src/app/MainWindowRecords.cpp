@@ -118,6 +118,8 @@ void TMainForm::MakeVolumeCommand() {
 }
 
 void TMainForm::ModifyCommand() {
+  // Refused before the dialog opens: its edits could not be kept.
+  if (!CanEdit()) return;
   if (!Action(MainAction::EditModify)->isEnabled()) {
     beeper_->Beep(BeepKind::Exclamation);
     return;
@@ -141,6 +143,7 @@ void TMainForm::EditVolume(bool fromPlaylist, bool modify, const std::string& ti
   }
   request.winampAvailable =
       !modify && request.source == VolumeSource::Manual && PlaylistImportAvailable();
+  request.importReady = [this] { return PlaylistImportReady(); };
   RunVolumeDialog(request, title.empty());
 }
 

@@ -603,20 +603,29 @@ uint32_t VolumeForm::AddVolume(bool legacy) {
   record.mediaId = mediaId_;
   record.discId = discId_;
 
+  // The limit is checked before anything changes: a full library would otherwise take the
+  // location from the volume that holds it and then refuse the new one.
+  const auto limitReached = [this] {
+    char text[64];
+    std::snprintf(text, sizeof text, "Cannot have more than %u volumes.",
+                  static_cast<unsigned>(LibraryDB::kMaxVolumes));
+    library_.LimitReached(text);
+  };
+  if (!modify_ && library_.VolumeCount() >= LibraryDB::kMaxVolumes) {
+    limitReached();
+    return 0;
+  }
+  if (modify_ && GivenVolume() == nullptr) return 0;
   if (locationTaken_)
     library_.ClearConflictingLocations(record.location, CleanPoolText(mediaFormat_, false));
   uint32_t number = 0;
   if (modify_) {
-    if (GivenVolume() == nullptr) return 0;
     library_.ModifyVolume(volumeNumber_, record);
     number = volumeNumber_;
   } else {
     number = library_.AddVolume(record);
     if (number == 0) {
-      char text[64];
-      std::snprintf(text, sizeof text, "Cannot have more than %u volumes.",
-                    static_cast<unsigned>(LibraryDB::kMaxVolumes));
-      library_.LimitReached(text);
+      limitReached();
       return 0;
     }
   }

@@ -26,13 +26,14 @@ namespace {
 class FakePlaylist final : public PlayerPlaylist {
  public:
   std::string Name() const override { return "Audacious"; }
-  bool IsRunning() override { return true; }
+  bool IsRunning() override { return running; }
   bool IsAvailable() override { return true; }
   bool IsPlaying() override { return false; }
   bool ReadInterruptsPlay() const override { return false; }
   std::vector<PlayerEntry> ReadPlaylist() override { return entries; }
   std::string IncompleteHint() const override { return {}; }
   std::vector<PlayerEntry> entries;
+  bool running = true;  // false: the user can start it, but has not yet
 };
 
 void Type(QWidget* window, const char* text) {
@@ -116,6 +117,61 @@ TEST_F(MainWindowPlayerImportTest, ANewVolumeTicksImportAndGetsThePlayersEntries
   // Filled by the import: no New Track dialog follows.
   EXPECT_FALSE(newTrack);
   EXPECT_EQ(window->ActivePage(), MainPage::VolumeContents);
+  Stop(window);
+}
+
+TEST_F(MainWindowPlayerImportTest, ImportWithThePlayerNotRunningSaysSoAndCreatesNothing) {
+  fake_.running = false;
+  fake_.entries = {{.path = "/music/elo/02 Mr. Blue Sky.flac", .title = "ELO - Mr. Blue Sky"}};
+  auto window = Start(dir_.File("none.RLF"));
+  bool typed = false;
+  bool stillOpen = false;
+  bool newTrack = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog != nullptr && dialog->windowTitle() == "Add New Track" && !newTrack) {
+      newTrack = true;
+      Key(dialog, Qt::Key_Escape);
+      return;
+    }
+    if (typed || dialog == nullptr || dialog->windowTitle() != "Add New Volume") return;
+    typed = true;
+    Type(dialog, "Out of the Blue");
+    Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+    Type(dialog, "ELO");
+    Key(dialog, Qt::Key_Tab);
+    Key(dialog, Qt::Key_Tab);
+    Type(dialog, "Compact Disc");
+    Key(dialog, Qt::Key_Tab);
+    Key(dialog, Qt::Key_Tab);
+    Type(dialog, "Rock");
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->text() == "Import Audacious Playlist" && box->isVisible())
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                          box->mapTo(dialog, QPoint(8, box->height() / 2)));
+    prompts_.Forget();
+    Key(dialog, Qt::Key_Return);
+    // Told before anything is made; the dialog keeps what was typed, to start the player and
+    // confirm again, or to untick the option.
+    stillOpen = dialog->isVisible();
+    if (stillOpen) Key(dialog, Qt::Key_Escape);
+  });
+  poll.start(10);
+  Key(window.get(), Qt::Key_N, Qt::ControlModifier);
+  for (int i = 0; i < 300 && (!typed || QApplication::activeModalWidget() != nullptr); ++i)
+    QTest::qWait(10);
+  ASSERT_TRUE(typed);
+  window->RunPendingWork();
+  QTest::qWait(100);  // a New Track dialog would open now
+  poll.stop();
+
+  EXPECT_TRUE(stillOpen);
+  ASSERT_FALSE(prompts_.Shown().empty());
+  EXPECT_EQ(prompts_.Shown().front().title, "Audacious Not Active");
+  EXPECT_EQ(prompts_.Shown().front().text, "This function needs Audacious to be running first.");
+  EXPECT_EQ(window->Library().VolumeCount(), 0u);
+  EXPECT_FALSE(newTrack);
   Stop(window);
 }
 

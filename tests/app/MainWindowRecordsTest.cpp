@@ -8,11 +8,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "app/support/Unprivileged.h"
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
 #include "playlist/PlaylistDB.h"
@@ -232,6 +236,43 @@ TEST_F(MainWindowRecordsTest, AClickIntoTheListsOfAnEmptyLibraryOffersNewVolume)
     EXPECT_EQ(window->Library().VolumeCount(), 0u);
     Stop(window);
   }
+}
+
+TEST_F(MainWindowRecordsTest, UpdateDetailsOfAReadOnlyLibraryIsRefusedBeforeADialogOpens) {
+  switch (RerunAsUnprivilegedUser()) {
+    case Rerun::NotNeeded: break;
+    case Rerun::Passed: return;
+    case Rerun::Failed: FAIL() << "failed as an unprivileged user (output above)";
+    case Rerun::Impossible:
+      GTEST_SKIP() << "the tests run as root and no unprivileged user can run them";
+  }
+  const std::string path = MakeLibrary("music.RLF", tracks_);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_NE(::access(path.c_str(), W_OK), 0);
+  auto window = StartOn(path);
+  // Ctrl+U on either page, and a click on the contents heading: the box that says why, and no
+  // dialog whose edits would be thrown away after OK.
+  for (const MainPage page : {MainPage::Volumes, MainPage::VolumeContents}) {
+    window->ShowPage(page);
+    window->RunPendingWork();
+    window->Grid(page).setFocus();
+    Activate(*window);
+    DialogScript script;
+    QString opened;
+    script.Then(page == MainPage::Volumes ? "Volume Details" : "Track Details",
+                [&opened](QWidget* d) {
+                  opened = d->windowTitle();
+                  Key(d, Qt::Key_Escape);
+                });
+    prompts_.Forget();
+    Key(window.get(), Qt::Key_U, Qt::ControlModifier);
+    for (int i = 0; i < 30 && !script.Done(); ++i) QTest::qWait(10);
+    EXPECT_EQ(opened, QString()) << "opened on a read-only library";
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].title, "Read-Only File");
+  }
+  EXPECT_FALSE(window->Library().IsModified());
+  Stop(window);
 }
 
 }  // namespace

@@ -314,6 +314,7 @@ bool TNewVolumeDialog::Execute(const VolumeDialogRequest& request) {
 
 void TNewVolumeDialog::Prepare(const VolumeDialogRequest& request) {
   winampAvailable_ = request.winampAvailable;
+  importReady_ = request.importReady;
   form_.SetMode(request.source, request.modify, request.presetTitle, request.volumeNumber);
   form_.SetDisc(request.disc);
   form_.SetFolder(request.folder);
@@ -441,6 +442,10 @@ void TNewVolumeDialog::TimerTick() {
 void TNewVolumeDialog::Confirm() {
   const VolumeForm::ConfirmOutcome outcome = form_.Confirm();
   PushForm();
+  if (outcome.close && WinampImport() && importReady_ && !importReady_()) {
+    chkWaImport_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (outcome.close) {
     accept();
     return;

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ struct VolumeDialogRequest {
   std::optional<DiscInDrive> disc{};  // the disc in the drive, when there is one
   std::optional<AudioFolder> folder{};  // the folder of audio files a folder volume is made from
   bool winampAvailable = false;     // offers to fill a new volume from the player's playlist
+  // Asked when the dialog is confirmed with the import ticked: false (the player cannot be read
+  // now, and the user was told) keeps the dialog open, so that nothing is made in vain.
+  std::function<bool()> importReady{};
 };
 
 class TNewVolumeDialog final : public QDialog {
@@ -102,6 +106,7 @@ class TNewVolumeDialog final : public QDialog {
   int fixedYear_ = 0;
   QColor entryColour_;
   bool winampAvailable_ = false;
+  std::function<bool()> importReady_;
   bool pushing_ = false;  // the dialog itself is setting texts: not an edit
   uint32_t shownLocationsRevision_ = 0;
   // Enter chose a row of the location list: the same key must not reach the confirm button.

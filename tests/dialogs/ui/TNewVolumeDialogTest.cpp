@@ -394,5 +394,34 @@ TEST_F(TNewVolumeDialogTest, ExecuteRunsModallyAndTheDialogIsReused) {
                                 .volumeNumber = gold}));
 }
 
+TEST_F(TNewVolumeDialogTest, ATakenLocationAtTheVolumeLimitLeavesTheOtherVolumeAlone) {
+  const uint32_t gold = AddVolume({.location = 120});
+  for (uint32_t k = 1; k < LibraryDB::kMaxVolumes; ++k)
+    ASSERT_NE(AddVolume({.title = "Filler", .format = "Tape", .prefix = "TP"}), 0u);
+  Show({.source = VolumeSource::Manual});
+  Type("Arrival");
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  Type("Abba");
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  SelectAll();
+  Type("Compact Disc");
+  Key(Qt::Key_Tab);
+  SelectAll();
+  Type("CD12");
+  Settle();
+  Key(Qt::Key_Tab);
+  prompts_.Answer(PromptAnswer::Yes);
+  Key(Qt::Key_Return);
+  ASSERT_FALSE(dialog_.isVisible());
+  prompts_.Forget();
+  EXPECT_EQ(dialog_.AddVolume(false), 0u);
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].title, "Limit Reached");
+  // Nothing changed: the volume that holds the place keeps it.
+  EXPECT_EQ(Location(gold), "0012");
+  EXPECT_EQ(db_.VolumeCount(), LibraryDB::kMaxVolumes);
+}
+
 }  // namespace
 }  // namespace sonarium
