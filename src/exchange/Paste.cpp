@@ -75,10 +75,23 @@ class PasteRun {
   PasteOutcome Run() {
     out_.rows = parser_.RowCount();
     if (out_.rows == 0) return out_;
+    const ColumnTable table;
+    // A spreadsheet's header may hold the captions the lists show or the export names.
+    for (int k = 0; k < kColumnCount; ++k)
+      parser_.RegisterField(UpperHeading(table[k].heading), table[k].exportName);
+    unknownHeadings_ = parser_.UnknownHeadings();
+    if (!unknownHeadings_.empty() && unknownHeadings_.size() == NamedCells()) {
+      // No heading is understood: every row would be skipped for want of every column.
+      out_.skippedRows = out_.rows;
+      out_.firstSkipped = 2;
+      prompts_.Warn(kPasteSkippedTitle,
+                    "Nothing was pasted: the first line must name the columns, and none of its "
+                    "headings was recognised.\r\n\r\n" +
+                        UnknownText());
+      return out_;
+    }
     progress_.Begin(kPasteStatusTitle);
     progress_.Status(mode_ == PasteMode::VolumesOnly ? "Adding Volumes..." : "Adding Tracks...");
-    const ColumnTable table;
-    for (int k = 0; k < kColumnCount; ++k) parser_.RegisterField(UpperHeading(table[k].heading));
     int shown = -1;
     for (uint32_t r = 0; r < out_.rows; ++r) {
       if (!PasteRow(r)) {
@@ -106,6 +119,20 @@ class PasteRun {
 
  private:
   std::string Field(int k) { return parser_.GetField(static_cast<size_t>(k)); }
+
+  size_t NamedCells() const {
+    size_t named = 0;
+    for (const std::string& cell : parser_.Header()) named += cell.empty() ? 0 : 1;
+    return named;
+  }
+
+  std::string UnknownText() const {
+    std::string text =
+        unknownHeadings_.size() == 1 ? "Heading not recognised:" : "Headings not recognised:";
+    for (size_t i = 0; i < unknownHeadings_.size(); ++i)
+      text += (i == 0 ? " \"" : ", \"") + unknownHeadings_[i] + "\"";
+    return text + ".";
+  }
 
   // False when the paste stops at this row.
   bool PasteRow(uint32_t r) {
@@ -358,10 +385,11 @@ class PasteRun {
       return;
     }
     if (out_.skippedRows == 0) return;
-    std::string text = out_.skippedRows == 1
-                           ? "Row " + std::to_string(out_.firstSkipped) + " was"
-                           : std::to_string(out_.skippedRows) + " rows, starting at row " +
-                                 std::to_string(out_.firstSkipped) + ", were";
+    // Headings that were not understood explain skipped rows best: they come first.
+    std::string text = unknownHeadings_.empty() ? std::string() : UnknownText() + "\r\n\r\n";
+    text += out_.skippedRows == 1 ? "Row " + std::to_string(out_.firstSkipped) + " was"
+                                  : std::to_string(out_.skippedRows) + " rows, starting at row " +
+                                        std::to_string(out_.firstSkipped) + ", were";
     text += " skipped or only partially imported, due to insufficient or unrecognized data.";
     bool any = false;
     const ColumnTable table;
@@ -383,6 +411,7 @@ class PasteRun {
   ProgressSink& progress_;
   PasteOutcome out_;
   std::vector<Candidate> added_;
+  std::vector<std::string> unknownHeadings_;
   std::unordered_map<uint32_t, std::vector<uint32_t>> atLocation_;  // volume numbers by location
   bool atLocationIndexed_ = false;
   std::array<Problem, kFlagCount> flags_{};
