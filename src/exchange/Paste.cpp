@@ -58,7 +58,7 @@ struct Candidate {
   uint32_t location = 0;
   uint32_t mediaId = 0;
   uint32_t discId = 0;
-  std::string upperArtist, upperTitle, upperFormat;
+  std::string upperFormat;
 };
 
 class PasteRun {
@@ -192,6 +192,8 @@ class PasteRun {
         allowDuplicateVolume_ = prompts_.AskYesNo(kDuplicateVolumeTitle, kDuplicateVolumeText);
       }
       if (atLocation == 0 || allowDuplicateVolume_) {
+        // A volume whose track cannot be added would be half a row: it is not made.
+        if (mode_ == PasteMode::VolumesAndTracks && !TrackFieldsPresent(v)) return true;
         if (db_.VolumeCount() >= LibraryDB::kMaxVolumes) {
           out_.full = true;
           return false;
@@ -231,26 +233,35 @@ class PasteRun {
   }
 
   // The volume added earlier in this paste that the row belongs to, most recent first; 0 for none.
+  // The candidates are looked up by what the row would match them by (location, media id, or
+  // artist and title), so a paste costs the same for every row however many volumes it added.
   uint32_t MatchAdded(const sVolumeRec& v) {
-    std::string upperArtist, upperTitle, upperFormat;
-    bool textsKnown = false;
-    for (auto c = added_.rbegin(); c != added_.rend(); ++c) {
-      if (v.location != 0 && !SameLocation(v, *c)) continue;
-      if (v.mediaId != 0 && v.mediaId != c->mediaId) continue;
-      if (v.discId != 0 && v.discId != c->discId) continue;
-      if (v.location != 0 || v.mediaId != 0) return c->number;
-      if (v.artist.empty() || v.title.empty()) continue;
-      if (!textsKnown) {
-        upperArtist = text::UpperLocale(v.artist);
-        upperTitle = text::UpperLocale(v.title);
-        upperFormat = text::UpperLocale(v.mediaFormat);
-        textsKnown = true;
-      }
-      if (upperArtist == c->upperArtist && upperTitle == c->upperTitle &&
-          (v.mediaFormat.empty() || upperFormat == c->upperFormat))
-        return c->number;
-    }
-    return 0;
+    const auto newestFirst = [this](const auto& index, const auto& key, const auto& accept) {
+      const auto found = index.find(key);
+      if (found == index.end()) return uint32_t{0};
+      for (auto at = found->second.rbegin(); at != found->second.rend(); ++at)
+        if (accept(added_[*at])) return added_[*at].number;
+      return uint32_t{0};
+    };
+    const auto sameDisc = [&v](const Candidate& c) {
+      return v.discId == 0 || v.discId == c.discId;
+    };
+    if (v.location != 0)
+      return newestFirst(byLocation_, v.location, [&](const Candidate& c) {
+        return SameLocation(v, c) && (v.mediaId == 0 || v.mediaId == c.mediaId) && sameDisc(c);
+      });
+    if (v.mediaId != 0) return newestFirst(byMediaId_, v.mediaId, sameDisc);
+    if (v.artist.empty() || v.title.empty()) return 0;
+    const std::string upperFormat = text::UpperLocale(v.mediaFormat);
+    return newestFirst(byTexts_, TextsKey(text::UpperLocale(v.artist), text::UpperLocale(v.title)),
+                       [&](const Candidate& c) {
+                         return sameDisc(c) &&
+                                (v.mediaFormat.empty() || upperFormat == c.upperFormat);
+                       });
+  }
+
+  static std::string TextsKey(const std::string& upperArtist, const std::string& upperTitle) {
+    return upperArtist + '\0' + upperTitle;
   }
 
   bool SameLocation(const sVolumeRec& v, const Candidate& c) const {
@@ -286,11 +297,26 @@ class PasteRun {
     c.location = v.location;
     c.mediaId = v.mediaId;
     c.discId = v.discId;
-    c.upperArtist = text::UpperLocale(v.artist);
-    c.upperTitle = text::UpperLocale(v.title);
     c.upperFormat = text::UpperLocale(v.mediaFormat);
+    const size_t at = added_.size();
+    if (v.location != 0) byLocation_[v.location].push_back(at);
+    if (v.mediaId != 0) byMediaId_[v.mediaId].push_back(at);
+    if (!v.artist.empty() && !v.title.empty())
+      byTexts_[TextsKey(text::UpperLocale(v.artist), text::UpperLocale(v.title))].push_back(at);
     added_.push_back(std::move(c));
     if (atLocationIndexed_ && v.location != 0) atLocation_[v.location].push_back(number);
+  }
+
+  // Whether the row's track would have the artist, title and category it needs on a new volume
+  // made of v; flags what it lacks.
+  bool TrackFieldsPresent(const sVolumeRec& v) {
+    const bool artist = !Field(kColArtist).empty() || !v.artist.empty();
+    const bool title = !Field(kColTrackTitle).empty();
+    const bool category = !Field(kColCategory).empty() || !v.category.empty();
+    if (!artist) Set(kFlagArtist, Problem::NoData);
+    if (!title) Set(kFlagTrackTitle, Problem::NoData);
+    if (!category) Set(kFlagCategory, Problem::NoData);
+    return artist && title && category;
   }
 
   // True when the row's track was added; stop when the paste ends here.
@@ -411,6 +437,9 @@ class PasteRun {
   ProgressSink& progress_;
   PasteOutcome out_;
   std::vector<Candidate> added_;
+  // Positions in added_, in the order added, by what rows find them by.
+  std::unordered_map<uint32_t, std::vector<size_t>> byLocation_, byMediaId_;
+  std::unordered_map<std::string, std::vector<size_t>> byTexts_;
   std::vector<std::string> unknownHeadings_;
   std::unordered_map<uint32_t, std::vector<uint32_t>> atLocation_;  // volume numbers by location
   bool atLocationIndexed_ = false;

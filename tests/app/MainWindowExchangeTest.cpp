@@ -140,5 +140,31 @@ TEST_F(MainWindowExchangeTest, PasteNamesTheHeadingsItDoesNotKnow) {
   Stop(window);
 }
 
+// A row whose track cannot be made (no category here) leaves no volume behind: no half records,
+// and nothing that Undelete would bring back.
+TEST_F(MainWindowExchangeTest, PasteLeavesNoVolumeWithoutItsTrack) {
+  auto window = StartOn(dir_.File("none.RLF"));
+  QGuiApplication::clipboard()->setText(
+      "VOLUME_ARTIST\tVOLUME_TITLE\tMEDIA_FORMAT\tTRACK_TITLE\tCATEGORY\r\n"
+      "Can\tEge Bamyasi\tCD\tPinch\t\r\n"
+      "Can\tTago Mago\tCD\tMushroom\tKrautrock\r\n"
+      "Can\tEge Bamyasi\tCD\tVitamin C\t\r\n");
+  prompts_.Forget();
+  CtrlKey(*window, Qt::Key_V);
+  window->RunPendingWork();
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].text,
+            "2 rows, starting at row 2, were skipped or only partially imported, due to "
+            "insufficient or unrecognized data.\r\nCheck the following column(s):\r\n\r\n"
+            "   CATEGORY (no data)");
+  EXPECT_EQ(window->Library().VolumeCount(), 1u);
+  EXPECT_EQ(window->Library().TrackCount(), 1u);
+  window->ShowPage(MainPage::Volumes);
+  window->RunPendingWork();
+  EXPECT_EQ(Cell(*window, MainPage::Volumes, 1, kColVolumeTitle), "Tago Mago");
+  EXPECT_FALSE(window->Action(MainAction::EditUndelete)->isEnabled());
+  Stop(window);
+}
+
 }  // namespace
 }  // namespace sonarium::test
