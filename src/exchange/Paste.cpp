@@ -68,11 +68,16 @@ class PasteRun {
       : db_(library),
         mode_(mode),
         current_(currentVolume),
-        parser_(text),
+        tooLarge_(PasteTextTooLarge(text)),
+        parser_(tooLarge_ ? std::string_view() : text),
         prompts_(prompts),
         progress_(progress) {}
 
   PasteOutcome Run() {
+    if (tooLarge_) {
+      prompts_.Warn(kPasteSkippedTitle, PasteTooLargeText());
+      return out_;
+    }
     out_.rows = parser_.RowCount();
     if (out_.rows == 0) return out_;
     const ColumnTable table;
@@ -432,6 +437,7 @@ class PasteRun {
   LibraryDB& db_;
   PasteMode mode_;
   uint32_t current_;
+  bool tooLarge_;
   ClipboardParser parser_;
   Prompts& prompts_;
   ProgressSink& progress_;
@@ -450,6 +456,27 @@ class PasteRun {
 };
 
 }  // namespace
+
+static_assert(kMaxPasteRows == LibraryDB::kMaxTracks);
+
+std::string PasteTooLargeText() {
+  return "The clipboard holds more than a paste can take: at most " +
+         std::to_string(kMaxPasteRows) + " rows (the tracks a library can hold) in at most " +
+         std::to_string(kMaxPasteBytes / 1000000) + " MB of text.  Nothing was pasted.";
+}
+
+bool PasteTextTooLarge(std::string_view text) {
+  if (text.size() > kMaxPasteBytes) return true;
+  // Line ends as the parser splits them: CR LF, LF or CR; the header is one more line.
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
+      if (++lines > kMaxPasteRows + 1) return true;
+  }
+  // A last line without its line end is a line too.
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
+  return lines > kMaxPasteRows + 1;
+}
 
 PasteOutcome Paste(LibraryDB& library, PasteMode mode, uint32_t currentVolume,
                    std::string_view clipboardText, Prompts& prompts, ProgressSink& progress) {

@@ -166,5 +166,24 @@ TEST_F(MainWindowExchangeTest, PasteLeavesNoVolumeWithoutItsTrack) {
   Stop(window);
 }
 
+// A clipboard with more rows than a library can hold is refused before any row is read, and the
+// user is told why.
+TEST_F(MainWindowExchangeTest, PasteRefusesMoreThanALibraryCanHold) {
+  auto window = StartOn(dir_.File("none.RLF"));
+  std::string text = "TRACK_TITLE\r\n";
+  text.reserve(text.size() + 3 * (LibraryDB::kMaxTracks + 1));
+  for (uint32_t r = 0; r <= LibraryDB::kMaxTracks; ++r) text += "x\r\n";
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  prompts_.Forget();
+  CtrlKey(*window, Qt::Key_V);
+  window->RunPendingWork();
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
+  EXPECT_EQ(prompts_.Shown()[0].text,
+            "The clipboard holds more than a paste can take: at most 1000000 rows (the tracks a "
+            "library can hold) in at most 256 MB of text.  Nothing was pasted.");
+  EXPECT_EQ(window->Library().VolumeCount(), 0u);
+  Stop(window);
+}
+
 }  // namespace
 }  // namespace sonarium::test
