@@ -185,5 +185,26 @@ TEST_F(MainWindowExchangeTest, PasteRefusesMoreThanALibraryCanHold) {
   Stop(window);
 }
 
+// Copy on an empty list is offered and copies the header line alone, on every list page.
+TEST_F(MainWindowExchangeTest, CopyOnAnEmptyListCopiesTheHeaderLine) {
+  auto window = StartOn(dir_.File("none.RLF"));
+  for (MainPage page : {MainPage::Tracks, MainPage::Volumes, MainPage::Playlist}) {
+    SCOPED_TRACE(static_cast<int>(page));
+    window->ShowPage(page);
+    window->RunPendingWork();
+    window->Grid(page).setFocus();
+    QApplication::setActiveWindow(window.get());
+    QGuiApplication::clipboard()->setText("before");
+    EXPECT_TRUE(window->Action(MainAction::EditCopyAsNormalText)->isEnabled());
+    CtrlKey(*window, Qt::Key_C);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.endsWith("\r\n")) << copied.toStdString();
+    EXPECT_EQ(copied.count("\r\n"), 1) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(page == MainPage::Volumes ? "VOLUME_TITLE" : "TRACK_TITLE"))
+        << copied.toStdString();
+  }
+  Stop(window);
+}
+
 }  // namespace
 }  // namespace sonarium::test
