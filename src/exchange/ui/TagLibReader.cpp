@@ -54,6 +54,11 @@ std::optional<std::string> TagLibReader::Read(const std::string& path, AudioFile
   }
   const TagLib::PropertyMap properties = file.file()->properties();
   tags.albumArtist = Property(properties, "ALBUMARTIST");
+  // Tag::genre joins several genres into one text ("Post-Rock Ambient"): the first is the one.
+  if (std::string genre = Property(properties, "GENRE"); !genre.empty()) tags.genre = genre;
+  tags.composer = Property(properties, "COMPOSER");
+  tags.comment = Property(properties, "COMMENT");
+  if (tags.comment.empty() && file.tag() != nullptr) tags.comment = Utf8(file.tag()->comment());
   tags.bpm = Number(Property(properties, "BPM"));
   const int ms = file.audioProperties()->lengthInMilliseconds();
   tags.seconds = ms > 0 ? static_cast<uint32_t>((static_cast<int64_t>(ms) + 500) / 1000) : 0;

@@ -93,7 +93,7 @@ TEST(TagLibReaderTest, ReadsAFolderOfTaggedUntaggedAndDamagedFiles) {
   EXPECT_EQ(proposal.tracks[1].title, "It\xE2\x80\x99s Over");
   EXPECT_EQ(proposal.tracks[1].artist, "Jeff Lynne");
   EXPECT_EQ(proposal.tracks[2].title, "Mr. Blue Sky");
-  EXPECT_EQ(proposal.tracks[2].number, 0u);
+  EXPECT_EQ(proposal.tracks[2].number, 3u);  // untagged: numbered after the others
 
   ASSERT_EQ(proposal.notes.size(), 3u) << ::testing::PrintToString(proposal.notes);
   EXPECT_EQ(proposal.notes[0], "Mr. Blue Sky.wav: no tags; the title is taken from the file name");
