@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +193,34 @@ TEST_F(DbusPlayersTest, AudaciousThatStopsAnsweringIsAskedNoFurther) {
   EXPECT_EQ(player.AppendFiles({kPlain}), std::nullopt);
   EXPECT_EQ(Calls("SongFilename"), 2);
   EXPECT_EQ(Changes(), std::vector<std::string>{"AddList\t" + FileUri(kPlain).toStdString()});
+}
+
+// A process under Audacious's name that claims the longest playlist there is: the import reads
+// only the entries it has, at most what a library can take, with texts cut at 500 characters;
+// adding files does not overflow the length or walk the claimed list.
+TEST_F(DbusPlayersTest, AudaciousClaimingAHugePlaylistIsReadOnlyAsFarAsItHasEntries) {
+  const QString longTitle(600, QChar('t'));
+  Run("audacious",
+      {"--entry", Entry(kPlain, "|" + longTitle + "|ELO||1000"), "--length", "2147483647"},
+      kAudacious);
+  AudaciousPlayer player(bus_, {}, 300);
+  // A run that does not end in time is ended by taking the stand-in away.
+  const auto within = [this](auto call) {
+    auto done = std::async(std::launch::async, call);
+    const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!inTime)
+      for (auto& process : players_) process->kill();
+    done.wait();
+    return inTime;
+  };
+  std::vector<PlayerEntry> entries;
+  ASSERT_TRUE(within([&] { entries = player.ReadPlaylist(); }));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].path, kPlain);
+  EXPECT_EQ(entries[0].title, std::string(500, 't'));
+  std::optional<std::string> appended;
+  ASSERT_TRUE(within([&] { appended = player.AppendFiles({kOdd}); }));
+  EXPECT_LT(Calls("SongFilename"), 10);
 }
 
 TEST_F(DbusPlayersTest, AudaciousThatWillNotPlayTheAddedFilesIsReported) {

@@ -5,6 +5,9 @@
 //   fake_player_service --kind audacious|mpris --log FILE [--name BUSNAME]
 //       [--entry URI|TITLE|ARTIST|TAGTITLE|MILLISECONDS]... [--position N]
 //       [--status playing|paused|stopped] [--no-tracklist] [--add-delay-ms N] [--refuse METHOD]
+//       [--length N]
+//
+// --length makes Audacious claim a playlist length of its own.
 //
 // An entry's milliseconds may be empty: the length is not known yet. Calls of a refused method
 // are logged and answered with an error, as from a player that stopped answering.
@@ -39,6 +42,7 @@ class FakePlayer final : public QDBusVirtualObject {
   int addDelayMs = 0;
   int nextId = 1;
   QStringList refused;
+  int claimedLength = -1;
 
   QString introspect(const QString&) const override { return {}; }
 
@@ -92,7 +96,7 @@ class FakePlayer final : public QDBusVirtualObject {
 
   bool Audacious(const QString& member, const QVariantList& args, QVariantList& out) {
     if (member == "Length") {
-      out << entries.size();
+      out << (claimedLength >= 0 ? claimedLength : static_cast<int>(entries.size()));
     } else if (member == "Position") {
       out << static_cast<uint>(position);
     } else if (member == "Playing") {
@@ -195,6 +199,7 @@ int main(int argc, char** argv) {
     if (option == "--status") player.status = value;
     if (option == "--add-delay-ms") player.addDelayMs = value.toInt();
     if (option == "--refuse") player.refused << value;
+    if (option == "--length") player.claimedLength = value.toInt();
     if (option == "--entry") {
       const QStringList parts = value.split('|');
       Entry entry{parts.value(0), parts.value(1),
