@@ -68,8 +68,9 @@ class DbusPlayersTest : public ::testing::Test {
 
   // The calls received, without the read-only questions.
   std::vector<std::string> Changes() const {
-    static const QStringList kQuestions{"Length",       "Position",  "Playing",   "Status",
-                                        "SongFilename", "SongTitle", "SongTuple", "Get"};
+    static const QStringList kQuestions{"Length",    "Position",     "Playing",
+                                        "Status",    "SongFilename", "SongTitle",
+                                        "SongTuple", "Get",          "GetTracksMetadata"};
     QFile file(Log());
     std::vector<std::string> calls;
     if (!file.open(QIODevice::ReadOnly)) return calls;
@@ -260,6 +261,37 @@ TEST_F(DbusPlayersTest, MprisTrackListAppendsInOrderAfterTheLastTrack) {
       "AddTrack\t" + FileUri(kPlain).toStdString() + "\t/org/fake/track/2\tfalse"};
   EXPECT_EQ(Changes(), expected);
   EXPECT_EQ(player.PlayingFile(), kOdd);
+}
+
+// As with Audacious: a paused file is the one the user hears next (not added again, not jumped
+// away from), and older copies of the added files leave the list, all but the one that plays.
+TEST_F(DbusPlayersTest, MprisPausedKeepsItsTrackAndDropsOlderCopies) {
+  Run("mpris",
+      {"--entry", Entry("/music/a.flac"), "--entry", Entry(kOdd), "--entry", Entry(kPlain),
+       "--position", "1", "--status", "paused"},
+      kMpris);
+  MprisPlayer player(bus_, kMpris);
+  EXPECT_EQ(player.PlayingFile(), kOdd);
+  test::CountingBeeper beeper;
+  test::ScriptedPrompts prompts;
+  PlayFiles({kPlain, kOdd}, player, beeper, prompts);
+  EXPECT_TRUE(prompts.Shown().empty());
+  const std::vector<std::string> expected{
+      "AddTrack\t" + FileUri(kPlain).toStdString() + "\t/org/fake/track/3\tfalse",
+      "RemoveTrack\t/org/fake/track/3"};
+  EXPECT_EQ(Changes(), expected);
+  EXPECT_EQ(player.PlayingFile(), kOdd);
+}
+
+// A browser on the bus is no player for files: the choice goes to one that takes file URIs and
+// can play, whatever the names' order.
+TEST_F(DbusPlayersTest, TheMprisPlayerChosenTakesFilesAndCanPlay) {
+  Run("mpris", {"--schemes", "http,https"}, "org.mpris.MediaPlayer2.aa_browser");
+  Run("mpris", {"--cannot-play"}, "org.mpris.MediaPlayer2.bb_idle");
+  Run("mpris", {}, "org.mpris.MediaPlayer2.zz_player");
+  DesktopPlayer desktop(bus_, {"sonarium-no-such-player"}, "sonarium-no-such-opener");
+  EXPECT_TRUE(desktop.TakesLists());
+  EXPECT_EQ(desktop.Chosen(), "org.mpris.MediaPlayer2.zz_player");
 }
 
 TEST_F(DbusPlayersTest, MprisWithoutTrackListOpensTheFirstFile) {
