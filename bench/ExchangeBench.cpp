@@ -2,7 +2,8 @@
 // as CSV (through the atomic writer into a file) against writing the same cell texts with a plain
 // loop into a buffer; target: at most 3x, with the export's MB/s reported. Pasting our own copy
 // of 10000 tracks on 1000 volumes into a library of 990000 tracks (so that they fit under the
-// 1000000-track limit) against adding the same records through AddVolume and AddTrack. Times are
+// 1000000-track limit), and of 100000 tracks on 10000 volumes into one of 900000, against adding
+// the same records through AddVolume and AddTrack; target: at most 3x. Times are
 // the process's CPU time: on a shared machine the wall clock mostly measures the neighbours.
 #include <benchmark/benchmark.h>
 
@@ -118,8 +119,8 @@ struct PastedRows {
   std::string text;
   std::vector<std::pair<sVolumeRec, std::vector<sTrackRec>>> records;
 
-  PastedRows() {
-    Session small({1000, 10000, 99});
+  explicit PastedRows(const GeneratorOptions& options) {
+    Session small(options);
     ListContext context{small.db, small.columns};
     text = ClipboardCopy(context, ListPage::Tracks, true, CopyForm::Normal);
     for (DVrec* v : small.db.VolumeTable()) {
@@ -131,26 +132,30 @@ struct PastedRows {
   }
 };
 
-void BM_PasteTenThousandRows(benchmark::State& state) {
-  const PastedRows rows;
+// Pastes the copy of a generated library of the given size into one generated as base, against
+// adding the same records through AddVolume and AddTrack into the same base.
+void PasteAgainstAdding(benchmark::State& state, const GeneratorOptions& pasted,
+                        const GeneratorOptions& base) {
+  const PastedRows rows(pasted);
   double pasteSeconds = 0, referenceSeconds = 0;
   int64_t n = 0;
   uint32_t added = 0;
   for (auto _ : state) {
     {
-      Session s({39000, 990000, 7});
+      Session s(base);
       NoProgress progress;
       PasteOutcome outcome;
       const double seconds = CpuSeconds([&] {
         outcome = Paste(s.db, PasteMode::VolumesAndTracks, 0, rows.text, s.prompts, progress);
       });
-      if (outcome.tracksAdded != 10000) state.SkipWithError("the paste did not add every row");
+      if (outcome.tracksAdded != pasted.tracks)
+        state.SkipWithError("the paste did not add every row");
       added = outcome.tracksAdded;
       state.SetIterationTime(seconds);
       pasteSeconds += seconds;
     }
     {
-      Session s({39000, 990000, 7});
+      Session s(base);
       referenceSeconds += CpuSeconds([&] {
         for (const auto& [volume, tracks] : rows.records) {
           const uint32_t number = s.db.AddVolume(volume);
@@ -168,7 +173,21 @@ void BM_PasteTenThousandRows(benchmark::State& state) {
   state.counters["ratio"] = pasteSeconds / referenceSeconds;
   state.counters["tracks_added"] = added;
 }
+
+void BM_PasteTenThousandRows(benchmark::State& state) {
+  PasteAgainstAdding(state, {1000, 10000, 99}, {39000, 990000, 7});
+}
 BENCHMARK(BM_PasteTenThousandRows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 100000 rows on 10000 volumes: a paste that matched each row against every volume it added
+// would take hours here; target: within 3x adding the records.
+void BM_PasteHundredThousandRows(benchmark::State& state) {
+  PasteAgainstAdding(state, {10000, 100000, 99}, {30000, 900000, 7});
+}
+BENCHMARK(BM_PasteHundredThousandRows)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sonarium

@@ -152,7 +152,13 @@ void TMainForm::PasteCommand() {
   } done{pasting_};
   SONARIUM_TRACE("EditPasteClick: entry");
   const uint32_t current = library_->ContentsVolume();
-  const std::string text = QtClipboard::Text();
+  bool tooLong = false;
+  const std::string text = QtClipboard::Text(kMaxPasteBytes, tooLong);
+  if (tooLong) {
+    prompts_->Warn(kPasteSkippedTitle, PasteTooLargeText());
+    SONARIUM_TRACE("EditPasteClick: exit");
+    return;
+  }
   PasteOutcome outcome;
   {
     const TWaitCursor wait;

@@ -15,6 +15,8 @@ struct AudioFolderTrack {
   std::string title{};
   std::string artist{};  // empty: the volume's artist
   std::string genre{};   // empty: the volume's category
+  std::string composer{};
+  std::string notes{};  // in the stored form: line breaks escaped
   std::string fileName{};
   uint32_t year = 0;  // 0: the volume's year
   uint32_t seconds = 0;

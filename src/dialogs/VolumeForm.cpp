@@ -734,6 +734,8 @@ void VolumeForm::AddFolderTracks(uint32_t volume, uint32_t year) {
     record.artist = !track.artist.empty() ? track.artist : artist_;
     record.category = !track.genre.empty() ? track.genre : category_;
     record.title = track.title;
+    record.composer = track.composer;
+    record.notes = track.notes;
     record.folder = folder.folder;
     record.fileName = track.fileName;
     if (library_.AddTrack(record) == nullptr) {

@@ -12,7 +12,9 @@ struct AudioFileTags {
   std::string albumArtist;
   std::string album;
   std::string title;
-  std::string genre;
+  std::string genre;  // the first genre where the file names several
+  std::string composer;
+  std::string comment;
   uint32_t track = 0;  // 0: not tagged
   uint32_t year = 0;
   uint32_t seconds = 0;  // the playing time, from the audio itself

@@ -1,6 +1,8 @@
 #pragma once
-// Tab-separated clipboard text read as a table: the first line names the columns, every further
-// line is a row; fields are looked up by name, cells by the fields registered.
+// Clipboard text read as a table: the first line names the columns, every further line is a row;
+// fields are looked up by name, cells by the fields registered. Cells are separated by tabs, or by
+// commas (with the comma form's quotes) when the first line has commas and no tab, as a
+// spreadsheet or a text editor hands over a comma-separated file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,8 +21,10 @@ class ClipboardParser {
 
   // Lines after the header (0 when there are fewer than two lines).
   uint32_t RowCount() const;
-  // Registers the next field: the header cell of that name (letter case ignored), or none.
-  void RegisterField(std::string_view name);
+  // Registers the next field: the header cell of that name, or when there is none the cell of
+  // otherName; letter case, blanks and underscores are not significant ("Track Title" names
+  // TRACK_TITLE). No cell when neither is there.
+  void RegisterField(std::string_view name, std::string_view otherName = {});
   // Makes row r (0-based, the line after the header first) the selected row; no row when there
   // is no such line.
   void SelectRow(uint32_t r);
@@ -34,6 +38,9 @@ class ClipboardParser {
   }
   // The header's cells, for reports.
   const std::vector<std::string>& Header() const { return header_; }
+  // The non-empty header cells that no registered field names, in header order.
+  std::vector<std::string> UnknownHeadings() const;
+  char Separator() const { return separator_; }
 
  private:
   std::vector<std::string_view> lines_;
@@ -41,9 +48,11 @@ class ClipboardParser {
   std::vector<std::string> header_;
   std::vector<std::string> row_;
   std::vector<int> fieldColumns_;
+  char separator_ = '\t';
 };
 
-// The cells of one line: split at tabs, each trimmed of leading and trailing blanks.
-std::vector<std::string> SplitCells(std::string_view line);
+// The cells of one line: split at the separator, each trimmed of leading and trailing blanks. With
+// a comma, a cell in double quotes may hold commas and doubled quotes (the comma export's form).
+std::vector<std::string> SplitCells(std::string_view line, char separator = '\t');
 
 }  // namespace sonarium

@@ -1,6 +1,9 @@
 #pragma once
 // The fallback player: the desktop's default handler for the file (xdg-open), given the first
-// file only. The program is started directly with an argument list, never through a shell.
+// file only. The program is started directly with an argument list, never through a shell, and is
+// handed only an existing regular file, as the file:// URI of its absolute path: a link can come
+// from pasted text or from someone else's library, and xdg-open opens URLs and runs .desktop
+// files.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +30,9 @@ class DesktopOpener final : public PlayerControl {
   int waitMs_;
 };
 
-// The argument that names the file to xdg-open, which takes no "--": a name that would read as
-// an option gets "./" in front.
-std::string OpenerArgument(const std::string& path);
+// The argument that names the file to xdg-open: "file://" and the absolute path with every byte
+// but letters, digits, "-._~/" percent-encoded. None for what is no existing regular file, and for
+// a desktop entry (".desktop"); why in message.
+std::optional<std::string> OpenerArgument(const std::string& path, std::string& message);
 
 }  // namespace sonarium

@@ -22,6 +22,12 @@ std::string TagText(std::string_view text) {
   return std::string(text::TruncateCodePoints(ascii::Trim(line), kMaxTagChars));
 }
 
+// A comment as track notes: at most kMaxTagChars characters, its line breaks kept.
+std::string NotesText(std::string_view text) {
+  std::string notes(text::TruncateCodePoints(ascii::Trim(text), kMaxTagChars));
+  return EscapeNotes(notes);
+}
+
 // The text most files give; on a tie the first of them in track order. Empty when none gives one.
 std::string MostCommon(const std::vector<std::string>& texts) {
   std::map<std::string_view, size_t> counts;
@@ -102,6 +108,8 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
     track.title = TagText(tags.title);
     track.artist = TagText(tags.artist);
     track.genre = TagText(tags.genre);
+    track.composer = TagText(tags.composer);
+    track.notes = NotesText(tags.comment);
     // A number no track index can hold is none: clamped, several files would share it.
     track.number = tags.track <= kTrackIndexMax ? tags.track : 0;
     track.year = std::min(tags.year, kMaxFolderYear);
@@ -122,6 +130,16 @@ AudioFolder ProposeAudioFolder(const std::string& folder, const std::vector<std:
     if (na != nb) return na < nb;
     return a.track.fileName < b.track.fileName;
   });
+
+  // A list in number order shows the unnumbered files last only when they have numbers: they
+  // follow the highest, in file name order, as far as track numbers go.
+  uint32_t next = 0;
+  for (const Read& r : read) next = std::max(next, r.track.number);
+  for (Read& r : read) {
+    if (r.track.number != 0) continue;
+    if (++next > kTrackIndexMax) break;
+    r.track.number = next;
+  }
 
   std::vector<std::string> albumArtists, albums, genres;
   std::string firstArtist;

@@ -58,7 +58,7 @@ struct Candidate {
   uint32_t location = 0;
   uint32_t mediaId = 0;
   uint32_t discId = 0;
-  std::string upperArtist, upperTitle, upperFormat;
+  std::string upperFormat;
 };
 
 class PasteRun {
@@ -68,17 +68,35 @@ class PasteRun {
       : db_(library),
         mode_(mode),
         current_(currentVolume),
-        parser_(text),
+        tooLarge_(PasteTextTooLarge(text)),
+        parser_(tooLarge_ ? std::string_view() : text),
         prompts_(prompts),
         progress_(progress) {}
 
   PasteOutcome Run() {
+    if (tooLarge_) {
+      prompts_.Warn(kPasteSkippedTitle, PasteTooLargeText());
+      return out_;
+    }
     out_.rows = parser_.RowCount();
     if (out_.rows == 0) return out_;
+    const ColumnTable table;
+    // A spreadsheet's header may hold the captions the lists show or the export names.
+    for (int k = 0; k < kColumnCount; ++k)
+      parser_.RegisterField(UpperHeading(table[k].heading), table[k].exportName);
+    unknownHeadings_ = parser_.UnknownHeadings();
+    if (!unknownHeadings_.empty() && unknownHeadings_.size() == NamedCells()) {
+      // No heading is understood: every row would be skipped for want of every column.
+      out_.skippedRows = out_.rows;
+      out_.firstSkipped = 2;
+      prompts_.Warn(kPasteSkippedTitle,
+                    "Nothing was pasted: the first line must name the columns, and none of its "
+                    "headings was recognised.\r\n\r\n" +
+                        UnknownText());
+      return out_;
+    }
     progress_.Begin(kPasteStatusTitle);
     progress_.Status(mode_ == PasteMode::VolumesOnly ? "Adding Volumes..." : "Adding Tracks...");
-    const ColumnTable table;
-    for (int k = 0; k < kColumnCount; ++k) parser_.RegisterField(UpperHeading(table[k].heading));
     int shown = -1;
     for (uint32_t r = 0; r < out_.rows; ++r) {
       if (!PasteRow(r)) {
@@ -106,6 +124,20 @@ class PasteRun {
 
  private:
   std::string Field(int k) { return parser_.GetField(static_cast<size_t>(k)); }
+
+  size_t NamedCells() const {
+    size_t named = 0;
+    for (const std::string& cell : parser_.Header()) named += cell.empty() ? 0 : 1;
+    return named;
+  }
+
+  std::string UnknownText() const {
+    std::string text =
+        unknownHeadings_.size() == 1 ? "Heading not recognised:" : "Headings not recognised:";
+    for (size_t i = 0; i < unknownHeadings_.size(); ++i)
+      text += (i == 0 ? " \"" : ", \"") + unknownHeadings_[i] + "\"";
+    return text + ".";
+  }
 
   // False when the paste stops at this row.
   bool PasteRow(uint32_t r) {
@@ -165,6 +197,8 @@ class PasteRun {
         allowDuplicateVolume_ = prompts_.AskYesNo(kDuplicateVolumeTitle, kDuplicateVolumeText);
       }
       if (atLocation == 0 || allowDuplicateVolume_) {
+        // A volume whose track cannot be added would be half a row: it is not made.
+        if (mode_ == PasteMode::VolumesAndTracks && !TrackFieldsPresent(v)) return true;
         if (db_.VolumeCount() >= LibraryDB::kMaxVolumes) {
           out_.full = true;
           return false;
@@ -204,26 +238,35 @@ class PasteRun {
   }
 
   // The volume added earlier in this paste that the row belongs to, most recent first; 0 for none.
+  // The candidates are looked up by what the row would match them by (location, media id, or
+  // artist and title), so a paste costs the same for every row however many volumes it added.
   uint32_t MatchAdded(const sVolumeRec& v) {
-    std::string upperArtist, upperTitle, upperFormat;
-    bool textsKnown = false;
-    for (auto c = added_.rbegin(); c != added_.rend(); ++c) {
-      if (v.location != 0 && !SameLocation(v, *c)) continue;
-      if (v.mediaId != 0 && v.mediaId != c->mediaId) continue;
-      if (v.discId != 0 && v.discId != c->discId) continue;
-      if (v.location != 0 || v.mediaId != 0) return c->number;
-      if (v.artist.empty() || v.title.empty()) continue;
-      if (!textsKnown) {
-        upperArtist = text::UpperLocale(v.artist);
-        upperTitle = text::UpperLocale(v.title);
-        upperFormat = text::UpperLocale(v.mediaFormat);
-        textsKnown = true;
-      }
-      if (upperArtist == c->upperArtist && upperTitle == c->upperTitle &&
-          (v.mediaFormat.empty() || upperFormat == c->upperFormat))
-        return c->number;
-    }
-    return 0;
+    const auto newestFirst = [this](const auto& index, const auto& key, const auto& accept) {
+      const auto found = index.find(key);
+      if (found == index.end()) return uint32_t{0};
+      for (auto at = found->second.rbegin(); at != found->second.rend(); ++at)
+        if (accept(added_[*at])) return added_[*at].number;
+      return uint32_t{0};
+    };
+    const auto sameDisc = [&v](const Candidate& c) {
+      return v.discId == 0 || v.discId == c.discId;
+    };
+    if (v.location != 0)
+      return newestFirst(byLocation_, v.location, [&](const Candidate& c) {
+        return SameLocation(v, c) && (v.mediaId == 0 || v.mediaId == c.mediaId) && sameDisc(c);
+      });
+    if (v.mediaId != 0) return newestFirst(byMediaId_, v.mediaId, sameDisc);
+    if (v.artist.empty() || v.title.empty()) return 0;
+    const std::string upperFormat = text::UpperLocale(v.mediaFormat);
+    return newestFirst(byTexts_, TextsKey(text::UpperLocale(v.artist), text::UpperLocale(v.title)),
+                       [&](const Candidate& c) {
+                         return sameDisc(c) &&
+                                (v.mediaFormat.empty() || upperFormat == c.upperFormat);
+                       });
+  }
+
+  static std::string TextsKey(const std::string& upperArtist, const std::string& upperTitle) {
+    return upperArtist + '\0' + upperTitle;
   }
 
   bool SameLocation(const sVolumeRec& v, const Candidate& c) const {
@@ -259,11 +302,26 @@ class PasteRun {
     c.location = v.location;
     c.mediaId = v.mediaId;
     c.discId = v.discId;
-    c.upperArtist = text::UpperLocale(v.artist);
-    c.upperTitle = text::UpperLocale(v.title);
     c.upperFormat = text::UpperLocale(v.mediaFormat);
+    const size_t at = added_.size();
+    if (v.location != 0) byLocation_[v.location].push_back(at);
+    if (v.mediaId != 0) byMediaId_[v.mediaId].push_back(at);
+    if (!v.artist.empty() && !v.title.empty())
+      byTexts_[TextsKey(text::UpperLocale(v.artist), text::UpperLocale(v.title))].push_back(at);
     added_.push_back(std::move(c));
     if (atLocationIndexed_ && v.location != 0) atLocation_[v.location].push_back(number);
+  }
+
+  // Whether the row's track would have the artist, title and category it needs on a new volume
+  // made of v; flags what it lacks.
+  bool TrackFieldsPresent(const sVolumeRec& v) {
+    const bool artist = !Field(kColArtist).empty() || !v.artist.empty();
+    const bool title = !Field(kColTrackTitle).empty();
+    const bool category = !Field(kColCategory).empty() || !v.category.empty();
+    if (!artist) Set(kFlagArtist, Problem::NoData);
+    if (!title) Set(kFlagTrackTitle, Problem::NoData);
+    if (!category) Set(kFlagCategory, Problem::NoData);
+    return artist && title && category;
   }
 
   // True when the row's track was added; stop when the paste ends here.
@@ -358,10 +416,11 @@ class PasteRun {
       return;
     }
     if (out_.skippedRows == 0) return;
-    std::string text = out_.skippedRows == 1
-                           ? "Row " + std::to_string(out_.firstSkipped) + " was"
-                           : std::to_string(out_.skippedRows) + " rows, starting at row " +
-                                 std::to_string(out_.firstSkipped) + ", were";
+    // Headings that were not understood explain skipped rows best: they come first.
+    std::string text = unknownHeadings_.empty() ? std::string() : UnknownText() + "\r\n\r\n";
+    text += out_.skippedRows == 1 ? "Row " + std::to_string(out_.firstSkipped) + " was"
+                                  : std::to_string(out_.skippedRows) + " rows, starting at row " +
+                                        std::to_string(out_.firstSkipped) + ", were";
     text += " skipped or only partially imported, due to insufficient or unrecognized data.";
     bool any = false;
     const ColumnTable table;
@@ -378,11 +437,16 @@ class PasteRun {
   LibraryDB& db_;
   PasteMode mode_;
   uint32_t current_;
+  bool tooLarge_;
   ClipboardParser parser_;
   Prompts& prompts_;
   ProgressSink& progress_;
   PasteOutcome out_;
   std::vector<Candidate> added_;
+  // Positions in added_, in the order added, by what rows find them by.
+  std::unordered_map<uint32_t, std::vector<size_t>> byLocation_, byMediaId_;
+  std::unordered_map<std::string, std::vector<size_t>> byTexts_;
+  std::vector<std::string> unknownHeadings_;
   std::unordered_map<uint32_t, std::vector<uint32_t>> atLocation_;  // volume numbers by location
   bool atLocationIndexed_ = false;
   std::array<Problem, kFlagCount> flags_{};
@@ -392,6 +456,27 @@ class PasteRun {
 };
 
 }  // namespace
+
+static_assert(kMaxPasteRows == LibraryDB::kMaxTracks);
+
+std::string PasteTooLargeText() {
+  return "The clipboard holds more than a paste can take: at most " +
+         std::to_string(kMaxPasteRows) + " rows (the tracks a library can hold) in at most " +
+         std::to_string(kMaxPasteBytes / 1000000) + " MB of text.  Nothing was pasted.";
+}
+
+bool PasteTextTooLarge(std::string_view text) {
+  if (text.size() > kMaxPasteBytes) return true;
+  // Line ends as the parser splits them: CR LF, LF or CR; the header is one more line.
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
+      if (++lines > kMaxPasteRows + 1) return true;
+  }
+  // A last line without its line end is a line too.
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
+  return lines > kMaxPasteRows + 1;
+}
 
 PasteOutcome Paste(LibraryDB& library, PasteMode mode, uint32_t currentVolume,
                    std::string_view clipboardText, Prompts& prompts, ProgressSink& progress) {

@@ -2,6 +2,7 @@
 // Paste: tab-separated rows with a header row of column names (a spreadsheet's or our own copy)
 // become volumes and tracks. Rows that cannot be used are counted and reported with the columns
 // that were missing or not understood; the user is asked before duplicates are made.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ inline constexpr std::string_view kDuplicateTrackText =
     "acceptable?";
 inline constexpr std::string_view kPasteIncompleteTitle = "Paste Incomplete";
 inline constexpr std::string_view kPasteSkippedTitle = "Warning";
+
+// What a paste reads at most: a row makes at most one track, so rows beyond the tracks a library
+// holds can never be used; 256 bytes a row on average covers a copy of every column of a full
+// library. Text beyond either is refused before any row is read.
+inline constexpr size_t kMaxPasteRows = 1000000;  // LibraryDB::kMaxTracks
+inline constexpr size_t kMaxPasteBytes = kMaxPasteRows * 256;
+// The message for clipboard text beyond those limits.
+std::string PasteTooLargeText();
+// Whether a text of that many bytes is beyond the limits (its rows counted only when it is not).
+bool PasteTextTooLarge(std::string_view text);
 
 struct PasteOutcome {
   uint32_t rows = 0;  // rows after the header

@@ -185,6 +185,8 @@ std::string StartCellText(const ListContext& context, ListPage page, uint32_t ro
 }
 
 std::string LocationCellText(const LibraryDB& db, const DTrec& t, const DVrec& v) {
+  // A volume without a location index has no location: no prefix and no "-7" alone.
+  if (v.location == 0) return {};
   std::string text = PrefixOf(db, v) + FormatVolumeIndexNumber(v.location);
   const std::string number = FormatTrackIndex(t.index);
   if (!number.empty()) text += "-" + number;

@@ -38,7 +38,8 @@ RecordCommandStates EditMenuStates(const RecordCommandFacts& facts) {
   s.renumber = {page == MainPage::VolumeContents, page == MainPage::VolumeContents && listed};
   const bool linksPage = page == MainPage::Tracks || page == MainPage::VolumeContents;
   s.audioLinks = {linksPage, linksPage && listed};
-  s.copy = {true, IsListPage(page) && listed};
+  // An empty list copies its header line, as an export writes its header.
+  s.copy = {true, IsListPage(page)};
   s.paste = {true, facts.clipboardHasText && page != MainPage::Playlist};
   s.copyLabeler = {facts.labelerAvailable, facts.labelerAvailable && listed};
   // An empty list exports its header; only the CD player has no list to export.

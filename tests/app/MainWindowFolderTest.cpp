@@ -14,11 +14,13 @@
 #include <string>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
 #include "exchange/PlayTracks.h"
 #include "library/LibraryDB.h"
+#include "views/ColumnTable.h"
 
 namespace sonarium::test {
 namespace {
@@ -130,9 +132,64 @@ TEST_F(MainWindowFolderTest, AFolderBecomesAVolumeWithLinkedTracksOnlyWhenConfir
     titles.push_back(std::string(library.TrackTitles().TextOf(t->title)));
     paths.push_back(AudioFilePath(library, *t));
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Mr. Blue Sky", "Turn to Stone", "It's Over"}));
-  EXPECT_EQ(paths, (std::vector<std::string>{folder + "/Mr. Blue Sky.ogg", folder + "/a.flac",
-                                             folder + "/b.flac"}));
+  // The file without a track number comes last.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Turn to Stone", "It's Over", "Mr. Blue Sky"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{folder + "/a.flac", folder + "/b.flac",
+                                             folder + "/Mr. Blue Sky.ogg"}));
+  Stop(window);
+}
+
+// What the tags say beyond the titles: the composer and the comment go into Composer and Notes
+// (the comment's lines kept, cut at 500 characters), the first of two genres is the category,
+// and a volume of a format without location index shows no location anywhere.
+TEST_F(MainWindowFolderTest, ComposerCommentAndFirstGenreAreTakenAndNoLocationIsShown) {
+  const std::string folder = dir_.Path() + "Tags";
+  ASSERT_EQ(std::system(("mkdir '" + folder + "'").c_str()), 0);
+  MakeFile(folder + "/1.flac", "Turn to Stone", 1);
+  MakeFile(folder + "/0.flac", "Unnumbered", 0);
+  {
+    TagLib::FileRef file((folder + "/1.flac").c_str());
+    ASSERT_FALSE(file.isNull());
+    TagLib::PropertyMap properties = file.file()->properties();
+    properties.replace("GENRE", TagLib::StringList(TagLib::String("Post-Rock")).append("Ambient"));
+    properties.replace("COMPOSER", TagLib::StringList(TagLib::String("Jeff Lynne")));
+    properties.replace("COMMENT", TagLib::StringList(TagLib::String("Munich\nMusicland " +
+                                                                    std::string(600, 'x'))));
+    file.file()->setProperties(properties);
+    ASSERT_TRUE(file.save());
+  }
+  chooseAudioFolder_ = [&] { return folder; };
+  auto window = Start(dir_.File("none.RLF"));
+  bool answered = false;
+  ChooseFromEditMenu(
+      *window, [](QWidget* d) { QTest::keyClick(d->windowHandle(), Qt::Key_Return); }, answered);
+  ASSERT_TRUE(answered);
+  window->RunPendingWork();
+  LibraryDB& library = window->Library();
+  ASSERT_EQ(library.TrackCount(), 2u);
+  const uint32_t volume = window->Pages().CurrentVolume();
+  sVolumeRec v;
+  library.ReadVolume(library.VolumeById(volume), v);  // gives the format its prefix
+  EXPECT_EQ(v.category, "Post-Rock");
+  library.SelectVolume(volume);
+  const DTrec* first = library.ContentsAt(1);
+  ASSERT_NE(first, nullptr);
+  sTrackRec t;
+  library.ReadTrack(first, t);
+  EXPECT_EQ(t.title, "Turn to Stone");
+  EXPECT_EQ(t.category, "Post-Rock");
+  EXPECT_EQ(t.composer, "Jeff Lynne");
+  EXPECT_EQ(t.notes, "Munich\\nMusicland " + std::string(500 - 17, 'x'));
+  window->ShowPage(MainPage::VolumeContents);
+  window->RunPendingWork();
+  EXPECT_EQ(Cell(*window, MainPage::VolumeContents, 1, kColTrackTitle), "Turn to Stone");
+  EXPECT_EQ(Cell(*window, MainPage::VolumeContents, 2, kColTrackTitle), "Unnumbered");
+  for (MainPage page : {MainPage::Tracks, MainPage::VolumeContents}) {
+    window->ShowPage(page);
+    window->RunPendingWork();
+    for (int row = 1; row <= 2; ++row)
+      EXPECT_EQ(Cell(*window, page, row, kColLocation), "") << static_cast<int>(page) << row;
+  }
   Stop(window);
 }
 

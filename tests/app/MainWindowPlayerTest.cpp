@@ -7,12 +7,18 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/MainWindow.h"
 #include "app/support/WindowFixture.h"
+#include "exchange/DesktopOpener.h"
 #include "exchange/PlayerControl.h"
 #include "library/LibraryDB.h"
 #include "playlist/PlaylistDB.h"
@@ -41,6 +47,14 @@ class RecordingPlayer final : public PlayerControl {
   bool running = false;
   std::vector<std::vector<std::string>> appended;
 };
+
+// The file's contents; empty when there is none.
+std::string ReadFileOrEmpty(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 const std::string kStone = "/music/elo/01 Turn to Stone.flac";
 const std::string kSky = "/music/elo/disc 2/03 Mr. Blue Sky.flac";
@@ -148,6 +162,72 @@ TEST_F(MainWindowPlayerTest, PlaySelectedAndPlayListHandTheLinkedFilesToThePlaye
   EXPECT_EQ(recorder_.appended[1], (std::vector<std::string>{kSky, kStone}));
   EXPECT_EQ(beeper_.beeps.size(), 1u);
   Stop(window);
+}
+
+// With no media player, the desktop's opener gets only existing regular files, as file:// URIs of
+// their absolute paths; a link that is a URL, a desktop entry or no file is refused with a message.
+TEST_F(MainWindowPlayerTest, TheDesktopOpenerGetsOnlyRegularFilesAsFileUris) {
+  const std::string opener = dir_.File("xdg-open");
+  WriteFileOrDie(opener,
+                 "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n");
+  ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+  DesktopOpener desktop(opener, 5000);
+  player_ = &desktop;
+  WriteFileOrDie(dir_.File("a song #1.flac"), "not really audio");
+  WriteFileOrDie(dir_.File("run.desktop"), "[Desktop Entry]\nExec=touch pwned\n");
+  const struct {
+    std::string title, folder, fileName;
+    bool opened;
+  } links[] = {
+      {"A File", dir_.Path(), "a song #1.flac", true},
+      {"B Desktop Entry", dir_.Path(), "run.desktop", false},
+      {"C Url", "https://example.net", "song.mp3", false},
+      {"D Missing", dir_.Path(), "gone.flac", false},
+  };
+  {
+    ScriptedPrompts quiet;
+    ManualClock clock;
+    // Folders under the program's folder would be stored relative to it.
+    LibraryDB library(quiet, clock, "/nonexistent/");
+    const uint32_t volume =
+        AddVolume(library, {.artist = "X", .title = "Links", .prefix = "CD", .location = 10});
+    int number = 0;
+    for (const auto& link : links)
+      AddTrack(library, volume,
+               {.title = link.title,
+                .artist = "X",
+                .index = TrackNumber(++number),
+                .folder = link.folder,
+                .fileName = link.fileName});
+    bool legacy = false;
+    ASSERT_FALSE(library.Save(dir_.File("links.RLF"), legacy));
+  }
+  auto window = Start(dir_.File("links.RLF"));
+  Show(*window, MainPage::Tracks);
+  Key(*window, Qt::Key_Home);
+  for (int row = 1; row <= 4; ++row) {
+    if (row > 1) Key(*window, Qt::Key_Down);
+    const QString title = Cell(*window, MainPage::Tracks, row, kColTrackTitle);
+    SCOPED_TRACE(title.toStdString());
+    ASSERT_EQ(window->Grid(MainPage::Tracks).SelectedRow(), static_cast<uint32_t>(row));
+    const auto& link = links[title.front().toLatin1() - 'A'];
+    prompts_.Forget();
+    std::remove((opener + ".args").c_str());
+    Key(*window, Qt::Key_Period);
+    const std::string args = ReadFileOrEmpty(opener + ".args");
+    if (link.opened) {
+      EXPECT_TRUE(prompts_.Shown().empty()) << prompts_.Shown().front().text;
+      EXPECT_EQ(args, "file://" + dir_.Path() + "a%20song%20%231.flac\n");
+    } else {
+      EXPECT_EQ(args, "");
+      ASSERT_EQ(prompts_.Shown().size(), 1u);
+      EXPECT_EQ(prompts_.Shown()[0].title, "Play operation aborted");
+      EXPECT_NE(prompts_.Shown()[0].text.find(link.folder), std::string::npos)
+          << prompts_.Shown()[0].text;
+    }
+  }
+  Stop(window);
+  player_ = nullptr;
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST(DelimitedExportRules, FiveYearSpansNamesAndForms) {
 
 TEST_F(DelimitedExportTest, IdenticalConsecutiveLinesAreWrittenOnce) {
   // Two recordings of one song that differ only in what Deckmate does not export (a volume
-  // without a location shows its format's prefix alone).
+  // without a location shows no location).
   AddVolume({.artist = "Echo", .title = "Twice"});
   AddTrack({.title = "Same", .time = 100, .category = "Pop", .year = 1990});
   AddTrack({.title = "Same", .time = 200, .category = "Pop", .year = 1991});
@@ -168,7 +168,7 @@ TEST_F(DelimitedExportTest, IdenticalConsecutiveLinesAreWrittenOnce) {
   const std::string text = Export(ListPage::Tracks, ExportLayout::Deckmate, ExportForm::Comma);
   ASSERT_EQ(columns_.Page(ListPage::Tracks).rowCount, 6);
   size_t count = 0;
-  for (size_t at = 0; (at = text.find("Echo,Same,Pop,1990-1994,CD\r\n", at)) != std::string::npos;
+  for (size_t at = 0; (at = text.find("Echo,Same,Pop,1990-1994,\r\n", at)) != std::string::npos;
        ++at)
     ++count;
   EXPECT_EQ(count, 1u) << text;

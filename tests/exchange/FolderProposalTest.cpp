@@ -63,7 +63,9 @@ TEST(FolderProposalTest, TracksFollowTheirNumbersThenFileNamesWithUnnumberedLast
             (std::vector<std::string>{"b.flac", "d.flac", "a.flac", "0.flac", "c.flac"}));
   EXPECT_EQ(folder.tracks[0].title, "Dancing Queen");
   EXPECT_EQ(folder.tracks[0].number, 1u);
-  EXPECT_EQ(folder.tracks[4].number, 0u);
+  // The unnumbered follow the highest number, so that a list in number order shows them last.
+  EXPECT_EQ(folder.tracks[3].number, 3u);
+  EXPECT_EQ(folder.tracks[4].number, 4u);
   EXPECT_TRUE(folder.notes.empty());
   EXPECT_EQ(reader.paths.front(), "/m/Gold/0.flac");
 }
@@ -190,7 +192,7 @@ TEST(FolderProposalTest, ValuesAreCutToWhatTheLibraryKeeps) {
   EXPECT_EQ(a.title, std::string(kMaxTagChars, 'x'));
   EXPECT_EQ(a.artist, "Line  break and tab");
   EXPECT_EQ(a.genre, "Pop");
-  EXPECT_EQ(a.number, 0u);  // no index holds 12000: unnumbered
+  EXPECT_EQ(a.number, 4u);  // no index holds 12000: numbered after the others
   EXPECT_EQ(a.year, 4095u);
   EXPECT_EQ(a.bpm, 511u);
   EXPECT_EQ(a.seconds, 65535u);

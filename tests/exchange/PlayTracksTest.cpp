@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -204,23 +205,40 @@ class DesktopOpenerTest : public ::testing::Test {
   std::string oldPath_;
 };
 
-TEST_F(DesktopOpenerTest, EachPathReachesXdgOpenAsOneUntouchedArgument) {
+TEST_F(DesktopOpenerTest, EachFileReachesXdgOpenAsOneFileUri) {
   DesktopOpener opener;
-  EXPECT_EQ(opener.OpenFile("/music/It's \"Quoted\" $(touch x); `y` & z.mp3"), std::nullopt);
-  EXPECT_EQ(opener.AppendFiles({"/music/a b/01 first.flac", "/music/second.flac"}), std::nullopt);
-  EXPECT_EQ(opener.OpenFile("-rf song.ogg"), std::nullopt);
-  EXPECT_EQ(Recorded(), "/music/It's \"Quoted\" $(touch x); `y` & z.mp3\n---\n"
-                        "/music/a b/01 first.flac\n---\n"
-                        "./-rf song.ogg\n---\n");
+  const std::string odd = dir_.File("It's \"Quoted\" $(touch x); `y` & z.mp3");
+  const std::string dashed = dir_.File("-rf song.ogg");
+  test::WriteFileOrDie(odd, "");
+  test::WriteFileOrDie(dashed, "");
+  EXPECT_EQ(opener.OpenFile(odd), std::nullopt);
+  EXPECT_EQ(opener.AppendFiles({dashed, odd}), std::nullopt);
+  const std::string uri = "file://" + dir_.Path();
+  EXPECT_EQ(Recorded(),
+            uri +
+                "It%27s%20%22Quoted%22%20%24%28touch%20x%29%3B%20%60y%60%20%26%20z.mp3\n"
+                "---\n" +
+                uri + "-rf%20song.ogg\n---\n");
+  // A relative name is taken from the working folder, as the absolute path it names.
+  std::string message;
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_NE(cwd, nullptr);
+  ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
+  const auto relative = OpenerArgument("-rf song.ogg", message);
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_EQ(relative, uri + "-rf%20song.ogg");
 }
 
 TEST_F(DesktopOpenerTest, FailuresAreReported) {
   DesktopOpener opener;
-  const auto failed = opener.OpenFile("/music/fail.mp3");
+  const std::string fail = dir_.File("fail.mp3");
+  test::WriteFileOrDie(fail, "");
+  const auto failed = opener.OpenFile(fail);
   ASSERT_TRUE(failed.has_value());
-  EXPECT_NE(failed->find("/music/fail.mp3"), std::string::npos);
+  EXPECT_NE(failed->find(fail), std::string::npos);
   DesktopOpener missing("sonarium-no-such-opener");
-  EXPECT_TRUE(missing.OpenFile("/music/a.mp3").has_value());
+  EXPECT_TRUE(missing.OpenFile(fail).has_value());
 }
 
 }  // namespace

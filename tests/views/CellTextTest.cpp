@@ -64,8 +64,8 @@ TEST_F(CellTextTest, TracksPageCellsOfEveryColumn) {
   } cases[] = {
       {aria_, kColLocation, "CD1234.5-7", nullptr},
       {var1_, kColLocation, "CD1234.5-12B", nullptr},
-      {come_, kColLocation, "-7", nullptr},   // a format without a prefix
-      {brew_, kColLocation, "CD-7", nullptr},  // no location index
+      {come_, kColLocation, "", nullptr},  // no location index, a format without a prefix
+      {brew_, kColLocation, "", nullptr},  // no location index: no location
       {aria_, kColIndex, "CD1234.5", nullptr},
       {brew_, kColIndex, "", nullptr},
       {aria_, kColNumber, "7", nullptr},

@@ -101,7 +101,7 @@ TEST_F(LibrarySortTest, LocationOrdersByFormatIndexAndTrackNumber) {
   std::vector<std::string> locations;
   for (int row = 1; row <= 6; ++row)
     locations.push_back(CellText(context, ListPage::Tracks, row, -1 - kColLocation));
-  EXPECT_EQ(locations, (std::vector<std::string>{"CD0001-1", "CD0001-2", "CD0001-10", "CD0002-1", "-1", "-2"}));
+  EXPECT_EQ(locations, (std::vector<std::string>{"CD0001-1", "CD0001-2", "CD0001-10", "CD0002-1", "", ""}));
 }
 
 TEST_F(LibrarySortTest, CaptionsSkipKeysOfFieldsFilteredToOneValue) {

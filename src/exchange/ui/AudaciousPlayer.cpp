@@ -7,9 +7,14 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 
+#include "exchange/FolderProposal.h"
 #include "exchange/ui/DbusPlayerSupport.h"
+#include "library/LibraryDB.h"
+#include "platform/TextCodec.h"
 
 namespace sonarium {
 
@@ -21,6 +26,18 @@ const QString kInterface = QStringLiteral("org.atheme.audacious");
 constexpr int kPollMs = 50;
 
 std::string NotAnswering() { return "Audacious does not answer."; }
+
+// The player's length as far as it can matter: any process can answer under Audacious's name, and
+// no library takes more entries than it holds tracks.
+int Bounded(int length) { return std::clamp(length, 0, static_cast<int>(LibraryDB::kMaxTracks)); }
+
+// A text of the player cut as the folder import cuts tag texts.
+std::string Capped(const QVariant& value) {
+  return std::string(text::TruncateCodePoints(value.toString().toStdString(), kMaxTagChars));
+}
+
+// No local path is longer than this; a longer answer is none.
+constexpr qsizetype kMaxPathChars = 4096;
 
 }  // namespace
 
@@ -75,13 +92,13 @@ std::optional<std::string> AudaciousPlayer::AppendFiles(const std::vector<std::s
   bool ok = false;
   const bool playing = Ask("Playing", {}, &ok).toBool();
   if (!ok) return NotAnswering();
-  const int oldLength = Length();
+  const int oldLength = Bounded(Length());
   QStringList uris;
   for (const std::string& path : paths) uris << FileUri(path);
   Ask("AddList", {uris}, &ok);
   if (!ok) return NotAnswering();
   // Audacious adds files in the background: wait until they are listed before playing them.
-  const int wanted = oldLength + static_cast<int>(paths.size());
+  const int64_t wanted = int64_t{oldLength} + static_cast<int64_t>(paths.size());
   const QDeadlineTimer deadline(waitMs_);
   int length = Length();
   while (length < wanted && !deadline.hasExpired()) {
@@ -101,7 +118,15 @@ std::optional<std::string> AudaciousPlayer::AppendFiles(const std::vector<std::s
   int remaining = oldLength;
   int current = static_cast<int>(Ask("Position", {}, &ok).toUInt());
   for (int index = 0; ok && index < remaining;) {
-    if (index == current || added.count(FileAt(static_cast<uint32_t>(index), &ok)) == 0) {
+    if (index == current) {
+      ++index;
+      continue;
+    }
+    const QString uri =
+        Ask("SongFilename", {QVariant::fromValue(static_cast<uint32_t>(index))}, &ok).toString();
+    // No entry there: the list is shorter than it was said to be.
+    if (!ok || uri.isEmpty()) break;
+    if (added.count(LocalPath(uri)) == 0) {
       ++index;
       continue;
     }
@@ -124,7 +149,7 @@ std::vector<PlayerEntry> AudaciousPlayer::ReadPlaylist() {
     return ok ? Ask(method, arguments, &ok) : QVariant();
   };
   std::vector<PlayerEntry> entries;
-  const int length = ask("Length", {}).toInt();
+  const int length = Bounded(ask("Length", {}).toInt());
   for (int index = 0; ok && index < length; ++index) {
     const QVariant position = QVariant::fromValue(static_cast<uint32_t>(index));
     auto field = [&](const char* name) {
@@ -133,10 +158,13 @@ std::vector<PlayerEntry> AudaciousPlayer::ReadPlaylist() {
       return value;
     };
     PlayerEntry entry;
-    entry.path = LocalPath(ask("SongFilename", {position}).toString());
-    entry.title = ask("SongTitle", {position}).toString().toStdString();
-    entry.artist = field("artist").toString().toStdString();
-    entry.tagTitle = field("title").toString().toStdString();
+    const QString uri = ask("SongFilename", {position}).toString();
+    // Every entry has a file name or URL: an empty one is past the end of the list.
+    if (!ok || uri.isEmpty()) break;
+    if (uri.size() <= kMaxPathChars) entry.path = LocalPath(uri);
+    entry.title = Capped(ask("SongTitle", {position}));
+    entry.artist = Capped(field("artist"));
+    entry.tagTitle = Capped(field("title"));
     // The length in milliseconds; a field Audacious has not read yet comes back as text.
     const QVariant milliseconds = field("length");
     if (milliseconds.typeId() == QMetaType::Int && milliseconds.toInt() >= 0)

@@ -17,9 +17,9 @@ bool DesktopPlayer::TakesLists() const {
   // A player the user runs now wins over one that would have to be started.
   if (audacious_.IsRunning()) {
     chosen_ = &audacious_;
-  } else if (const QStringList players = RunningMprisPlayers(bus_); !players.isEmpty()) {
-    if (mpris_ == nullptr || mpris_->Service() != players.first())
-      mpris_ = std::make_unique<MprisPlayer>(bus_, players.first());
+  } else if (const QString player = FilePlayer(); !player.isEmpty()) {
+    if (mpris_ == nullptr || mpris_->Service() != player)
+      mpris_ = std::make_unique<MprisPlayer>(bus_, player);
     chosen_ = mpris_.get();
   } else if (audacious_.Installed()) {
     chosen_ = &audacious_;
@@ -27,6 +27,13 @@ bool DesktopPlayer::TakesLists() const {
     chosen_ = &opener_;
   }
   return chosen_->TakesLists();
+}
+
+QString DesktopPlayer::FilePlayer() const {
+  // The first in name order of those that take files and can play; the names say nothing else.
+  for (const QString& name : RunningMprisPlayers(bus_))
+    if (PlaysFiles(bus_, name)) return name;
+  return {};
 }
 
 PlayerControl& DesktopPlayer::Current() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The audio player of the desktop, chosen at each play: Audacious when it runs, else another
-// running MPRIS player, else Audacious started when it is installed, else the desktop's default
-// handler (xdg-open). The playlist import reads Audacious only, and never starts it.
+// running MPRIS player that takes file URIs and can play, else Audacious started when it is
+// installed, else the desktop's default handler (xdg-open). The playlist import reads Audacious
+// only, and never starts it.
 #include <QDBusConnection>
 
 #include <memory>
@@ -44,6 +45,8 @@ class DesktopPlayer final : public PlayerControl {
 
  private:
   PlayerControl& Current() const;
+  // The running MPRIS player that takes files and can play; empty for none.
+  QString FilePlayer() const;
 
   QDBusConnection bus_;
   mutable AudaciousPlayer audacious_;

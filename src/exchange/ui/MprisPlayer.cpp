@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <set>
 
 #include "exchange/ui/DbusPlayerSupport.h"
 
@@ -34,6 +35,35 @@ QStringList RunningMprisPlayers(const QDBusConnection& bus) {
   return players;
 }
 
+bool PlaysFiles(const QDBusConnection& bus, const QString& service) {
+  const QStringList schemes =
+      PlayerProperty(bus, service, kPath, kRoot, "SupportedUriSchemes").toStringList();
+  return schemes.contains("file", Qt::CaseInsensitive) &&
+         PlayerProperty(bus, service, kPath, kPlayer, "CanPlay").toBool();
+}
+
+namespace {
+
+// The status says a file is loaded: paused counts, as the file the user hears again next.
+bool HasFile(const QString& status) { return status == "Playing" || status == "Paused"; }
+
+QVariantMap MapOf(const QVariant& value) {
+  QVariantMap map;
+  if (value.canConvert<QDBusArgument>())
+    value.value<QDBusArgument>() >> map;
+  else
+    map = value.toMap();
+  return map;
+}
+
+QString TrackIdOf(const QVariantMap& metadata) {
+  const QVariant id = metadata.value("mpris:trackid");
+  if (id.canConvert<QDBusObjectPath>()) return id.value<QDBusObjectPath>().path();
+  return id.toString();
+}
+
+}  // namespace
+
 MprisPlayer::MprisPlayer(QDBusConnection bus, QString service)
     : bus_(std::move(bus)), service_(std::move(service)) {
   hasTrackList_ = Property(kRoot, "HasTrackList").toBool();
@@ -51,14 +81,8 @@ std::optional<std::string> MprisPlayer::Start() {
 }
 
 std::string MprisPlayer::PlayingFile() {
-  if (Property(kPlayer, "PlaybackStatus").toString() != "Playing") return {};
-  const QVariant metadata = Property(kPlayer, "Metadata");
-  QVariantMap map;
-  if (metadata.canConvert<QDBusArgument>())
-    metadata.value<QDBusArgument>() >> map;
-  else
-    map = metadata.toMap();
-  return LocalPath(map.value("xesam:url").toString());
+  if (!HasFile(Property(kPlayer, "PlaybackStatus").toString())) return {};
+  return LocalPath(MapOf(Property(kPlayer, "Metadata")).value("xesam:url").toString());
 }
 
 QStringList MprisPlayer::Tracks() {
@@ -77,8 +101,13 @@ QStringList MprisPlayer::Tracks() {
 std::optional<std::string> MprisPlayer::AppendFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return std::nullopt;
   if (!hasTrackList_) return OpenFile(paths.front());
-  bool playNow = Property(kPlayer, "PlaybackStatus").toString() != "Playing";
+  // As with Audacious: a stopped player starts with the first new file; a paused one keeps its
+  // file.
+  const bool loaded = HasFile(Property(kPlayer, "PlaybackStatus").toString());
+  bool playNow = !loaded;
+  const QString current = loaded ? TrackIdOf(MapOf(Property(kPlayer, "Metadata"))) : QString();
   QStringList tracks = Tracks();
+  const QStringList older = tracks;
   for (const std::string& path : paths) {
     const QDBusObjectPath after(tracks.isEmpty() ? kNoTrack : tracks.last());
     const DbusReply reply = CallPlayer(bus_, service_, kPath, kTrackList, "AddTrack",
@@ -88,7 +117,41 @@ std::optional<std::string> MprisPlayer::AppendFiles(const std::vector<std::strin
     // The new entry's id is not returned: the last of the list is the place for the next file.
     tracks = Tracks();
   }
+  RemoveOlderCopies(older, current, paths);
   return std::nullopt;
+}
+
+void MprisPlayer::RemoveOlderCopies(const QStringList& older, const QString& current,
+                                    const std::vector<std::string>& paths) {
+  if (older.isEmpty()) return;
+  QList<QDBusObjectPath> ids;
+  for (const QString& id : older) ids << QDBusObjectPath(id);
+  const DbusReply reply = CallPlayer(bus_, service_, kPath, kTrackList, "GetTracksMetadata",
+                                     {QVariant::fromValue(ids)});
+  if (!reply.ok) return;
+  QList<QVariantMap> metadata;
+  const QVariant value = reply.First();
+  if (value.canConvert<QDBusArgument>()) {
+    const QDBusArgument list = value.value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+      QVariantMap map;
+      list >> map;
+      metadata << map;
+    }
+    list.endArray();
+  }
+  const std::set<std::string> added(paths.begin(), paths.end());
+  for (const QVariantMap& map : metadata) {
+    const QString id = TrackIdOf(map);
+    if (id.isEmpty() || id == current) continue;
+    if (added.count(LocalPath(map.value("xesam:url").toString())) == 0) continue;
+    // A player that stops answering is left as it is.
+    if (!CallPlayer(bus_, service_, kPath, kTrackList, "RemoveTrack",
+                    {QVariant::fromValue(QDBusObjectPath(id))})
+             .ok)
+      return;
+  }
 }
 
 std::optional<std::string> MprisPlayer::OpenFile(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // Any running player that offers the MPRIS interface (org.mpris.MediaPlayer2.*): files are
 // appended through its TrackList where it has one, otherwise the first file is opened with
-// OpenUri.
+// OpenUri. As with Audacious, a paused file counts as the one that plays, and older copies of the
+// added files leave the list.
 #include <QDBusConnection>
 #include <QString>
 
@@ -30,6 +31,10 @@ class MprisPlayer final : public PlayerControl {
  private:
   QVariant Property(const QString& interface, const QString& name);
   QStringList Tracks();
+  // Takes out the entries of the list as it was (ids in older) that hold one of the paths, all
+  // but the one that plays (current).
+  void RemoveOlderCopies(const QStringList& older, const QString& current,
+                         const std::vector<std::string>& paths);
 
   QDBusConnection bus_;
   QString service_;
@@ -38,5 +43,8 @@ class MprisPlayer final : public PlayerControl {
 
 // The bus names of the MPRIS players that run now, in name order.
 QStringList RunningMprisPlayers(const QDBusConnection& bus);
+// Whether the player takes file URIs and can play now: a browser on the bus is no player for
+// audio files.
+bool PlaysFiles(const QDBusConnection& bus, const QString& service);
 
 }  // namespace sonarium

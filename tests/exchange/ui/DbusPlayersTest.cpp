@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,8 +68,9 @@ class DbusPlayersTest : public ::testing::Test {
 
   // The calls received, without the read-only questions.
   std::vector<std::string> Changes() const {
-    static const QStringList kQuestions{"Length",       "Position",  "Playing",   "Status",
-                                        "SongFilename", "SongTitle", "SongTuple", "Get"};
+    static const QStringList kQuestions{"Length",    "Position",     "Playing",
+                                        "Status",    "SongFilename", "SongTitle",
+                                        "SongTuple", "Get",          "GetTracksMetadata"};
     QFile file(Log());
     std::vector<std::string> calls;
     if (!file.open(QIODevice::ReadOnly)) return calls;
@@ -193,6 +196,34 @@ TEST_F(DbusPlayersTest, AudaciousThatStopsAnsweringIsAskedNoFurther) {
   EXPECT_EQ(Changes(), std::vector<std::string>{"AddList\t" + FileUri(kPlain).toStdString()});
 }
 
+// A process under Audacious's name that claims the longest playlist there is: the import reads
+// only the entries it has, at most what a library can take, with texts cut at 500 characters;
+// adding files does not overflow the length or walk the claimed list.
+TEST_F(DbusPlayersTest, AudaciousClaimingAHugePlaylistIsReadOnlyAsFarAsItHasEntries) {
+  const QString longTitle(600, QChar('t'));
+  Run("audacious",
+      {"--entry", Entry(kPlain, "|" + longTitle + "|ELO||1000"), "--length", "2147483647"},
+      kAudacious);
+  AudaciousPlayer player(bus_, {}, 300);
+  // A run that does not end in time is ended by taking the stand-in away.
+  const auto within = [this](auto call) {
+    auto done = std::async(std::launch::async, call);
+    const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!inTime)
+      for (auto& process : players_) process->kill();
+    done.wait();
+    return inTime;
+  };
+  std::vector<PlayerEntry> entries;
+  ASSERT_TRUE(within([&] { entries = player.ReadPlaylist(); }));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].path, kPlain);
+  EXPECT_EQ(entries[0].title, std::string(500, 't'));
+  std::optional<std::string> appended;
+  ASSERT_TRUE(within([&] { appended = player.AppendFiles({kOdd}); }));
+  EXPECT_LT(Calls("SongFilename"), 10);
+}
+
 TEST_F(DbusPlayersTest, AudaciousThatWillNotPlayTheAddedFilesIsReported) {
   Run("audacious", {"--entry", Entry("/music/a.flac"), "--status", "stopped", "--refuse", "Play"},
       kAudacious);
@@ -230,6 +261,37 @@ TEST_F(DbusPlayersTest, MprisTrackListAppendsInOrderAfterTheLastTrack) {
       "AddTrack\t" + FileUri(kPlain).toStdString() + "\t/org/fake/track/2\tfalse"};
   EXPECT_EQ(Changes(), expected);
   EXPECT_EQ(player.PlayingFile(), kOdd);
+}
+
+// As with Audacious: a paused file is the one the user hears next (not added again, not jumped
+// away from), and older copies of the added files leave the list, all but the one that plays.
+TEST_F(DbusPlayersTest, MprisPausedKeepsItsTrackAndDropsOlderCopies) {
+  Run("mpris",
+      {"--entry", Entry("/music/a.flac"), "--entry", Entry(kOdd), "--entry", Entry(kPlain),
+       "--position", "1", "--status", "paused"},
+      kMpris);
+  MprisPlayer player(bus_, kMpris);
+  EXPECT_EQ(player.PlayingFile(), kOdd);
+  test::CountingBeeper beeper;
+  test::ScriptedPrompts prompts;
+  PlayFiles({kPlain, kOdd}, player, beeper, prompts);
+  EXPECT_TRUE(prompts.Shown().empty());
+  const std::vector<std::string> expected{
+      "AddTrack\t" + FileUri(kPlain).toStdString() + "\t/org/fake/track/3\tfalse",
+      "RemoveTrack\t/org/fake/track/3"};
+  EXPECT_EQ(Changes(), expected);
+  EXPECT_EQ(player.PlayingFile(), kOdd);
+}
+
+// A browser on the bus is no player for files: the choice goes to one that takes file URIs and
+// can play, whatever the names' order.
+TEST_F(DbusPlayersTest, TheMprisPlayerChosenTakesFilesAndCanPlay) {
+  Run("mpris", {"--schemes", "http,https"}, "org.mpris.MediaPlayer2.aa_browser");
+  Run("mpris", {"--cannot-play"}, "org.mpris.MediaPlayer2.bb_idle");
+  Run("mpris", {}, "org.mpris.MediaPlayer2.zz_player");
+  DesktopPlayer desktop(bus_, {"sonarium-no-such-player"}, "sonarium-no-such-opener");
+  EXPECT_TRUE(desktop.TakesLists());
+  EXPECT_EQ(desktop.Chosen(), "org.mpris.MediaPlayer2.zz_player");
 }
 
 TEST_F(DbusPlayersTest, MprisWithoutTrackListOpensTheFirstFile) {

@@ -5,12 +5,17 @@
 //   fake_player_service --kind audacious|mpris --log FILE [--name BUSNAME]
 //       [--entry URI|TITLE|ARTIST|TAGTITLE|MILLISECONDS]... [--position N]
 //       [--status playing|paused|stopped] [--no-tracklist] [--add-delay-ms N] [--refuse METHOD]
+//       [--length N] [--schemes SCHEME,...] [--cannot-play]
+//
+// --length makes Audacious claim a playlist length of its own; --schemes (default "file") and
+// --cannot-play are what an MPRIS player says of itself.
 //
 // An entry's milliseconds may be empty: the length is not known yet. Calls of a refused method
 // are logged and answered with an error, as from a player that stopped answering.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -39,6 +44,9 @@ class FakePlayer final : public QDBusVirtualObject {
   int addDelayMs = 0;
   int nextId = 1;
   QStringList refused;
+  int claimedLength = -1;
+  QStringList schemes{"file"};
+  bool canPlay = true;
 
   QString introspect(const QString&) const override { return {}; }
 
@@ -92,7 +100,7 @@ class FakePlayer final : public QDBusVirtualObject {
 
   bool Audacious(const QString& member, const QVariantList& args, QVariantList& out) {
     if (member == "Length") {
-      out << entries.size();
+      out << (claimedLength >= 0 ? claimedLength : static_cast<int>(entries.size()));
     } else if (member == "Position") {
       out << static_cast<uint>(position);
     } else if (member == "Playing") {
@@ -137,10 +145,16 @@ class FakePlayer final : public QDBusVirtualObject {
       const QString name = args.value(1).toString();
       QVariant value;
       if (name == "HasTrackList") value = trackList;
-      if (name == "PlaybackStatus") value = status == "playing" ? "Playing" : "Stopped";
+      if (name == "SupportedUriSchemes") value = schemes;
+      if (name == "CanPlay") value = canPlay;
+      if (name == "PlaybackStatus")
+        value = status == "playing" ? "Playing" : status == "paused" ? "Paused" : "Stopped";
       if (name == "Metadata") {
         QVariantMap metadata;
-        if (position < entries.size()) metadata["xesam:url"] = entries[position].uri;
+        if (position < entries.size()) {
+          metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(entries[position].id));
+          metadata["xesam:url"] = entries[position].uri;
+        }
         value = metadata;
       }
       if (name == "Tracks") {
@@ -154,6 +168,33 @@ class FakePlayer final : public QDBusVirtualObject {
       Append(args.value(0).toString());
       position = entries.size() - 1;
       status = "playing";
+    } else if (member == "GetTracksMetadata" && trackList) {
+      QList<QDBusObjectPath> ids;
+      if (args.value(0).canConvert<QDBusArgument>())
+        args.value(0).value<QDBusArgument>() >> ids;
+      else
+        ids = args.value(0).value<QList<QDBusObjectPath>>();
+      QDBusArgument list;
+      list.beginArray(QMetaType::fromType<QVariantMap>());
+      for (const QDBusObjectPath& id : ids) {
+        for (const Entry& entry : entries) {
+          if (entry.id != id.path()) continue;
+          QVariantMap metadata;
+          metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(entry.id));
+          metadata["xesam:url"] = entry.uri;
+          list << metadata;
+        }
+      }
+      list.endArray();
+      out << QVariant::fromValue(list);
+    } else if (member == "RemoveTrack" && trackList) {
+      const QString id = args.value(0).value<QDBusObjectPath>().path();
+      for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].id != id) continue;
+        entries.removeAt(i);
+        if (position > i) --position;
+        break;
+      }
     } else if (member == "AddTrack" && trackList) {
       const QString after = args.value(1).value<QDBusObjectPath>().path();
       int at = 0;
@@ -186,6 +227,10 @@ int main(int argc, char** argv) {
       player.trackList = false;
       continue;
     }
+    if (option == "--cannot-play") {
+      player.canPlay = false;
+      continue;
+    }
     if (i + 1 >= args.size()) break;
     const QString value = args[++i];
     if (option == "--kind") player.kind = value;
@@ -195,6 +240,8 @@ int main(int argc, char** argv) {
     if (option == "--status") player.status = value;
     if (option == "--add-delay-ms") player.addDelayMs = value.toInt();
     if (option == "--refuse") player.refused << value;
+    if (option == "--length") player.claimedLength = value.toInt();
+    if (option == "--schemes") player.schemes = value.split(',');
     if (option == "--entry") {
       const QStringList parts = value.split('|');
       Entry entry{parts.value(0), parts.value(1),

@@ -6,7 +6,15 @@
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -93,7 +101,7 @@ TEST(TagLibReaderTest, ReadsAFolderOfTaggedUntaggedAndDamagedFiles) {
   EXPECT_EQ(proposal.tracks[1].title, "It\xE2\x80\x99s Over");
   EXPECT_EQ(proposal.tracks[1].artist, "Jeff Lynne");
   EXPECT_EQ(proposal.tracks[2].title, "Mr. Blue Sky");
-  EXPECT_EQ(proposal.tracks[2].number, 0u);
+  EXPECT_EQ(proposal.tracks[2].number, 3u);  // untagged: numbered after the others
 
   ASSERT_EQ(proposal.notes.size(), 3u) << ::testing::PrintToString(proposal.notes);
   EXPECT_EQ(proposal.notes[0], "Mr. Blue Sky.wav: no tags; the title is taken from the file name");
@@ -109,6 +117,27 @@ TEST(TagLibReaderTest, AFileThatCannotBeOpenedSaysWhy) {
   ASSERT_TRUE(problem.has_value());
   EXPECT_NE(problem->find("No such file"), std::string::npos) << *problem;
   EXPECT_TRUE(tags.title.empty());
+}
+
+// A name the folder listing saw as a file can be a pipe by the time it is read: the read must
+// neither wait for a writer nor take what the pipe brings for audio.
+TEST(TagLibReaderTest, APipeUnderAnAudioFileNameIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("swapped.flac");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Read on a thread of its own, left behind when it hangs: the test still ends.
+  auto result = std::make_shared<std::promise<std::optional<std::string>>>();
+  std::future<std::optional<std::string>> read = result->get_future();
+  std::thread([fifo, result] {
+    TagLibReader reader;
+    AudioFileTags tags;
+    result->set_value(reader.Read(fifo, tags));
+  }).detach();
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+      << "reading a pipe waited for a writer";
+  const std::optional<std::string> problem = read.get();
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(*problem, "it is not a regular file");
 }
 
 }  // namespace
