@@ -724,6 +724,11 @@ TEST_F(MainWindowCdTest, EachUserActionStartsAtMostOneLookup) {
   EXPECT_EQ(boxesSince(shown), noMatch);
   EXPECT_TRUE(access->isChecked());
 
+  // Leaving the server box (for the e-mail box) chooses nothing.
+  Click(reader_->Field(CdField::Email));
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_EQ(received(), std::vector<std::string>{});
+
   // Enter again, its box answered with the mouse.
   answerer.by = BoxAnswerer::By::Mouse;
   Click(reader_->Field(CdField::Site));
@@ -780,7 +785,16 @@ TEST_F(MainWindowCdTest, EachUserActionStartsAtMostOneLookup) {
   answerer.WaitUntilQuiet();
   EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
   EXPECT_EQ(boxesSince(shown), std::vector<std::string>{});
-  Click(reader_->Field(CdField::Title));
+  Click(reader_->Field(CdField::Email));
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_EQ(received(), std::vector<std::string>{});
+  // Once more, from the e-mail box to the server box and back.
+  Key(window.get(), Qt::Key_Tab);
+  Click(reader_->Field(CdField::Site));
+  Key(window.get(), Qt::Key_Return);
+  answerer.WaitUntilQuiet();
+  EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
+  Click(reader_->Field(CdField::Email));
   answerer.WaitUntilQuiet(1500);
   EXPECT_EQ(received(), std::vector<std::string>{});
 
