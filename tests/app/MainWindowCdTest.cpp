@@ -729,6 +729,31 @@ TEST_F(MainWindowCdTest, AnEmptiedEmailBoxNeverBringsBackTheRemovedAddress) {
   if (!savedEmail.empty()) setenv("EMAIL", savedEmail.c_str(), 1);
 }
 
+// The track and time displays follow what the player does: Stop, a row chosen while stopped,
+// Eject.
+TEST_F(MainWindowCdTest, TheTrackAndTimeDisplaysFollowStopARowAndEject) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  auto* track = reader_->findChild<QLabel*>(QStringLiteral("PlayerTrack"));
+  auto* time = reader_->findChild<QLabel*>(QStringLiteral("PlayerTime"));
+  const auto shown = [&] { return (track->text() + " " + time->text()).toStdString(); };
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() >= "00:02"; }, 5000));
+  EXPECT_EQ(track->text(), "2");
+
+  Click(reader_->Button(CdControl::Stop));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "2 00:00"; }, 3000)) << shown();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(3, CdTrackGrid::kTitle));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "3 00:00"; }, 3000)) << shown();
+
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() >= "00:02"; }, 5000));
+  Click(reader_->Button(CdControl::Eject));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "1 00:00"; }, 3000)) << shown();
+  Stop(window);
+}
+
 // The server's lookups as the user starts them: each action through the window, every box a real
 // message box answered through its window, and the requests the stand-in server receives counted.
 // A disc the library knows, a server that knows no match, "Connect to:" unticked at first.

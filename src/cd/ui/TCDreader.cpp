@@ -395,9 +395,10 @@ void TCDreader::Connect() {
   connect(pause_, &QPushButton::clicked, this, [this] { PlayerButtonClicked(&TCDreader::Pause); });
   connect(stop_, &QPushButton::clicked, this, [this] { PlayerButtonClicked(&TCDreader::Stop); });
   connect(eject_, &QPushButton::clicked, this, [this] { PlayerButtonClicked(&TCDreader::Eject); });
-  connect(slider_, &QSlider::valueChanged, this, [this](int seconds) {
-    if (!updating_) sequencer_->OnSliderMoved(seconds, true);
-  });
+  // The program's own moves of the slider are reported too, as not the user's: the time display
+  // follows them.
+  connect(slider_, &QSlider::valueChanged, this,
+          [this](int seconds) { sequencer_->OnSliderMoved(seconds, !updating_); });
   connect(driveSelect_, &QComboBox::activated, this, &TCDreader::DriveChosen);
 
   grid_->cellText = [this](int row, int column) { return controller_->GridText(row, column); };
