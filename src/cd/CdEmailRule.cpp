@@ -17,8 +17,7 @@ std::string AcceptedEmail(std::string_view text) {
   return valid ? address : std::string();
 }
 
-EmailChoice ChooseEmail(std::string_view text, const EnvironmentLookup& environment,
-                        std::string_view stored) {
+EmailChoice ChooseEmail(std::string_view text, const EnvironmentLookup& environment) {
   EmailChoice choice;
   choice.address = AcceptedEmail(text);
   if (!choice.address.empty()) return choice;
@@ -26,7 +25,6 @@ EmailChoice ChooseEmail(std::string_view text, const EnvironmentLookup& environm
     if (std::optional<std::string> fromEnvironment = environment("EMAIL"))
       choice.address = AcceptedEmail(*fromEnvironment);
   }
-  if (choice.address.empty()) choice.address = AcceptedEmail(stored);
   // Only the "+" kept the text from counting: say so rather than take another address unasked.
   const std::string clean = RemoveControlCharacters(text);
   const std::string typed(ascii::Trim(clean));

@@ -20,8 +20,8 @@ struct EmailChoice {
   std::optional<std::string> refusal;
 };
 
-// The user's text when it is an address; otherwise $EMAIL, then the stored setting.
-EmailChoice ChooseEmail(std::string_view text, const EnvironmentLookup& environment,
-                        std::string_view stored);
+// The user's text when it is an address; otherwise the system's address ($EMAIL). Never the
+// stored setting: an emptied box would bring back the address the user just removed.
+EmailChoice ChooseEmail(std::string_view text, const EnvironmentLookup& environment);
 
 }  // namespace sonarium

@@ -393,7 +393,7 @@ void CdPageController::OnGridEdited(int row, int column, std::string_view text) 
 }
 
 void CdPageController::ApplyEmail(std::string_view text, bool tellRefusal) {
-  const EmailChoice choice = ChooseEmail(text, environment_, host_.ReadSetting(cd_setting::kEmail));
+  const EmailChoice choice = ChooseEmail(text, environment_);
   if (tellRefusal && choice.refusal) prompts_.Warn("E-mail Address Not Used", *choice.refusal);
   email_ = choice.address;
   emailText_ = email_;

@@ -188,6 +188,7 @@ void CdSequencer::SlowStep(uint32_t now) {
         statusText_ = "No CD present";
         controller_.OnRowSelected(1);
         SetCurrentTrack(1);
+        ShowPosition(0);
       } else {
         controller_.CompleteTitleList();
         view_.SetEnabled(CdControl::SourceSelect, true);
@@ -336,6 +337,7 @@ void CdSequencer::OnStop() {
   view_.SetEnabled(CdControl::Pause, false);
   device_.Stop(currentTrack_, sliderPosition_);
   SetSlider(0);
+  ShowPosition(0);
 }
 
 void CdSequencer::OnEject() {
@@ -371,6 +373,7 @@ void CdSequencer::OnRowClicked(int row) {
     pausedTrack_ = 0;  // the user chose another track
     SetSlider(0);
     SetCurrentTrack(row);
+    ShowPosition(0);
   }
 }
 

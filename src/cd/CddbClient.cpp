@@ -200,7 +200,17 @@ CddbClient::StartResult CddbClient::StartRequest(RequestKind kind, bool forceHtt
   if (std::optional<ProxyCredentials> fromUrl = RefreshProxy(inet_, environment_, &problem);
       fromUrl && !CredentialsFor(inet_.proxyHost, static_cast<uint16_t>(inet_.proxyPort)))
     SetProxyCredentials(inet_.proxyHost, static_cast<uint16_t>(inet_.proxyPort), *fromUrl);
-  if (!problem.empty()) SONARIUM_TRACE(problem);
+  if (!problem.empty()) {
+    // A proxy that is set but cannot be used is never bypassed: the request would otherwise go
+    // straight to the server, unknown to a user who relies on the proxy.
+    SONARIUM_TRACE(problem);
+    SocketCancel(RequestKind::OffLine);
+    lastEndedOffLine_ = false;
+    prompts_.Fail("Internet Settings",
+                  problem + "  Nothing was sent.  Correct the setting, or remove it to connect "
+                            "without a proxy.");
+    return StartResult::NotStarted;
+  }
   Pending pending;
   if (!BuildCommand(kind, pending) || !ChooseTarget(pending) ||
       !OpenConnection(kind, forceHttp10, pending)) {

@@ -41,19 +41,21 @@ std::optional<ProxyUrl> ParseProxyUrl(std::string_view text, std::string* error)
       return Refuse(error, "proxies of the kind \"" + scheme + "\" are not supported");
     text.remove_prefix(schemeEnd + 3);
   }
-  const std::string_view authority = text.substr(0, text.find_first_of("/?#"));
+  // The user information ends at the last "@": a password may hold "/", "?", "#" or "@" as
+  // typed, without percent-encoding. The host and port end at the first "/", "?" or "#" after it.
   ProxyUrl url;
-  std::string_view hostPort = authority;
-  const size_t at = authority.rfind('@');
+  const size_t at = text.rfind('@');
   if (at != std::string_view::npos) {
-    const std::string_view userInfo = authority.substr(0, at);
+    const std::string_view userInfo = text.substr(0, at);
     const size_t colon = userInfo.find(':');
     url.user = PercentDecode(userInfo.substr(0, colon));
     if (colon != std::string_view::npos) url.password = PercentDecode(userInfo.substr(colon + 1));
-    hostPort = authority.substr(at + 1);
+    text.remove_prefix(at + 1);
   }
+  std::string_view hostPort = text.substr(0, text.find_first_of("/?#"));
   // "host:" with nothing after the colon means the default port.
   if (!hostPort.empty() && hostPort.back() == ':') hostPort.remove_suffix(1);
+  if (hostPort.empty()) return Refuse(error, "it names no proxy host");
   const std::optional<ServerAddress> address = ParseServerAddress(hostPort, 80);
   if (!address)
     return Refuse(error, "\"" + std::string(hostPort) +

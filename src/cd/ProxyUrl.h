@@ -15,9 +15,10 @@ struct ProxyUrl {
   std::string password;  // percent-decoded
 };
 
-// "[http://][user[:password]@]host[:port][/...]". Only plain HTTP proxies are understood: another
-// scheme (https, socks5, ...), a bad host or a port outside 1..65535 gives nothing and an error
-// text naming the problem (never the password).
+// "[http://][user[:password]@]host[:port][/...]", the user information ending at the last "@" (so a
+// password may hold "/", "?", "#" and "@" unencoded). Only plain HTTP proxies are understood:
+// another scheme (https, socks5, ...), a bad host or a port outside 1..65535 gives nothing and an
+// error text naming the problem (never the password).
 std::optional<ProxyUrl> ParseProxyUrl(std::string_view text, std::string* error = nullptr);
 
 // "%XX" sequences decoded; a '%' not followed by two hex digits stays as it is.

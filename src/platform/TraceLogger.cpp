@@ -1,6 +1,7 @@
 #include "platform/TraceLogger.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,7 +81,13 @@ TraceLogger::TraceLogger(const std::string& folder) {
   path_ = folder;
   if (!path_.empty() && path_.back() != '/') path_.push_back('/');
   path_ += "trace.log";
-  file_ = std::fopen(path_.c_str(), "we");
+  // The trace names servers, files and what the user did: for the user's eyes only.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);  // a file left by an earlier version may be readable by all
+    file_ = ::fdopen(fd, "w");
+    if (file_ == nullptr) ::close(fd);
+  }
   if (file_ != nullptr) {
     char header[256];
     const int n = std::snprintf(header, sizeof header,

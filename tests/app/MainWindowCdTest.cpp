@@ -672,6 +672,88 @@ TEST_F(MainWindowCdTest, AServerEntryOfOneArtistListsNoTrackArtists) {
   Stop(window);
 }
 
+// The e-mail box emptied: the system's address ($EMAIL) if there is one, else none (the server's
+// greeting then uses the placeholder); never the address the user just removed.
+TEST_F(MainWindowCdTest, AnEmptiedEmailBoxNeverBringsBackTheRemovedAddress) {
+  const char* saved = std::getenv("EMAIL");
+  const std::string savedEmail = saved != nullptr ? saved : "";
+  unsetenv("EMAIL");
+  FakeCddbServer server(StandardHandler());
+  UseServer(server.Address());
+  QtSettingsStore(QString::fromStdString(dir_.File("sonarium.conf")))
+      .WriteText("EMailAddress", "old@example.org");
+  auto window = Start(DiscLibrary());
+  reader_ = window->CdReader();
+  ASSERT_NE(reader_, nullptr);
+  window->ShowPage(MainPage::CdPlayer);
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->Grid().TrackRows() == 3; }, 5000));
+  QLineEdit* email = reader_->Field(CdField::Email);
+  EXPECT_EQ(email->text(), "old@example.org");
+
+  // Emptied and left; then a lookup (Enter in the server box) greets the server.
+  const auto emptyAndLookUp = [&] {
+    Click(email);
+    Key(window.get(), Qt::Key_A, Qt::ControlModifier);
+    Key(window.get(), Qt::Key_Delete);
+    Type(window.get(), "a");
+    Key(window.get(), Qt::Key_Backspace);
+    Key(window.get(), Qt::Key_Tab);
+    QTest::qWait(300);
+    const size_t before = server.Requests().size();
+    Click(reader_->Field(CdField::Site));
+    Key(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > before; }, 5000));
+    QTest::qWait(1000);
+    return server.Requests().at(before).Query("hello");
+  };
+  const std::string placeholderHello = emptyAndLookUp();
+  EXPECT_EQ(email->text(), "");
+  EXPECT_EQ(placeholderHello.substr(0, placeholderHello.find("+Sonarium")), "anonymous+localhost");
+
+  setenv("EMAIL", "env@example.org", 1);
+  const std::string environmentHello = emptyAndLookUp();
+  EXPECT_EQ(email->text(), "env@example.org");
+  EXPECT_EQ(environmentHello.substr(0, environmentHello.find("+Sonarium")), "env+example.org");
+  unsetenv("EMAIL");
+  Click(email);
+  Key(window.get(), Qt::Key_A, Qt::ControlModifier);
+  Key(window.get(), Qt::Key_Delete);
+  Key(window.get(), Qt::Key_Tab);
+  QTest::qWait(300);
+  EXPECT_EQ(email->text(), "");
+  Stop(window);
+  // The stored address is the one in use: none.
+  QtSettingsStore settings(QString::fromStdString(dir_.File("sonarium.conf")));
+  EXPECT_EQ(settings.ReadText("EMailAddress").value_or(""), "");
+  if (!savedEmail.empty()) setenv("EMAIL", savedEmail.c_str(), 1);
+}
+
+// The track and time displays follow what the player does: Stop, a row chosen while stopped,
+// Eject.
+TEST_F(MainWindowCdTest, TheTrackAndTimeDisplaysFollowStopARowAndEject) {
+  WriteEntry();
+  auto window = StartOnCdPage();
+  ASSERT_NE(reader_, nullptr);
+  auto* track = reader_->findChild<QLabel*>(QStringLiteral("PlayerTrack"));
+  auto* time = reader_->findChild<QLabel*>(QStringLiteral("PlayerTime"));
+  const auto shown = [&] { return (track->text() + " " + time->text()).toStdString(); };
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() >= "00:02"; }, 5000));
+  EXPECT_EQ(track->text(), "2");
+
+  Click(reader_->Button(CdControl::Stop));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "2 00:00"; }, 3000)) << shown();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(3, CdTrackGrid::kTitle));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "3 00:00"; }, 3000)) << shown();
+
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Cell(2, CdTrackGrid::kNumber));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() >= "00:02"; }, 5000));
+  Click(reader_->Button(CdControl::Eject));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == "1 00:00"; }, 3000)) << shown();
+  Stop(window);
+}
+
 // The server's lookups as the user starts them: each action through the window, every box a real
 // message box answered through its window, and the requests the stand-in server receives counted.
 // A disc the library knows, a server that knows no match, "Connect to:" unticked at first.
@@ -723,6 +805,11 @@ TEST_F(MainWindowCdTest, EachUserActionStartsAtMostOneLookup) {
   EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
   EXPECT_EQ(boxesSince(shown), noMatch);
   EXPECT_TRUE(access->isChecked());
+
+  // Leaving the server box (for the e-mail box) chooses nothing.
+  Click(reader_->Field(CdField::Email));
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_EQ(received(), std::vector<std::string>{});
 
   // Enter again, its box answered with the mouse.
   answerer.by = BoxAnswerer::By::Mouse;
@@ -780,7 +867,16 @@ TEST_F(MainWindowCdTest, EachUserActionStartsAtMostOneLookup) {
   answerer.WaitUntilQuiet();
   EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
   EXPECT_EQ(boxesSince(shown), std::vector<std::string>{});
-  Click(reader_->Field(CdField::Title));
+  Click(reader_->Field(CdField::Email));
+  answerer.WaitUntilQuiet(1500);
+  EXPECT_EQ(received(), std::vector<std::string>{});
+  // Once more, from the e-mail box to the server box and back.
+  Key(window.get(), Qt::Key_Tab);
+  Click(reader_->Field(CdField::Site));
+  Key(window.get(), Qt::Key_Return);
+  answerer.WaitUntilQuiet();
+  EXPECT_EQ(received(), (std::vector<std::string>{"sites", "cddb lscat", "cddb query"}));
+  Click(reader_->Field(CdField::Email));
   answerer.WaitUntilQuiet(1500);
   EXPECT_EQ(received(), std::vector<std::string>{});
 

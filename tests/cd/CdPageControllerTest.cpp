@@ -333,24 +333,23 @@ TEST(CdPageEmail, AcceptedAddresses) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(AcceptedEmail(text), expected) << text;
 }
 
-TEST(CdPageEmail, FallsBackToTheEnvironmentThenTheSettingAndSaysWhyAPlusIsRefused) {
+TEST(CdPageEmail, FallsBackToTheEnvironmentAndSaysWhyAPlusIsRefused) {
   std::map<std::string, std::string> environment{{"EMAIL", "env@example.org"}};
   const EnvironmentLookup lookup = [&](const char* name) -> std::optional<std::string> {
     const auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;
     return found->second;
   };
-  EXPECT_EQ(ChooseEmail("me@example.org", lookup, "set@example.org").address, "me@example.org");
-  EXPECT_EQ(ChooseEmail("", lookup, "set@example.org").address, "env@example.org");
-  const EmailChoice plus = ChooseEmail("me+cd@example.org", lookup, "set@example.org");
+  EXPECT_EQ(ChooseEmail("me@example.org", lookup).address, "me@example.org");
+  EXPECT_EQ(ChooseEmail("", lookup).address, "env@example.org");
+  const EmailChoice plus = ChooseEmail("me+cd@example.org", lookup);
   EXPECT_EQ(plus.address, "env@example.org");
   ASSERT_TRUE(plus.refusal);
   EXPECT_NE(plus.refusal->find("\"+\""), std::string::npos);
   EXPECT_NE(plus.refusal->find("env@example.org is used instead"), std::string::npos);
-  EXPECT_FALSE(ChooseEmail("nonsense", lookup, "").refusal);
+  EXPECT_FALSE(ChooseEmail("nonsense", lookup).refusal);
   environment.clear();
-  EXPECT_EQ(ChooseEmail("", lookup, "set@example.org").address, "set@example.org");
-  EXPECT_EQ(ChooseEmail("", lookup, "").address, "");
+  EXPECT_EQ(ChooseEmail("", lookup).address, "");
 
   // On the page: the box shows the address used, the server gets it and the setting keeps it.
   PageRig rig;

@@ -4,6 +4,7 @@
 // manual clock and plain sockets (for FakeCddbServer on 127.0.0.1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -59,9 +60,13 @@ class FakePageView final : public CdPageView {
     (void)track;
     timeColours.push_back(time);
   }
+  // As the page's slider does: a change of position is reported back (not as the user's move).
   void SetSlider(int maximum, int position) override {
     sliderMax = maximum;
+    position = std::clamp(position, 0, std::max(maximum, 0));
+    const bool moved = position != slider;
     slider = position;
+    if (moved && sliderMoved) sliderMoved(position);
   }
   bool IsPageVisible() const override { return visible; }
   bool IsSliderHeld() const override { return sliderHeld; }
@@ -88,6 +93,7 @@ class FakePageView final : public CdPageView {
   int sliderMax = 0, slider = 0;
   bool visible = true;
   bool sliderHeld = false;
+  std::function<void(int)> sliderMoved;
 };
 
 class FakePageHost final : public CdPageHost {
@@ -147,6 +153,7 @@ struct PageRig {
   CdSequencer sequencer{{controller, device, info, prompts, clock, view, host}};
 
   explicit PageRig(const std::string& server = "127.0.0.1:9") {
+    view.sliderMoved = [this](int seconds) { sequencer.OnSliderMoved(seconds, false); };
     info.SetSettingsFile(IniPath(), SettingsFileEncoding::Utf8);
     host.settings[cd_setting::kCurrentServer] = server;
     host.settings[cd_setting::kEmail] = "jane@example.org";

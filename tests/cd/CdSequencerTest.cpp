@@ -53,6 +53,9 @@ TEST(CdSequencer, InsertPlayPauseStopEject) {
   rig.Run(1000);
   EXPECT_EQ(rig.Buttons(), "P--");
   EXPECT_EQ(rig.view.slider, 0);
+  EXPECT_EQ(rig.view.playerTime, "00:00");
+  rig.sequencer.OnRowClicked(2);
+  EXPECT_EQ(rig.view.playerTrack + " " + rig.view.playerTime, "2 00:00");
   EXPECT_EQ(rig.sequencer.TimeColour(), cd_colour::kDarkAmber);
 
   rig.sequencer.OnEject();
@@ -62,6 +65,7 @@ TEST(CdSequencer, InsertPlayPauseStopEject) {
   EXPECT_EQ(rig.Buttons(), "---");
   EXPECT_TRUE(rig.view.On(CdControl::Eject));
   EXPECT_EQ(rig.info.MediaId(), 0u);
+  EXPECT_EQ(rig.view.playerTrack + " " + rig.view.playerTime, "1 00:00");
 }
 
 TEST(CdSequencer, PausedTimeBlinksThreeTenthsDarkAndHalfASecondLight) {

@@ -64,6 +64,10 @@ TEST(ProxyUrlText, SchemeCredentialsHostAndPort) {
       {"http://bob:pa%40ss:w@proxy:3128", true, "proxy", 3128, "bob", "pa@ss:w"},
       {"http://al%20ice@[::1]:3128", true, "::1", 3128, "al ice", ""},
       {"http://proxy:", true, "proxy", 80, "", ""},
+      // A password typed as it is, with the characters that end a URL's host part elsewhere.
+      {"http://alice:s3cr/et?#x@127.0.0.1:18192", true, "127.0.0.1", 18192, "alice", "s3cr/et?#x"},
+      {"http://alice:s3cr/et@proxy/path", true, "proxy", 80, "alice", "s3cr/et"},
+      {"http://alice:s3cr/et@", false, "", 0, "", ""},
       {"https://proxy:3128", false, "", 0, "", ""},
       {"socks5://proxy:1080", false, "", 0, "", ""},
       {"http://proxy:0", false, "", 0, "", ""},
@@ -84,9 +88,13 @@ TEST(ProxyUrlText, SchemeCredentialsHostAndPort) {
     EXPECT_EQ(url->user, c.user) << c.text;
     EXPECT_EQ(url->password, c.password) << c.text;
   }
-  std::string error;
-  ParseProxyUrl("http://bob:hunter2@bad host:1", &error);
-  EXPECT_EQ(error.find("hunter2"), std::string::npos) << "no password in messages";
+  for (const char* bad :
+       {"http://bob:hunter2@bad host:1", "http://bob:hun/ter2@bad host:1", "http://bob:hun?ter2@",
+        "http://bob:hun#ter2@proxy:99999", "socks5://bob:hun/ter2@proxy:1080"}) {
+    std::string error;
+    EXPECT_FALSE(ParseProxyUrl(bad, &error)) << bad;
+    EXPECT_EQ(error.find("hun"), std::string::npos) << "no password in messages: " << error;
+  }
 }
 
 TEST(NoProxy, DomainsAddressesAndTheStar) {

@@ -121,6 +121,38 @@ TEST(CliCddb, ThroughAProxyGivenOrFromTheEnvironment) {
   EXPECT_EQ(viaEnvironment.out.substr(0, 10), "Data\nFolk\n");
 }
 
+// A password holding "/", "?" or "#" reaches the proxy whole; a proxy setting that cannot be used
+// stops the request with a message that names the problem, not the password, and nothing goes to
+// the server directly.
+TEST(CliCddb, AProxyPasswordWithSlashQuestionAndHashAndAProxyThatCannotBeUsed) {
+  FakeCddbServer proxy([](const RecordedRequest& request) {
+    if (request.Header("Proxy-Authorization") !=
+        "Basic YWxpY2U6czNjci9ldD8jeA==")  // alice:s3cr/et?#x
+      return FakeReply{{HttpAnswer(407, "", Framing::ContentLength,
+                                   "Proxy-Authenticate: Basic realm=\"lab\"\r\n")}};
+    return FakeReply{{HttpAnswer(200, StandardCddbBody(request))}};
+  });
+  FakeCddbServer server(Standard());
+  CliRun through = RunCli({"--server", server.Address(), "sites"},
+                          "http_proxy=" + Quote("http://alice:s3cr/et?#x@" + proxy.Address()));
+  EXPECT_EQ(through.status, 0) << through.err;
+  EXPECT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_TRUE(server.Requests().empty());
+
+  const std::string settings[] = {"http://alice:s3cr/et@", "http://alice:s3cr/et@127.0.0.1:99999",
+                                  "socks5://alice:s3cr/et@" + proxy.Address()};
+  for (const std::string& setting : settings) {
+    const CliRun bad =
+        RunCli({"--server", server.Address(), "sites"}, "http_proxy=" + Quote(setting));
+    EXPECT_EQ(bad.status, 1) << setting;
+    EXPECT_NE(bad.err.find("proxy"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("s3cr"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("et@"), std::string::npos) << bad.err;
+  }
+  EXPECT_TRUE(server.Requests().empty()) << "went to the server without the proxy";
+  EXPECT_EQ(proxy.Requests().size(), 1u);
+}
+
 TEST(CliCddb, BadUsageIsStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {},

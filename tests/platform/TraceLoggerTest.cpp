@@ -120,6 +120,23 @@ TEST(TraceLogger, LeavesTraceHeaderFileAlone) {
   EXPECT_EQ(test::ReadFileOrDie(dir.File("trace.h")), "#define KEEP 1\n");
 }
 
+TEST(TraceLogger, TheFileIsReadableByItsOwnerOnly) {
+  test::TempDir dir;
+  const auto mode = [&] {
+    return std::filesystem::status(dir.File("trace.log")).permissions() &
+           std::filesystem::perms::all;
+  };
+  { TraceLogger logger(dir.Path()); }
+  EXPECT_EQ(mode(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // One left readable by everyone (as earlier versions made it) is closed up.
+  std::filesystem::permissions(dir.File("trace.log"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+  { TraceLogger logger(dir.Path()); }
+  EXPECT_EQ(mode(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(TraceLogger, FolderThatCannotTakeTheFileDisablesTracing) {
   test::TempDir dir;
   test::WriteFileOrDie(dir.File("plain-file"), "x");

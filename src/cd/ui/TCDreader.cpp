@@ -74,6 +74,26 @@ class DropDownList final : public QComboBox {
   }
 };
 
+// The server box tells a choice from its open list apart from its other 'activated' signals: an
+// editable box also reports its typed text as activated when it matches an item and the box
+// loses the focus (a message box opening is enough), which is no choice of the user's.
+class ServerBox final : public QComboBox {
+ public:
+  bool ListChoice() const { return listOpen_; }
+  void showPopup() override {
+    listOpen_ = true;
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    // The choice is reported right after the list closes.
+    QTimer::singleShot(0, this, [this] { listOpen_ = false; });
+  }
+
+ private:
+  bool listOpen_ = false;
+};
+
 QLabel* NewLabel(const char* text, QWidget* buddy) {
   auto* label = new QLabel(QString::fromUtf8(text));
   label->setBuddy(buddy);
@@ -152,7 +172,7 @@ void TCDreader::SetInternetOptions(const InetOptStruct& options) {
 void TCDreader::CreateControls() {
   accessServer_ = new QCheckBox(QStringLiteral("Connect to:"));
   accessServer_->setObjectName(QStringLiteral("AccessServer"));
-  siteSelect_ = new QComboBox;
+  siteSelect_ = new ServerBox;
   siteSelect_->setObjectName(QStringLiteral("SiteSelect"));
   siteSelect_->setEditable(true);
   siteSelect_->setInsertPolicy(QComboBox::NoInsert);
@@ -332,7 +352,8 @@ void TCDreader::Connect() {
   connect(siteSelect_->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { controller_->OnSiteChosen(siteSelect_->currentText().toStdString()); });
   connect(siteSelect_, &QComboBox::activated, this, [this](int index) {
-    controller_->OnSiteChosen(siteSelect_->itemText(index).toStdString());
+    if (static_cast<ServerBox*>(siteSelect_)->ListChoice())
+      controller_->OnSiteChosen(siteSelect_->itemText(index).toStdString());
   });
   connect(sourceSelect_, &QComboBox::activated, this,
           [this](int index) { controller_->OnSourceChosen(index); });
@@ -374,9 +395,10 @@ void TCDreader::Connect() {
   connect(pause_, &QPushButton::clicked, this, [this] { PlayerButtonClicked(&TCDreader::Pause); });
   connect(stop_, &QPushButton::clicked, this, [this] { PlayerButtonClicked(&TCDreader::Stop); });
   connect(eject_, &QPushButton::clicked, this, [this] { PlayerButtonClicked(&TCDreader::Eject); });
-  connect(slider_, &QSlider::valueChanged, this, [this](int seconds) {
-    if (!updating_) sequencer_->OnSliderMoved(seconds, true);
-  });
+  // The program's own moves of the slider are reported too, as not the user's: the time display
+  // follows them.
+  connect(slider_, &QSlider::valueChanged, this,
+          [this](int seconds) { sequencer_->OnSliderMoved(seconds, !updating_); });
   connect(driveSelect_, &QComboBox::activated, this, &TCDreader::DriveChosen);
 
   grid_->cellText = [this](int row, int column) { return controller_->GridText(row, column); };
