@@ -25,6 +25,7 @@ inline constexpr const char* kSaveFailedMessage =
     "read-only\r\n- File's directory is read-only\r\n- Disk drive or partition is full\r\n- Invalid "
     "file name";
 inline constexpr const char* kFileNotFoundMessage = "File not found";
+inline constexpr const char* kFolderNotFileMessage = "This is a folder, not a library file";
 inline constexpr const char* kFileTooLargeMessage = "This file is too large to be a Sonarium library";
 // A library at its limits (40000 volumes, 1000000 tracks) takes about 90 MB natively and 110 MB
 // as text; a file many times that size is refused before it is read into memory.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AboutBox.h"
@@ -191,6 +193,22 @@ TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDi
                                                    "track-details.html#add", "track-details.html",
                                                    "(no Help button)", "(no Help button)"}));
   EXPECT_TRUE(usable);
+  Stop(window);
+}
+
+TEST_F(MainWindowHelpTest, EscapeAndCtrlWCloseTheHelpWindow) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+        std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+    QApplication::setActiveWindow(window.get());
+    Key(window.get(), Qt::Key_F1);
+    HelpWindow* help = window->Help();
+    ASSERT_TRUE(help != nullptr && help->isVisible());
+    QApplication::setActiveWindow(help);
+    Key(help, key, modifiers);
+    EXPECT_FALSE(help->isVisible()) << QKeySequence(key | modifiers).toString().toStdString();
+  }
   Stop(window);
 }
 
