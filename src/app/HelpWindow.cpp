@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +40,9 @@ HelpWindow::HelpWindow(QString manualDir, QWidget* parent)
   layout->addWidget(browser_);
   resize(760, 640);
 
+  // Escape and Ctrl+W close it, as they close such windows elsewhere on the desktop.
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
   connect(contents_, &QToolButton::clicked, this, [this] { ShowTopic(help::kContents); });
   connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
   connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);

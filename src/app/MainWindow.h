@@ -194,6 +194,8 @@ class TMainForm final : public QMainWindow,
 
   // Page changes and state (MainWindowPages.cpp)
   void PageShown(int tabIndex);
+  // The next or the previous page of those shown, round the tabs.
+  void StepPage(bool forward);
   void UpdateMenusForPage();
   void RebuildSortingMenu();
   void UpdateCommandStates();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -104,7 +105,7 @@ std::span<const TMainForm::ActionSpec> TMainForm::ActionTable() {
        [](W& w, bool) { w.PrinterSetupCommand(); }},
       {FileCdLabeler, "FileCdLabeler", "Print with CD &Labeler...", kNoKey, kHidden | kDisabled,
        [](W& w, bool) { w.PrintLabelerCommand(); }},
-      {FileExit, "FileExit", "E&xit", kNoKey, 0, [](W& w, bool) { w.close(); }},
+      {FileExit, "FileExit", "E&xit", Qt::CTRL | Qt::Key_Q, 0, [](W& w, bool) { w.close(); }},
 
       // Edit
       {EditNewVolume, "EditNewVolume", "&New Volume...", Qt::CTRL | Qt::Key_N, 0,
@@ -350,6 +351,19 @@ void TMainForm::CreateActions() {
   auto* colours = new QActionGroup(this);
   for (MainAction colour : {ViewCustomColour, ViewStandardColour})
     colours->addAction(Action(colour));
+
+  // The desktop's keys for the next and the previous page, wherever the focus is in the window.
+  const std::pair<QKeyCombination, bool> pageKeys[] = {
+      {Qt::CTRL | Qt::Key_Tab, true},
+      {Qt::CTRL | Qt::Key_PageDown, true},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, false},
+      {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, false},
+      {Qt::CTRL | Qt::Key_PageUp, false}};
+  for (const auto& [key, forward] : pageKeys) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, forward = forward] { StepPage(forward); });
+  }
 }
 
 void TMainForm::CreateMenus() {

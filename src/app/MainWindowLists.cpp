@@ -55,14 +55,7 @@ bool TMainForm::ListKeyPressed(MainPage page, QKeyEvent* event) {
       const int step = header->sectionSize(std::max(right ? at : at - 1, 0));
       bar->setValue(bar->value() + (right ? step : -step));
     } else {
-      // The previous or next page, round the visible ones.
-      int index = tabs_->currentIndex();
-      for (int i = 0; i < tabs_->count(); ++i) {
-        index = (index + (right ? 1 : tabs_->count() - 1)) % tabs_->count();
-        if (tabs_->isTabVisible(index)) break;
-      }
-      ShowPage(static_cast<MainPage>(index));
-      if (IsListPage(activePage_)) Grid(activePage_).setFocus();
+      StepPage(right);
     }
     return true;
   }

@@ -49,6 +49,17 @@ void TMainForm::ShowPage(MainPage page) {
     tabs_->setCurrentIndex(index);
 }
 
+void TMainForm::StepPage(bool forward) {
+  // The previous or next page, round the visible ones.
+  int index = tabs_->currentIndex();
+  for (int i = 0; i < tabs_->count(); ++i) {
+    index = (index + (forward ? 1 : tabs_->count() - 1)) % tabs_->count();
+    if (tabs_->isTabVisible(index)) break;
+  }
+  ShowPage(static_cast<MainPage>(index));
+  if (IsListPage(activePage_)) Grid(activePage_).setFocus();
+}
+
 void TMainForm::PageShown(int tabIndex) {
   if (tabIndex < 0) return;
   activePage_ = static_cast<MainPage>(tabIndex);
@@ -143,6 +154,7 @@ void TMainForm::UpdateCommandStates() {
   const bool filterPage = IsFilterPage(page);
   const uint32_t rows = IsListPage(page) ? Model(page).ListRows() : 0;
   Action(FileSave)->setEnabled(library_->IsModified());
+  setWindowModified(library_->IsModified());
   SetToolEnabled(Action(BtnFilters), filterPage);
   SetToolEnabled(Action(BtnAudFilesOnly), filterPage);
   Action(BtnSortAcross)->setEnabled(filterPage);
@@ -174,7 +186,9 @@ void TMainForm::UpdateCommandStates() {
 }
 
 void TMainForm::UpdateTitle() {
-  setWindowTitle(ToQString(files_->WindowTitle()));
+  // "[*]": the desktop's mark for unsaved changes, shown while the window is marked modified.
+  setWindowTitle(ToQString(files_->WindowTitle()) + QStringLiteral("[*]"));
+  setWindowModified(library_->IsModified());
   SetFiltersShown(true);
   SONARIUM_TRACE("UpdateTitle");
 }

@@ -277,6 +277,7 @@ std::optional<std::string> ReadLibraryFile(const std::string& path, std::string&
   int reason = 0;
   if (auto error = ReadWholeFile(path, bytes, kMaxLibraryFileBytes, &reason)) {
     SONARIUM_TRACE(*error);
+    if (reason == EISDIR) return std::string(kFolderNotFileMessage);
     return std::string(reason == EFBIG ? kFileTooLargeMessage : kFileNotFoundMessage);
   }
   readOnly = ::access(path.c_str(), W_OK) != 0;

@@ -28,6 +28,7 @@ inline constexpr const char* kSaveFailedMessage =
 // "No space left on device: /music/Music.RLF". The advice alone when there is no such reason.
 std::string SaveFailedMessage(int errorNumber, const std::string& path);
 inline constexpr const char* kFileNotFoundMessage = "File not found";
+inline constexpr const char* kFolderNotFileMessage = "This is a folder, not a library file";
 inline constexpr const char* kFileTooLargeMessage = "This file is too large to be a Sonarium library";
 // A library at its limits (40000 volumes, 1000000 tracks) takes about 90 MB natively and 110 MB
 // as text; a file many times that size is refused before it is read into memory.

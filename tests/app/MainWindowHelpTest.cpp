@@ -4,10 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -16,11 +20,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AboutBox.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "app/core/HelpTopics.h"
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
 #include "views/PageController.h"
@@ -191,6 +197,65 @@ TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDi
                                                    "track-details.html#add", "track-details.html",
                                                    "(no Help button)", "(no Help button)"}));
   EXPECT_TRUE(usable);
+  Stop(window);
+}
+
+TEST_F(MainWindowHelpTest, EscapeAndCtrlWCloseTheHelpWindow) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+        std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+    QApplication::setActiveWindow(window.get());
+    Key(window.get(), Qt::Key_F1);
+    HelpWindow* help = window->Help();
+    ASSERT_TRUE(help != nullptr && help->isVisible());
+    QApplication::setActiveWindow(help);
+    Key(help, key, modifiers);
+    EXPECT_FALSE(help->isVisible()) << QKeySequence(key | modifiers).toString().toStdString();
+  }
+  Stop(window);
+}
+
+// Every menu path the manual names ("File > Save As...") leads through the window's menus to an
+// item of that caption.
+TEST_F(MainWindowHelpTest, EveryMenuPathTheManualNamesIsInTheMenus) {
+  auto window = Start(MakeLibrary("music.RLF", tracks_));
+  const auto caption = [](QString text) {
+    text.remove('&');
+    if (text.endsWith("...")) text.chop(3);
+    return text.trimmed();
+  };
+  const QDir manual(QString::fromStdString(help::ManualDir()));
+  const QStringList pages = manual.entryList({"*.html"}, QDir::Files);
+  ASSERT_FALSE(pages.isEmpty()) << manual.path().toStdString();
+  const QRegularExpression bold(QStringLiteral("<b>([^<]*&gt;[^<]*)</b>"));
+  int paths = 0;
+  std::vector<std::string> missing;
+  for (const QString& name : pages) {
+    QFile file(manual.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const QRegularExpressionMatch& match : bold.globalMatch(html)) {
+      QString path = match.captured(1).replace("&amp;", "&");
+      QList<QAction*> level = window->menuBar()->actions();
+      bool found = true;
+      for (const QString& step : path.split("&gt;")) {
+        QAction* item = nullptr;
+        for (QAction* action : level)
+          if (!action->isSeparator() && caption(action->text()) == caption(step)) item = action;
+        if (item == nullptr) {
+          found = false;
+          break;
+        }
+        level = item->menu() != nullptr ? item->menu()->actions() : QList<QAction*>();
+      }
+      ++paths;
+      if (!found)
+        missing.push_back(name.toStdString() + ": " + path.replace("&gt;", ">").toStdString());
+    }
+  }
+  EXPECT_GT(paths, 30);
+  EXPECT_EQ(missing, std::vector<std::string>{});
   Stop(window);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QTest>
 #include <QWindow>
 
@@ -17,6 +18,8 @@
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
 #include "playlist/PlaylistDB.h"
+#include "views/FilterController.h"
+#include "views/ui/FilterPanel.h"
 #include "views/ui/ListGrid.h"
 #include "views/ui/ListModel.h"
 
@@ -120,13 +123,66 @@ TEST_F(MainWindowPagesTest, AWriteProtectedLibraryOpensWithReadOnlyInTheCaption)
   }
   const std::string path = MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}});
   auto window = Start(path);
-  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path);
+  EXPECT_EQ(window->windowHandle()->title().toStdString(), "Sonarium - " + path);
   Stop(window);
 
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   ASSERT_NE(::access(path.c_str(), W_OK), 0);
   window = Start(path);
-  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path + " (READ-ONLY)");
+  EXPECT_EQ(window->windowHandle()->title().toStdString(), "Sonarium - " + path + " (READ-ONLY)");
+  Stop(window);
+}
+
+TEST_F(MainWindowPagesTest, CtrlTabAndCtrlPageKeysGoRoundThePages) {
+  auto window = Start(MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}}));
+  window->Grid(MainPage::Tracks).setFocus();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    MainPage shown;
+  } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, MainPage::Volumes},
+               {Qt::Key_PageDown, Qt::ControlModifier, MainPage::VolumeContents},
+               {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, MainPage::Volumes},
+               {Qt::Key_PageUp, Qt::ControlModifier, MainPage::Tracks}};
+  for (const auto& step : steps) {
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->windowHandle(), step.key, step.modifiers);
+    window->RunPendingWork();
+    EXPECT_EQ(window->ActivePage(), step.shown)
+        << QKeySequence(step.key | step.modifiers).toString().toStdString();
+  }
+  // From a filter box as well.
+  QWidget* box = window->Panel(ListPage::Tracks).Field(FilterField::TrackArtist);
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QTest::keyClick(window->windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+  window->RunPendingWork();
+  EXPECT_EQ(window->ActivePage(), MainPage::Volumes);
+  Stop(window);
+}
+
+TEST_F(MainWindowPagesTest, TheCaptionMarksUnsavedChangesAndCtrlQEnds) {
+  const std::string path =
+      MakeLibrary("music.RLF", {{"ABBA", "Waterloo", 170}, {"Queen", "Mustapha", 180}});
+  auto window = Start(path);
+  const auto shown = [&window] { return window->windowHandle()->title().toStdString(); };
+  EXPECT_EQ(shown(), "Sonarium - " + path);
+  window->Action(MainAction::ViewConfirmDelete)->setChecked(false);
+  window->ShowPage(MainPage::Volumes);
+  window->RunPendingWork();
+  window->Grid(MainPage::Volumes).setFocus();
+  QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
+  window->RunPendingWork();
+  ASSERT_EQ(window->Library().VolumeCount(), 1u);
+  EXPECT_EQ(shown(), "Sonarium - " + path + "*");
+  QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+  window->RunPendingWork();
+  EXPECT_FALSE(window->Library().IsModified());
+  EXPECT_EQ(shown(), "Sonarium - " + path);
+
+  QApplication::setActiveWindow(window.get());
+  QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window->isVisible());
   Stop(window);
 }
 

@@ -66,7 +66,7 @@ class MainWindowTest : public WindowTest {
 TEST_F(MainWindowTest, AnOpenedLibraryShowsItsTitleCountsAndFirstRows) {
   const std::string path = MakeLibrary("music.RLF", tracks_);
   auto window = Start(path);
-  EXPECT_EQ(window->windowTitle().toStdString(), "Sonarium - " + path);
+  EXPECT_EQ(window->windowHandle()->title().toStdString(), "Sonarium - " + path);
   EXPECT_EQ(window->ActivePage(), MainPage::Tracks);
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
   // Sorted across the columns: artist first, then title.
@@ -420,7 +420,12 @@ TEST_F(MainWindowTest, EveryShortcutTypedIntoTheWindowRunsItsOwnCommand) {
   });
   canceller.start(10);
   int typed = 0;
-  for (size_t i = 0; i < kMainActionCount; ++i) {
+  // Exit last: it closes the window.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < kMainActionCount; ++i)
+    if (static_cast<MainAction>(i) != MainAction::FileExit) order.push_back(i);
+  order.push_back(static_cast<size_t>(MainAction::FileExit));
+  for (const size_t i : order) {
     QAction* action = window->Action(static_cast<MainAction>(i));
     if (action->shortcut().isEmpty() || !action->isEnabled()) continue;
     std::fill(runs.begin(), runs.end(), 0);
@@ -435,6 +440,7 @@ TEST_F(MainWindowTest, EveryShortcutTypedIntoTheWindowRunsItsOwnCommand) {
     ++typed;
   }
   EXPECT_GT(typed, 0);
+  EXPECT_FALSE(window->isVisible());
   Stop(window);
 }
 
@@ -532,7 +538,7 @@ TEST_F(MainWindowTest, AnExceptionInsideALongCommandIsReportedOnceAndTheWindowCo
   // The idle pass runs again and shows the empty library that is left; nothing names the file.
   window->RunPendingWork();
   EXPECT_FALSE(window->IdlePending());
-  EXPECT_EQ(window->windowTitle(), "Sonarium");
+  EXPECT_EQ(window->windowHandle()->title(), "Sonarium");
   EXPECT_EQ(window->StatusPanel(2), "Tracks: 0 / 0");
   EXPECT_TRUE(window->findChild<QTabWidget*>()->updatesEnabled());
 

@@ -52,6 +52,12 @@ Path Codes: 0" "$cli" info "$data/library/text/literal-names.txt"
   info_failures)
     check 1 "" "$cli" info "$work/missing.rlf"
     err_has "File Read Problem: File not found: $work/missing.rlf"
+    # A folder, whatever its name, is named as one.
+    mkdir "$work/music.rlf" "$work/music"
+    check 1 "" "$cli" info "$work/music.rlf"
+    err_has "File Read Problem: This is a folder, not a library file: $work/music.rlf"
+    check 1 "" "$cli" info "$work/music"
+    err_has "File Read Problem: This is a folder, not a library file: $work/music"
     printf 'not a library' >"$work/bad.rlf"
     check 1 "" "$cli" info "$work/bad.rlf"
     err_has "File Read Problem: The library file is damaged: it does not begin as a library file does."

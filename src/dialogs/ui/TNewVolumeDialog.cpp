@@ -345,6 +345,16 @@ bool TNewVolumeDialog::WinampImport() const {
 void TNewVolumeDialog::showEvent(QShowEvent* event) {
   if (entryColour_.isValid()) ApplyEntryColours(this, entryColour_);
   arrowYear_->FitBeside(edtYear_);
+  // A format or category as long as "Progressive Rock" shows whole, in the font of this showing;
+  // the year box needs room for four digits only.
+  const QFontMetrics metrics = fontMetrics();
+  const int room = metrics.averageCharWidth() * 24 + metrics.height() + 8;
+  cbMediaType_->setMinimumWidth(room);
+  cbCategory_->setMinimumWidth(room);
+  edtYear_->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("00000")) + 12);
+  const QSize least = layout()->minimumSize();
+  if (width() < least.width() || height() < least.height())
+    resize(std::max(width(), least.width()), std::max(height(), least.height()));
   QDialog::showEvent(event);
   delay_->start();
 }

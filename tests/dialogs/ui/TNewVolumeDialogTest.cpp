@@ -423,5 +423,27 @@ TEST_F(TNewVolumeDialogTest, ATakenLocationAtTheVolumeLimitLeavesTheOtherVolumeA
   EXPECT_EQ(db_.VolumeCount(), LibraryDB::kMaxVolumes);
 }
 
+TEST_F(TNewVolumeDialogTest, TheBoxesShowALongCategoryWhole) {
+  AddVolume({.category = "Progressive Rock"});
+  Show({.source = VolumeSource::Manual});
+  for (const VolumeField field : {VolumeField::Category, VolumeField::MediaFormat}) {
+    auto* box = Box<VirtualComboBox>(field);
+    ASSERT_NE(box, nullptr);
+    QLineEdit* edit = box->lineEdit();
+    const QString text = field == VolumeField::Category ? "Progressive Rock" : "Compact Disc";
+    edit->setFocus();
+    SelectAll();
+    for (QChar c : text) QTest::keyClick(Window(), c.toLatin1());
+    Settle();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(edit->text(), text);
+    // Whole, from its first letter to its last: the caret after the text stands at least as far
+    // from the box's left edge as the text is wide, so nothing was scrolled out of sight.
+    const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    EXPECT_GE(end - edit->fontMetrics().horizontalAdvance(text), 0) << text.toStdString();
+    EXPECT_LE(end, edit->width()) << text.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace sonarium
