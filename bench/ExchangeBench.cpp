@@ -9,8 +9,11 @@
 
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
+#include <unordered_map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -114,20 +117,39 @@ void BM_ExportTracksAsCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportTracksAsCsv)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Our own copy (every column of the Tracks page) of a small generated library, and its records.
+// Our own copy (every column of the Tracks page) of a small generated library with its rows in an
+// order of their own (as a spreadsheet sorted by another column gives them, so that a row's volume
+// is seldom the one the row before added), and the records of the rows in that order.
 struct PastedRows {
   std::string text;
-  std::vector<std::pair<sVolumeRec, std::vector<sTrackRec>>> records;
+  std::vector<sVolumeRec> volumes;
+  std::vector<std::pair<size_t, sTrackRec>> tracks;  // the volume's position in volumes, the track
 
   explicit PastedRows(const GeneratorOptions& options) {
     Session small(options);
     ListContext context{small.db, small.columns};
-    text = ClipboardCopy(context, ListPage::Tracks, true, CopyForm::Normal);
-    for (DVrec* v : small.db.VolumeTable()) {
-      auto& entry = records.emplace_back();
-      small.db.ReadVolume(v, entry.first);
-      for (const DTrec* t = v->firstTrack; t != nullptr; t = t->nextInVolume)
-        small.db.ReadTrack(t, entry.second.emplace_back());
+    const std::string copy = ClipboardCopy(context, ListPage::Tracks, true, CopyForm::Normal);
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < copy.size();) {
+      const size_t end = copy.find("\r\n", start);
+      lines.push_back(std::string_view(copy).substr(start, end - start + 2));
+      start = end + 2;
+    }
+    // Row r of the list is line r of the copy.
+    std::vector<uint32_t> order(lines.size() - 1);
+    for (uint32_t r = 0; r < order.size(); ++r) order[r] = r + 1;
+    std::mt19937 random(17);
+    std::shuffle(order.begin(), order.end(), random);
+    text.reserve(copy.size());
+    text += lines[0];
+    std::unordered_map<uint32_t, size_t> volumeAt;
+    for (const uint32_t row : order) {
+      text += lines[row];
+      const DTrec* t = small.db.GetTrack(row, kFiltered);
+      const auto [at, added] = volumeAt.try_emplace(t->volumeId, volumes.size());
+      if (added) small.db.ReadVolume(small.db.VolumeById(t->volumeId), volumes.emplace_back());
+      auto& track = tracks.emplace_back(at->second, sTrackRec{});
+      small.db.ReadTrack(t, track.second);
     }
   }
 };
@@ -157,12 +179,13 @@ void PasteAgainstAdding(benchmark::State& state, const GeneratorOptions& pasted,
     {
       Session s(base);
       referenceSeconds += CpuSeconds([&] {
-        for (const auto& [volume, tracks] : rows.records) {
-          const uint32_t number = s.db.AddVolume(volume);
-          for (sTrackRec track : tracks) {
-            track.volumeId = number;
-            s.db.AddTrack(track);
-          }
+        // The same records in the same order: each volume where its first row comes.
+        std::vector<uint32_t> numbers(rows.volumes.size(), 0);
+        for (const auto& [volume, record] : rows.tracks) {
+          if (numbers[volume] == 0) numbers[volume] = s.db.AddVolume(rows.volumes[volume]);
+          sTrackRec track = record;
+          track.volumeId = numbers[volume];
+          s.db.AddTrack(track);
         }
       });
     }
@@ -179,8 +202,8 @@ void BM_PasteTenThousandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteTenThousandRows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 100000 rows on 10000 volumes: a paste that matched each row against every volume it added
-// would take hours here; target: within 3x adding the records.
+// 100000 rows on 10000 volumes: a paste that matched each row against the volumes it added,
+// newest first, would cost the more the more it added; target: within 3x adding the records.
 void BM_PasteHundredThousandRows(benchmark::State& state) {
   PasteAgainstAdding(state, {10000, 100000, 99}, {30000, 900000, 7});
 }

@@ -172,9 +172,14 @@ StatusTexts PageController::Status(MainPage page, uint32_t row) {
       const DTrec* t = library_.GetTrack(row, kFiltered);
       const DVrec* v = t != nullptr ? library_.VolumeById(t->volumeId) : nullptr;
       if (v != nullptr) {
+        const std::string category(library_.Categories().TextOf(t->category));
         const std::string number = FormatTrackIndex(t->index);
-        s.row = LocationText(*v) + (number.empty() ? std::string() : "-" + number) + " (" +
-                std::string(library_.Categories().TextOf(t->category)) + ")";
+        // A volume without a location index has no location to show, not "-1".
+        if (v->location == 0)
+          s.row = category;
+        else
+          s.row = LocationText(*v) + (number.empty() ? std::string() : "-" + number) + " (" +
+                  category + ")";
       }
       break;
     }

@@ -136,6 +136,14 @@ TEST_F(PageControllerTest, NextAndPreviousVolumeWrapWithABeep) {
   EXPECT_FALSE(pages_.CanStepVolume());
 }
 
+// A track of a volume without a location index shows no location in the status bar either.
+TEST_F(PageControllerTest, StatusOfATrackWithoutLocation) {
+  DTrec* song = AddTrackTo(empty_, {.title = "Side One", .index = Number(1), .category = "Spoken"},
+                           "Various");
+  ShowEverything();
+  EXPECT_EQ(pages_.Status(MainPage::Tracks, TrackRow(song)).row, "Spoken");
+}
+
 TEST_F(PageControllerTest, StatusTexts) {
   playlist_.AppendTrack(waterloo_);
   playlist_.AppendTrack(mustapha_);
