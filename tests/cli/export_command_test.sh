@@ -38,7 +38,7 @@ case $case_name in
       "ABBA,Dancing Queen,Pop,,,4:00,,,9,CD0012.3,CD0012.3-9,CD,ABBA,Gold,,"
     # The playlist in the Deckmate form on standard output; a comma quoted.
     run 0 "$lib" - --page playlist --playlist "$data/mix.snp" --layout dkm
-    same "$dir/out" "ABBA,Dancing Queen,Pop,,CD0012.3-7" "Various,Intro,Pop,,CD" \
+    same "$dir/out" "ABBA,Dancing Queen,Pop,,CD0012.3-7" "Various,Intro,Pop,," \
       "Édith Piaf,\"Non, je ne regrette rien\",Pop,,LP0005-1" "ABBA,Waterloo,Pop,,CD0012.3-8" \
       "ABBA,Dancing Queen,Pop,,CD0012.3-9"
     # Volumes filtered as typed, tab-separated.

@@ -27,7 +27,7 @@ case $case_name in
     # The twin Dancing Queen (number 9) is taken by its location although both share a signature.
     check 0 "Playlist Contents (mix.snp)
 :00 ${t}CD0012.3-7${t}ABBA${t}Dancing Queen${t}3:51
-3:56 ${t}CD${t}Various${t}Intro${t}:50
+3:56 ${t}${t}Various${t}Intro${t}:50
 4:51 ${t}LP0005-1${t}Édith Piaf${t}Non, je ne regrette rien${t}2:22
 7:18 ${t}CD0012.3-8${t}ABBA${t}Waterloo${t}2:48
 10:11 ${t}CD0012.3-9${t}ABBA${t}Dancing Queen${t}4:00
@@ -36,7 +36,7 @@ Playlist remaining = :49" "" "$cli" playlist "$lib" "$data/mix.snp" --gap 5 --du
   playlist_overtime)
     check 0 "Playlist Contents (mix.snp)
 :00 ${t}CD0012.3-7${t}ABBA${t}Dancing Queen${t}3:51
-3:46 ${t}CD${t}Various${t}Intro${t}:50
+3:46 ${t}${t}Various${t}Intro${t}:50
 4:31 ${t}LP0005-1${t}Édith Piaf${t}Non, je ne regrette rien${t}2:22
 6:48 ${t}CD0012.3-8${t}ABBA${t}Waterloo${t}2:48
 9:31 ${t}CD0012.3-9${t}ABBA${t}Dancing Queen${t}4:00
