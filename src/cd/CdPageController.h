@@ -224,6 +224,7 @@ class CdPageController final : public CddbClientView {
 
   DVrec* libraryVolume_ = nullptr;
   uint32_t cacheChangeCount_ = 0;
+  uint32_t filledChangeCount_ = 0;  // the library's change count when the fields were filled
   bool cacheValid_ = false;
 
   std::string submitReason_;

@@ -27,13 +27,16 @@ DVrec* CdPageController::LibraryVolume() {
 }
 
 bool CdPageController::LibraryChangedSinceLookup() const {
-  return !cacheValid_ || library_.ChangeCount() != cacheChangeCount_;
+  // Measured against what the fields show: the volume's own cache is brought up to date by every
+  // step (the Add/Update caption), which would hide the change from the step that shows it.
+  return !cacheValid_ || library_.ChangeCount() != filledChangeCount_;
 }
 
 bool CdPageController::FillFromLibrary() {
   SONARIUM_TRACE("FetchFromLibrary");
   DVrec* volume = LibraryVolume();
   if (volume == nullptr) return false;
+  filledChangeCount_ = library_.ChangeCount();
   info_.ResetEntry();
   sVolumeRec record;
   library_.ReadVolume(volume, record);

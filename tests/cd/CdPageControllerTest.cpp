@@ -85,16 +85,29 @@ TEST(CdPageSources, LibraryFillKeepsTheCategoryAndRefreshesWhenTheLibraryChanges
   rig.Start();
   rig.Run(1500);
   EXPECT_EQ(rig.view.captions[CdControl::AddCd], "Add");
-  // The volume arrives in the library (the volume dialog saved it): the next step finds it.
-  AddDiscToLibrary(rig.library, kTwoTracks);
-  rig.controller.OnSourceChosen(0);
+  // The volume arrives in the library (the volume dialog saved it): the next step finds it, and
+  // the user chooses the library as the source.
+  const uint32_t volume = AddDiscToLibrary(rig.library, kTwoTracks);
   rig.Run(1000);
   EXPECT_EQ(rig.view.captions[CdControl::AddCd], "Update");
+  rig.controller.OnSourceChosen(0);
   EXPECT_EQ(rig.info.Title(), "Lib Title");
   EXPECT_EQ(rig.info.Genre(), "Jazz Fusion");
   EXPECT_EQ(rig.info.Year(), "1999");
   EXPECT_EQ(rig.info.Category(), "Misc");  // no server categories known
   EXPECT_EQ(rig.controller.GridText(2, 1), "Second");
+
+  // The volume is changed in the library while the page shows it: the sequencer's next step
+  // shows the change by itself.
+  sVolumeRec record;
+  rig.library.ReadVolume(rig.library.VolumeById(volume), record);
+  record.title = "Lib Title II";
+  record.year = 2001;
+  rig.library.ModifyVolume(volume, record);
+  rig.Run(1000);
+  EXPECT_EQ(rig.info.Title(), "Lib Title II");
+  EXPECT_EQ(rig.view.Field(CdField::Title), "Lib Title II");
+  EXPECT_EQ(rig.view.Field(CdField::Year), "2001");
 }
 
 // --- The server ---

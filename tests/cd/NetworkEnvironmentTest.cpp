@@ -156,6 +156,8 @@ TEST(HostAddresses, LiteralsLoopbackAndTheLocalAddress) {
   if (!local.empty()) {
     EXPECT_NE(local.rfind("127.", 0), 0u) << local;
   }
+  // No host: this machine's own address.
+  EXPECT_EQ(GetAddress(""), local);
 }
 
 }  // namespace
