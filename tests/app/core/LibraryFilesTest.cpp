@@ -286,12 +286,13 @@ TEST_F(LibraryFilesTest, SaveAfterAFailedOpenDoesNotWriteOverTheFileThatFailed) 
   ASSERT_FALSE(prompts_.Shown().empty());
   EXPECT_EQ(prompts_.Shown().back().title, "File Read Problem");
   EXPECT_NE(prompts_.Shown().back().text.find(": " + damaged), std::string::npos);
-  EXPECT_EQ(files_.LibraryPath(), "");
+  // The library the user had stays, with its own file.
+  EXPECT_EQ(files_.LibraryPath(), good);
+  EXPECT_EQ(library_.VolumeCount(), 1u);
   EXPECT_EQ(files_.Recent().Front(), good);  // the damaged file left the list
 
   ModifyLibrary();
-  dialogs_.saveAnswers = {""};
-  EXPECT_FALSE(files_.Save());
+  EXPECT_TRUE(files_.Save());
   EXPECT_EQ(ReadFileOrDie(damaged), "not a library");
 }
 
