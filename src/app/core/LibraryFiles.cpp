@@ -6,6 +6,7 @@
 
 #include "library/LibraryDB.h"
 #include "platform/AsciiText.h"
+#include "platform/AtomicFile.h"
 #include "platform/Beeper.h"
 #include "platform/Collation.h"
 #include "platform/Paths.h"
@@ -166,6 +167,8 @@ bool LibraryFileCommands::AskAboutOtherCopy(const std::string& path, bool& readO
 }
 
 void LibraryFileCommands::ClaimFile(const std::string& path) {
+  // A save that was killed left its temporary file beside the library.
+  RemoveStaleTemporaryFiles(path);
   stamp_ = TakeFileStamp(path);
   if (readOnlyFile_ || IsExampleFile(path)) {
     lock_.Release();

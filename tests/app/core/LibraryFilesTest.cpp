@@ -543,6 +543,27 @@ TEST_F(LibraryFilesTest, ALockOfAProcessThatEndedIsStaleForTheRealProbe) {
   EXPECT_FALSE(lock.Acquire(path));
 }
 
+// A temporary file of the library's name, as a save that was killed leaves it.
+std::string LeaveKilledSave(const std::string& library, const char* suffix) {
+  const size_t slash = library.rfind('/');
+  const std::string temp =
+      library.substr(0, slash + 1) + "." + library.substr(slash + 1) + "." + suffix + ".tmp";
+  WriteFileOrDie(temp, "half a library");
+  return temp;
+}
+
+TEST_F(LibraryFilesTest, TheNextOpenOrSaveRemovesTheTemporaryFileOfAKilledSave) {
+  const std::string path = MakeLibraryFile("music.RLF", "Music");
+  const std::string first = LeaveKilledSave(path, "Kx81bQ0z");
+  ASSERT_TRUE(files_.OpenLibraryFile(path));
+  EXPECT_FALSE(std::filesystem::exists(first));
+  const std::string second = LeaveKilledSave(path, "Wd4Tt7pA");
+  ModifyLibrary();
+  ASSERT_TRUE(files_.Save());
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(LibraryFilesTest, InitialLibraryChoice) {
   const std::string example = "/opt/sonarium/share/sonarium/Example.RLF";
   struct Case {
