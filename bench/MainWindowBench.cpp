@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -130,9 +131,18 @@ void BM_OpenToFirstPaintedPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenToFirstPaintedPage)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// A window kept for the benchmarks that follow; it goes before the application does.
+Window& KeptWindow(std::unique_ptr<Window>& slot, const std::string& library) {
+  if (!slot) {
+    slot = std::make_unique<Window>(library);
+    bench::AtBenchmarksEnd([&slot] { slot.reset(); });
+  }
+  return *slot;
+}
+
 Window& BigWindow() {
-  static Window window(Files().big);
-  return window;
+  static std::unique_ptr<Window> window;
+  return KeptWindow(window, Files().big);
 }
 
 void ClearTitleField(Window& w) {
@@ -195,7 +205,8 @@ double PageScroll(Window& w, int pages) {
 }
 
 void BM_ScrollOnePage(benchmark::State& state) {
-  static Window small(Files().small);
+  static std::unique_ptr<Window> kept;
+  Window& small = KeptWindow(kept, Files().small);
   Window& big = BigWindow();
   double smallTotal = 0, bigTotal = 0;
   int64_t n = 0;

@@ -150,6 +150,9 @@ class LDBhelper {
     volumesInOrder = 0;
   }
   void InvalidateViews();
+  // Exchanges the records, pools, views and their state with other's. The pools, views and sort
+  // state stay where they are (windows keep their addresses); only their contents change.
+  void SwapContents(LDBhelper& other);
 };
 
 }  // namespace sonarium

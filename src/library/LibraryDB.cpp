@@ -126,6 +126,62 @@ std::optional<std::string> LibraryDB::Open(const std::string& fileName, bool& le
   return result;
 }
 
+std::optional<std::string> LibraryDB::OpenReplacing(const std::string& fileName, bool& legacy,
+                                                    bool& readOnly, ProgressSink* progress,
+                                                    const std::function<void()>& beforeSwitch) {
+  // Reading sets the collation mode of the file; the library that stays keeps its own. Declared
+  // before the fresh library, whose destructor resets the mode, so it has the last word.
+  struct ModeKeeper {
+    CollationMode mode;
+    ~ModeKeeper() { Collation::SetMode(mode); }
+  } keeper{Collation::Mode()};
+  LibraryDB fresh(h_->prompts, h_->clock, h_->programFolder);
+  LDBhelper& f = *fresh.h_;
+  // What outlives a reset goes along (the code page is a setting, the others are taken back).
+  f.codePage = h_->codePage;
+  f.filesNotLoadedCleanly = h_->filesNotLoadedCleanly;
+  f.lastTrackSerial = h_->lastTrackSerial;
+  f.sort = h_->sort;
+  f.sort.tracksDescending = false;
+  f.sort.volumesDescending = false;
+  auto error = fresh.Open(fileName, legacy, readOnly, progress);
+  h_->filesNotLoadedCleanly = f.filesNotLoadedCleanly;
+  if (error) return error;
+  keeper.mode = Collation::Mode();
+  if (beforeSwitch) beforeSwitch();
+  h_->SwapContents(f);
+  return std::nullopt;
+}
+
+void LDBhelper::SwapContents(LDBhelper& other) {
+  for (int pool = 0; pool < kPoolCount; ++pool) pools[pool]->SwapContents(*other.pools[pool]);
+  std::swap(uses, other.uses);
+  std::swap(artistVolumeUses, other.artistVolumeUses);
+  std::swap(categoryVolumeUses, other.categoryVolumeUses);
+  volumeStore.Swap(other.volumeStore);
+  trackStore.Swap(other.trackStore);
+  std::swap(volumes, other.volumes);
+  std::swap(volumesSorted, other.volumesSorted);
+  std::swap(volumesInOrder, other.volumesInOrder);
+  std::swap(byNumber, other.byNumber);
+  std::swap(positionOfNumber, other.positionOfNumber);
+  std::swap(numberSearchStart, other.numberSearchStart);
+  std::swap(highestNumber, other.highestNumber);
+  std::swap(insertionCounter, other.insertionCounter);
+  std::swap(tracks, other.tracks);
+  std::swap(lastTrackSerial, other.lastTrackSerial);
+  for (size_t view = 0; view < views.size(); ++view) std::swap(views[view], other.views[view]);
+  std::swap(prefixes, other.prefixes);
+  std::swap(contentsVolume, other.contentsVolume);
+  std::swap(contents, other.contents);
+  std::swap(sameArtist, other.sameArtist);
+  std::swap(modified, other.modified);
+  changeCount = other.changeCount = std::max(changeCount, other.changeCount) + 1;
+  std::swap(sort, other.sort);
+  std::swap(deletedVolumes, other.deletedVolumes);
+  std::swap(filesNotLoadedCleanly, other.filesNotLoadedCleanly);
+}
+
 std::optional<std::string> LibraryDB::Save(const std::string& fileName, bool& legacy,
                                            ProgressSink* progress) {
   const LibraryFileKind kind = FileKind(fileName);

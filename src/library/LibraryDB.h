@@ -3,6 +3,7 @@
 // pools; it hands out stable volume numbers, keeps the modified state and dispatches opening and
 // saving to the file formats.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -81,6 +82,12 @@ class LibraryDB {
                                   ProgressSink* progress = nullptr);
   std::optional<std::string> Save(const std::string& fileName, bool& legacy,
                                   ProgressSink* progress = nullptr);
+  // Open into a fresh library that takes this one's place only when the read succeeded
+  // (beforeSwitch runs just before, while this library's records still exist). A read that fails
+  // or throws leaves this library, and the collation mode its pools follow, as they were.
+  std::optional<std::string> OpenReplacing(const std::string& fileName, bool& legacy,
+                                           bool& readOnly, ProgressSink* progress,
+                                           const std::function<void()>& beforeSwitch);
   static LibraryFileKind FileKind(std::string_view fileName);
   // The backup name of a file: the character after the last '.' of the file name (not of its
   // folders) becomes '~'; the last character when the name has none ("Music.RLF" -> "Music.~LF").

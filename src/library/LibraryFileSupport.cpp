@@ -358,6 +358,10 @@ std::optional<std::string> PrepareSave(LibraryDB& library, const std::string& pa
     SONARIUM_TRACE(std::string(writer) + ": the file is read-only: " + path);
     return SaveFailedMessage(reason, path);
   }
+  // A save that was killed left its temporary file; this one cleans up after it.
+  if (const int removed = RemoveStaleTemporaryFiles(path); removed > 0)
+    SONARIUM_TRACE(std::string(writer) + ": removed " + std::to_string(removed) +
+                   " stale temporary files");
   LDBhelper& h = LDBhelper::Of(library);
   SortTracksForSave(library);
   h.SortVolumesIfNeeded();

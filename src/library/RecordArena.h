@@ -55,6 +55,14 @@ class RecordArena {
     live_ = 0;
   }
   size_t Live() const { return live_; }
+  // Exchanges all records with other's; no record moves.
+  void Swap(RecordArena& other) {
+    blocks_.swap(other.blocks_);
+    std::swap(free_, other.free_);
+    std::swap(used_, other.used_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(live_, other.live_);
+  }
 
  private:
   static constexpr size_t kFirstBlock = 32;

@@ -65,6 +65,12 @@ StringList::StringList(uint32_t growBy, std::string name, PoolCase textCase)
 
 StringList::~StringList() = default;
 
+void StringList::SwapContents(StringList& other) {
+  impl_.swap(other.impl_);
+  std::swap(modified_, other.modified_);
+  revision_ = other.revision_ = std::max(revision_, other.revision_) + 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // References
 

@@ -98,6 +98,9 @@ class StringList : public ComboPool {
   // a removal, emptying the pool), not when one is added: a cache of entries by their exact text
   // holds while it stays the same.
   uint32_t Revision() const { return revision_; }
+  // Exchanges all entries with other's (a library read elsewhere takes this pool's place); both
+  // count as changed.
+  void SwapContents(StringList& other);
 
   const std::string& Name() const;
   PoolCase Case() const;

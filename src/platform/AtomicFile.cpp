@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,8 @@ namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on symbolic link chains
+constexpr size_t kSuffixLength = 8;
+constexpr std::string_view kTempExtension = ".tmp";
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
@@ -28,7 +32,7 @@ std::string RandomSuffix() {
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 engine{std::random_device{}()};
   std::uniform_int_distribution<size_t> pick(0, sizeof(kChars) - 2);
-  std::string suffix(8, ' ');
+  std::string suffix(kSuffixLength, ' ');
   for (char& c : suffix) c = kChars[pick(engine)];
   return suffix;
 }
@@ -51,6 +55,20 @@ int ResolveLinks(FileOps& ops, std::string path, std::string& resolved) {
     path = link.front() == '/' ? link : FolderOf(path) + link;
   }
   return ELOOP;
+}
+
+// The start of the temporary names for a target (links followed): ".Music.RLF." in its folder.
+std::string TempPrefix(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  return folder + "." + std::string(text::TruncateBytes(target.substr(folder.size()), 200)) + ".";
+}
+
+bool IsTempName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kSuffixLength + kTempExtension.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kTempExtension)) return false;
+  for (char c : name.substr(prefix.size(), kSuffixLength))
+    if (!(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) return false;
+  return true;
 }
 
 }  // namespace
@@ -123,13 +141,15 @@ std::optional<std::string> AtomicFileWriter::Open() {
 
   // A hidden name in the same folder, so the rename stays on one file system. The name part is
   // kept short enough that the suffix still fits the file system's name limit.
-  const std::string folder = FolderOf(target_);
-  const std::string name(text::TruncateBytes(target_.substr(folder.size()), 200));
+  const std::string prefix = TempPrefix(target_);
   for (int attempt = 0;; ++attempt) {
-    std::string candidate = folder + "." + name + "." + RandomSuffix() + ".tmp";
+    std::string candidate = prefix + RandomSuffix() + std::string(kTempExtension);
     fd_ = ops_.Open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       tempPath_ = std::move(candidate);
+      // Held until the descriptor closes, also when the process is killed: a file that nobody
+      // holds is one a killed writer left (a file system without locks simply has none).
+      ::flock(fd_, LOCK_EX | LOCK_NB);
       break;
     }
     if (errno != EEXIST || attempt >= 100) return fail("creating a temporary file", errno);
@@ -194,6 +214,32 @@ std::optional<std::string> AtomicFileWriter::Commit() {
   // Some file systems cannot sync a folder at all; there is nothing more to do there.
   if (rc != 0 && error != EINVAL && error != ENOTSUP) return Failure("syncing its folder", error);
   return std::nullopt;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& path, FileOps& ops) {
+  std::string target;
+  if (ResolveLinks(ops, path, target) != 0) return 0;
+  const std::string prefix = TempPrefix(target);
+  const std::string folder = FolderOf(target);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  const std::string_view namePrefix = std::string_view(prefix).substr(folder.size());
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTempName(entry->d_name, namePrefix)) continue;
+    const std::string candidate = folder + entry->d_name;
+    const int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      stale.push_back(candidate);
+    ::close(fd);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& file : stale)
+    if (ops.Unlink(file.c_str()) == 0) ++removed;
+  return removed;
 }
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes,

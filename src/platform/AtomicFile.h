@@ -73,6 +73,11 @@ class AtomicFileWriter {
   bool committed_ = false;
 };
 
+// Removes the temporary files that writers of path left behind when they were killed: only names
+// AtomicFileWriter makes for that file, and only files no live writer holds (a writer keeps its
+// temporary file locked while it exists). Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& path, FileOps& ops = FileOps::System());
+
 // Writes the whole contents atomically; the error text on failure, and its errno value in
 // errorNumber when given.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view bytes,

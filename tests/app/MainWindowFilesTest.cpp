@@ -13,6 +13,8 @@
 #include "app/core/LibraryLock.h"
 #include "app/support/WindowFixture.h"
 #include "library/LibraryDB.h"
+#include "platform/Collation.h"
+#include "playlist/PlaylistDB.h"
 #include "support/RecordBuilder.h"
 #include "support/TestSupport.h"
 
@@ -97,6 +99,53 @@ TEST_F(MainWindowFilesTest, AFailedSaveAsSaysTheSystemsReasonFirst) {
   EXPECT_EQ(window->Files().LibraryPath(), path);
   EXPECT_EQ(ReadFileOrDie(path), before);
   window->Library().ClearModified();
+  Stop(window);
+}
+
+TEST_F(MainWindowFilesTest, AFailedOpenLeavesTheLibraryItsFileItsPageAndItsPlaylist) {
+  const std::string path =
+      MakeLibrary("music.RLF", {{"Queen", "Jazz", 200}, {"ABBA", "Waterloo", 170}});
+  // A legacy file orders its texts in plain ASCII; the failed read must not leave that order.
+  const std::string legacy = MakeLibrary("old.LDB", {{"Queen", "Jazz", 200}});
+  const std::string damaged = dir_.File("damaged.RLF");
+  WriteFileOrDie(damaged, "not a library");
+  const std::string damagedLegacy = dir_.File("damaged.LDB");
+  WriteFileOrDie(damagedLegacy, "not a library");
+  auto window = Start(path);
+  window->ShowPage(MainPage::Volumes);
+  window->Playlist().AppendTrack(window->Library().TrackTable()[0]);
+  window->Playlist().ClearModified();
+  const QString title = window->windowTitle();
+  for (const std::string& refused : {damaged, damagedLegacy, dir_.File("gone.RLF")}) {
+    SCOPED_TRACE(refused);
+    prompts_.Forget();
+    dialogs_.answers = {refused};
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    window->RunPendingWork();
+    ASSERT_EQ(Titles(), std::vector<std::string>{"File Read Problem"});
+    EXPECT_EQ(window->Files().LibraryPath(), path);
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(window->ActivePage(), MainPage::Volumes);
+    EXPECT_EQ(window->StatusPanel(2), "Volumes: 2 / 2");
+    EXPECT_EQ(window->Library().VolumeCount(), 2u);
+    EXPECT_EQ(window->Playlist().Count(), 1u);
+  }
+  EXPECT_EQ(Collation::Mode(), CollationMode::Multinational);
+  // The library still saves to its own file.
+  test::AddVolume(window->Library(), {.artist = "Björk", .title = "Post"});
+  TypeSave(*window);
+  EXPECT_FALSE(window->Library().IsModified());
+  EXPECT_EQ(ReadFileOrDie(damaged), "not a library");
+  // An open that succeeds replaces all of it.
+  dialogs_.answers = {legacy};
+  prompts_.Answer(PromptAnswer::No);  // do not save the playlist
+  QTest::keyClick(window->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+  window->RunPendingWork();
+  EXPECT_EQ(window->Files().LibraryPath(), legacy);
+  EXPECT_EQ(window->Library().VolumeCount(), 1u);
+  EXPECT_EQ(window->Playlist().Count(), 0u);
+  EXPECT_EQ(Collation::Mode(), CollationMode::Ascii);
   Stop(window);
 }
 

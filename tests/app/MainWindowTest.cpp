@@ -535,11 +535,12 @@ TEST_F(MainWindowTest, AnExceptionInsideALongCommandIsReportedOnceAndTheWindowCo
   EXPECT_EQ(boxes, 1);
   EXPECT_FALSE(TWaitCursor::Active());
 
-  // The idle pass runs again and shows the empty library that is left; nothing names the file.
+  // The idle pass runs again and shows the library the user had; nothing names the file that
+  // was half read.
   window->RunPendingWork();
   EXPECT_FALSE(window->IdlePending());
-  EXPECT_EQ(window->windowHandle()->title(), "Sonarium");
-  EXPECT_EQ(window->StatusPanel(2), "Tracks: 0 / 0");
+  EXPECT_EQ(window->windowHandle()->title().toStdString(), "Sonarium - " + good);
+  EXPECT_EQ(window->StatusPanel(2), "Tracks: 5 / 5");
   EXPECT_TRUE(window->findChild<QTabWidget*>()->updatesEnabled());
 
   // The window takes input: the next File Open shows the good library. (The offscreen platform

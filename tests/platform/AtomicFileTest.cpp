@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,6 +212,44 @@ TEST(AtomicFile, RefusesTargetsThatAreNotFilesAndUnfinishedWrites) {
 size_t OpenDescriptors() {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
                                            std::filesystem::directory_iterator()));
+}
+
+TEST(AtomicFile, TheTemporaryFilesOfKilledWritersGoAndNothingElse) {
+  test::TempDir dir;
+  const std::string target = dir.File("Music.RLF");
+  test::WriteFileOrDie(target, "library");
+  // A writer killed half way: its process ends without a commit or a destructor.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtomicFileWriter writer(target);
+    ::_exit(writer.Open() ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(Listing(dir.Path()).size(), 2u) << "the killed writer left its temporary file";
+  const std::string killed = dir.File(Listing(dir.Path())[0]);
+  test::WriteFileOrDie(dir.File(".Music.RLF.Ab3dEf9h.tmp"), "stale");
+  // Names the writer does not make for this file stay, and so does a folder.
+  const std::vector<std::string> others = {".Music.RLF.short.tmp", ".Music.RLF.Ab3dEf9h.tmp.keep",
+                                           "Music.RLF.Ab3dEf9h.tmp", ".Other.RLF.Ab3dEf9h.tmp",
+                                           ".Music.RLF.Ab3dE-9h.tmp"};
+  for (const std::string& name : others) test::WriteFileOrDie(dir.File(name), "other");
+  fs::create_directory(dir.File(".Music.RLF.Zz3dEf9h.tmp"));
+  // A live writer's file stays: it is still being written.
+  AtomicFileWriter live(target);
+  ASSERT_EQ(live.Open(), std::nullopt);
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(target), 2);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(dir.File(".Music.RLF.Ab3dEf9h.tmp")));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir.File(name))) << name;
+  EXPECT_TRUE(fs::is_directory(dir.File(".Music.RLF.Zz3dEf9h.tmp")));
+  EXPECT_TRUE(fs::exists(live.TempPath()));
+  live.Write("new library");
+  EXPECT_EQ(live.Commit(), std::nullopt);
+  EXPECT_EQ(test::ReadFileOrDie(target), "new library");
 }
 
 TEST(AtomicFile, ReadWholeFileReadsFilesAndReportsTheRest) {

@@ -6,6 +6,7 @@
 
 #include "library/LibraryDB.h"
 #include "platform/AsciiText.h"
+#include "platform/AtomicFile.h"
 #include "platform/Beeper.h"
 #include "platform/Collation.h"
 #include "platform/Paths.h"
@@ -166,6 +167,8 @@ bool LibraryFileCommands::AskAboutOtherCopy(const std::string& path, bool& readO
 }
 
 void LibraryFileCommands::ClaimFile(const std::string& path) {
+  // A save that was killed left its temporary file beside the library.
+  RemoveStaleTemporaryFiles(path);
   stamp_ = TakeFileStamp(path);
   if (readOnlyFile_ || IsExampleFile(path)) {
     lock_.Release();
@@ -254,39 +257,63 @@ bool LibraryFileCommands::OpenLibraryFile(const std::string& path) {
   bool heldElsewhere = false;
   if (!merge && !AskAboutOtherCopy(full, heldElsewhere)) return false;
   host_.DrainMessages();
+  if (!merge) return ReplaceFromFile(full, heldElsewhere);
   const std::string previous = libraryPath_;
-  if (merge) {
-    host_.LibraryLoading(false);
-    legacyFile_ = false;
-  } else if (!ClearForNewContents()) {
-    return false;
-  }
+  host_.LibraryLoading(false);
+  legacyFile_ = false;
   SetLibraryPath(full, false);
 
   bool legacy = false, readOnly = false;
-  const auto error = ReadIntoLibrary(full, merge ? &previous : nullptr, legacy, readOnly);
-  if (merge) {
-    // A merged text file never becomes the library's file.
-    SetLibraryPath(previous, true);
-  } else {
-    legacyFile_ = legacy;
-    readOnlyFile_ = readOnly || heldElsewhere;
-    heldElsewhere_ = heldElsewhere;
-    if (!error) ClaimFile(full);
-  }
+  const auto error = ReadIntoLibrary(full, &previous, legacy, readOnly);
+  // A merged text file never becomes the library's file.
+  SetLibraryPath(previous, true);
   if (error) {
     recent_.Remove(full);
-    // Nothing was read from the file: Save must not write the empty library over it.
-    if (!merge) {
-      libraryPath_.clear();
-      readOnlyFile_ = false;
-      ReleaseFile();
-    }
     prompts_.Warn(kReadProblem, ReadProblemText(*error, full));
   }
   host_.TitleChanged();
   host_.LibraryOpened();
   return !error;
+}
+
+bool LibraryFileCommands::ReplaceFromFile(const std::string& full, bool heldElsewhere) {
+  // The playlist refers to the library's records: its question comes first, and it goes only
+  // when the file was read, as the library does.
+  bool playlistDeclined = false;
+  if (!playlist_.AskToSave(&playlistDeclined)) return false;
+  bool legacy = false, readOnly = false;
+  std::optional<std::string> error;
+  try {
+    const WaitScope wait(host_);
+    error = library_.OpenReplacing(full, legacy, readOnly, host_.Progress(), [this] {
+      playlist_.ClearCommand();
+      host_.LibraryLoading(true);
+    });
+  } catch (...) {
+    // The read stopped half way (out of memory, say); the exception is reported by the event
+    // loop, and the library is still the one the user had.
+    SONARIUM_TRACE("OpenLibraryFile: abandoned " + full);
+    KeepPlaylistUnsaved(playlistDeclined);
+    host_.TitleChanged();
+    host_.LibraryOpened();
+    throw;
+  }
+  if (error) {
+    // Nothing changed: the library, its file, its page and its playlist stay.
+    recent_.Remove(full);
+    KeepPlaylistUnsaved(playlistDeclined);
+    prompts_.Warn(kReadProblem, ReadProblemText(*error, full));
+    return false;
+  }
+  ReleaseFile();
+  SetLibraryPath(full, false);
+  legacyFile_ = legacy;
+  readOnlyFile_ = readOnly || heldElsewhere;
+  heldElsewhere_ = heldElsewhere;
+  ClaimFile(full);
+  host_.TitleChanged();
+  host_.LibraryOpened();
+  return true;
 }
 
 bool LibraryFileCommands::OpenInitialLibrary(const std::string& path) {

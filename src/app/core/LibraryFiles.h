@@ -105,6 +105,8 @@ class LibraryFileCommands {
   bool SaveTo(const std::string& target);
   std::string SaveAsStartFolder();
   bool ClearForNewContents();
+  // Reads the file into a fresh library that replaces this one only when the read succeeded.
+  bool ReplaceFromFile(const std::string& full, bool heldElsewhere);
   // The lock question of a library that another running copy holds: false when the user
   // cancels; readOnly is set when the user chose to open it read-only.
   bool AskAboutOtherCopy(const std::string& path, bool& readOnly);

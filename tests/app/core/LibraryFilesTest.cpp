@@ -286,12 +286,13 @@ TEST_F(LibraryFilesTest, SaveAfterAFailedOpenDoesNotWriteOverTheFileThatFailed) 
   ASSERT_FALSE(prompts_.Shown().empty());
   EXPECT_EQ(prompts_.Shown().back().title, "File Read Problem");
   EXPECT_NE(prompts_.Shown().back().text.find(": " + damaged), std::string::npos);
-  EXPECT_EQ(files_.LibraryPath(), "");
+  // The library the user had stays, with its own file.
+  EXPECT_EQ(files_.LibraryPath(), good);
+  EXPECT_EQ(library_.VolumeCount(), 1u);
   EXPECT_EQ(files_.Recent().Front(), good);  // the damaged file left the list
 
   ModifyLibrary();
-  dialogs_.saveAnswers = {""};
-  EXPECT_FALSE(files_.Save());
+  EXPECT_TRUE(files_.Save());
   EXPECT_EQ(ReadFileOrDie(damaged), "not a library");
 }
 
@@ -540,6 +541,27 @@ TEST_F(LibraryFilesTest, ALockOfAProcessThatEndedIsStaleForTheRealProbe) {
   WriteFileOrDie(LockFilePath(path), std::to_string(::getppid()) + "\n" + host + "\n");
   EXPECT_EQ(lock.OtherHolder(path), (LockHolder{static_cast<long>(::getppid()), host}));
   EXPECT_FALSE(lock.Acquire(path));
+}
+
+// A temporary file of the library's name, as a save that was killed leaves it.
+std::string LeaveKilledSave(const std::string& library, const char* suffix) {
+  const size_t slash = library.rfind('/');
+  const std::string temp =
+      library.substr(0, slash + 1) + "." + library.substr(slash + 1) + "." + suffix + ".tmp";
+  WriteFileOrDie(temp, "half a library");
+  return temp;
+}
+
+TEST_F(LibraryFilesTest, TheNextOpenOrSaveRemovesTheTemporaryFileOfAKilledSave) {
+  const std::string path = MakeLibraryFile("music.RLF", "Music");
+  const std::string first = LeaveKilledSave(path, "Kx81bQ0z");
+  ASSERT_TRUE(files_.OpenLibraryFile(path));
+  EXPECT_FALSE(std::filesystem::exists(first));
+  const std::string second = LeaveKilledSave(path, "Wd4Tt7pA");
+  ModifyLibrary();
+  ASSERT_TRUE(files_.Save());
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(LibraryFilesTest, InitialLibraryChoice) {
