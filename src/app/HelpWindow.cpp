@@ -1,13 +1,17 @@
 #include "app/HelpWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/core/HelpTopics.h"
 
@@ -15,11 +19,13 @@ namespace sonarium {
 
 HelpWindow::HelpWindow(QString manualDir, QWidget* parent)
     : QWidget(parent, Qt::Window),
+      home_(parent),
       manualDir_(std::move(manualDir)),
       browser_(new QTextBrowser(this)),
       contents_(new QToolButton(this)),
       back_(new QToolButton(this)),
-      forward_(new QToolButton(this)) {
+      forward_(new QToolButton(this)),
+      close_(new QToolButton(this)) {
   setObjectName("HelpWindow");
   setWindowTitle("Sonarium Help");
   browser_->setObjectName("HelpBrowser");
@@ -28,6 +34,7 @@ HelpWindow::HelpWindow(QString manualDir, QWidget* parent)
   contents_->setText("&Contents");
   back_->setText("&Back");
   forward_->setText("&Forward");
+  close_->setText("C&lose");
   back_->setEnabled(false);
   forward_->setEnabled(false);
   auto* bar = new QHBoxLayout;
@@ -35,6 +42,7 @@ HelpWindow::HelpWindow(QString manualDir, QWidget* parent)
   bar->addWidget(back_);
   bar->addWidget(forward_);
   bar->addStretch();
+  bar->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(browser_);
@@ -43,6 +51,7 @@ HelpWindow::HelpWindow(QString manualDir, QWidget* parent)
   // Escape and Ctrl+W close it, as they close such windows elsewhere on the desktop.
   for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
     connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+  connect(close_, &QToolButton::clicked, this, &QWidget::close);
   connect(contents_, &QToolButton::clicked, this, [this] { ShowTopic(help::kContents); });
   connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
   connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
@@ -71,19 +80,56 @@ bool HelpWindow::ShowTopic(int topic) {
                           .arg(manualDir_.isEmpty() ? QStringLiteral("share/sonarium/manual")
                                                     : manualDir_.toHtmlEscaped()));
   }
-  // A dialog that is open keeps input from every other window: the help then opens modal above
-  // it, and as an ordinary window otherwise.
+  // A modal dialog blocks every window but its own: the help asked for from it becomes one of its
+  // windows (never modal itself, so the dialog stays usable too), and the main window's again
+  // otherwise.
   QWidget* modal = QApplication::activeModalWidget();
-  const Qt::WindowModality wanted =
-      modal != nullptr && modal != this ? Qt::ApplicationModal : Qt::NonModal;
-  if (windowModality() != wanted) {
-    hide();
-    setWindowModality(wanted);
-  }
+  QWidget* owner = modal != nullptr && modal != this ? modal : home_;
+  MoveTo(owner);
+  // Back to the main window when the dialog goes, which would otherwise take the help with it.
+  if (owner != home_ && owner != nullptr) owner->installEventFilter(this);
+  if (windowModality() != Qt::NonModal) setWindowModality(Qt::NonModal);
   show();
+  if (owner != home_ && owner != nullptr) PlaceBeside(*owner);
   raise();
   activateWindow();
   return shown;
+}
+
+void HelpWindow::MoveTo(QWidget* owner) {
+  if (parentWidget() == owner) return;
+  const bool wasShown = isVisible();
+  const QRect where = geometry();
+  setParent(owner, Qt::Window);  // hides the window
+  setGeometry(where);
+  if (wasShown) show();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && watched != home_ && event->type() == QEvent::Hide) {
+    watched->removeEventFilter(this);
+    MoveTo(home_);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::PlaceBeside(const QWidget& dialog) {
+  const QRect covered = dialog.frameGeometry();
+  QRect help = frameGeometry();
+  if (!help.intersects(covered)) return;
+  const QScreen* screen = dialog.screen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  // The side with more room; the help window keeps its size and stays on the screen.
+  const int right = room.right() - covered.right();
+  const int left = covered.left() - room.left();
+  if (right >= left)
+    help.moveLeft(std::min(covered.right() + 1, room.right() - help.width() + 1));
+  else
+    help.moveRight(std::max(covered.left() - 1, room.left() + help.width() - 1));
+  help.moveTop(std::clamp(covered.top(), room.top(),
+                          std::max(room.top(), room.bottom() - help.height() + 1)));
+  move(help.topLeft());
 }
 
 QUrl HelpWindow::Source() const { return browser_->source(); }

@@ -2,6 +2,7 @@
 // Help buttons, the Help menu, the first-start note, and the library's counts in the about box.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,18 @@ std::string Shown(TMainForm& window) {
 
 void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// Clicks the help window's Close button through the window, as the user does; true when that
+// closed it (a window blocked by a modal dialog never receives the click).
+bool ClickClose(HelpWindow& help) {
+  QAbstractButton* close = nullptr;
+  for (QAbstractButton* button : help.findChildren<QAbstractButton*>())
+    if (button->text().remove('&') == "Close" && button->isVisible()) close = button;
+  if (close == nullptr) return false;
+  QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {},
+                    close->mapTo(&help, close->rect().center()));
+  return !help.isVisible();
 }
 
 // Runs step on the dialog with the title once it is the active modal window, then closes it.
@@ -146,7 +159,7 @@ TEST_F(MainWindowHelpTest, TheHelpMenuOpensTheContentsAndTheIntroductoryTopics) 
   Stop(window);
 }
 
-TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDialog) {
+TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicBesideTheDialog) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
   // What the help window showed for each dialog: after F1, and after a click on Help.
   std::vector<std::string> afterF1, afterButton;
@@ -154,9 +167,10 @@ TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDi
   const auto askHelp = [&](QWidget* dialog) {
     Key(dialog, Qt::Key_F1);
     afterF1.push_back(Shown(*window));
-    // Modal above the dialog: the dialog would otherwise keep every input from it.
-    usable = usable && QApplication::activeModalWidget() == window->Help();
-    window->Help()->close();
+    // Beside the dialog, which stays the modal window: the dialog owns the help window and so
+    // does not block it, and its Close button, clicked through its own window, closes it.
+    usable = usable && QApplication::activeModalWidget() == dialog && ClickClose(*window->Help());
+    if (window->Help()->isVisible()) window->Help()->close();
     QPushButton* help = nullptr;
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
       if (button->text() == "Help") help = button;
@@ -167,6 +181,9 @@ TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDi
     QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
                       help->mapTo(dialog, help->rect().center()));
     afterButton.push_back(Shown(*window));
+    // Closed as the user does, so that the dialog is the active window again.
+    if (window->Help() != nullptr) window->Help()->close();
+    QApplication::setActiveWindow(dialog);
   };
   const auto run = [&](MainPage page, const char* title, const std::function<void()>& command) {
     window->ShowPage(page);
@@ -202,17 +219,38 @@ TEST_F(MainWindowHelpTest, F1AndTheHelpButtonInEveryDialogOpenItsTopicAboveTheDi
 
 TEST_F(MainWindowHelpTest, EscapeAndCtrlWCloseTheHelpWindow) {
   auto window = Start(MakeLibrary("music.RLF", tracks_));
-  for (const auto& [key, modifiers] :
-       {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
-        std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
-    QApplication::setActiveWindow(window.get());
-    Key(window.get(), Qt::Key_F1);
-    HelpWindow* help = window->Help();
-    ASSERT_TRUE(help != nullptr && help->isVisible());
-    QApplication::setActiveWindow(help);
-    Key(help, key, modifiers);
-    EXPECT_FALSE(help->isVisible()) << QKeySequence(key | modifiers).toString().toStdString();
-  }
+  // Opened from the window, and from a dialog that stays open beside it.
+  std::vector<std::string> closed;  // how each showing ended
+  const auto tryKeys = [&](QWidget* dialog) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+      QWidget* from = dialog != nullptr ? dialog : window.get();
+      QApplication::setActiveWindow(from);
+      Key(from, Qt::Key_F1);
+      HelpWindow* help = window->Help();
+      if (help == nullptr || !help->isVisible()) {
+        closed.push_back("(not shown)");
+        continue;
+      }
+      QApplication::setActiveWindow(help);
+      Key(help, key, modifiers);
+      const std::string name = QKeySequence(key | modifiers).toString().toStdString();
+      closed.push_back(help->isVisible() ? "open after " + name : name);
+      help->hide();
+    }
+    if (dialog != nullptr) QApplication::setActiveWindow(dialog);
+  };
+  tryKeys(nullptr);
+  window->ShowPage(MainPage::Volumes);
+  window->RunPendingWork();
+  QApplication::setActiveWindow(window.get());
+  WhenShown step("Add New Volume", tryKeys);
+  Key(window.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(step.Done());
+  EXPECT_EQ(closed, (std::vector<std::string>{"Esc", "Ctrl+W", "Esc", "Ctrl+W"}));
+  // The keys closed the help window only: the dialog was cancelled by its own Escape after.
+  EXPECT_EQ(window->Library().VolumeCount(), 3u);
   Stop(window);
 }
 

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -183,6 +186,85 @@ TEST_F(MainWindowPagesTest, TheCaptionMarksUnsavedChangesAndCtrlQEnds) {
   QApplication::setActiveWindow(window.get());
   QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(window->isVisible());
+  Stop(window);
+}
+
+// What the horizontal scroll bar of a page's list shows and what the heading and the cells show:
+// the bar's value, the heading's offset, and the cells' offset (where the first column starts).
+struct SideScroll {
+  int value, header, cells;
+};
+SideScroll SideScrollOf(ListGrid& grid) {
+  return {grid.horizontalScrollBar()->value(), grid.horizontalHeader()->offset(),
+          -grid.columnViewportPosition(grid.horizontalHeader()->logicalIndex(0))};
+}
+
+// Reproduces the side-scrolling fault (the right arrow moves nothing; a screenshot shows the thumb
+// at the right while the leftmost columns show). Not mended yet: enabled with the mend.
+TEST_F(MainWindowPagesTest, DISABLED_SideScrollingMovesHeadingAndCellsTogetherTheWayTheThumbGoes) {
+  auto window = Start(
+      MakeLibrary("music.RLF",
+                  {{"ABBA", "Waterloo", 170}, {"Queen", "Mustapha", 180}, {"Björk", "Joga", 305}}));
+  window->resize(420, 500);
+  for (const MainPage page : {MainPage::Volumes, MainPage::Tracks}) {
+    window->ShowPage(page);
+    window->RunPendingWork();
+    QApplication::processEvents();
+    window->RunPendingWork();
+    ListGrid& grid = window->Grid(page);
+    QScrollBar* bar = grid.horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the columns fit the narrow window";
+    ASSERT_GT(bar->maximum(), 40);
+    QWindow* input = window->windowHandle();
+    const auto at = [&](QPoint p) { return bar->mapTo(window.get(), p); };
+    const int y = bar->height() / 2;
+    const auto agree = [&](const char* after) {
+      const SideScroll s = SideScrollOf(grid);
+      EXPECT_EQ(s.header, s.value) << after;
+      EXPECT_EQ(s.cells, s.value) << after;
+      return s.value;
+    };
+    // At the start the leftmost columns show, and the thumb is at the left.
+    EXPECT_EQ(agree("start"), 0);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    // The right arrow scrolls right; the left arrow back.
+    QTest::mouseClick(input, Qt::LeftButton, {}, at({bar->width() - 4, y}));
+    QApplication::processEvents();
+    const int right = agree("right arrow");
+    EXPECT_GT(right, 0);
+    QTest::mouseClick(input, Qt::LeftButton, {}, at({4, y}));
+    QApplication::processEvents();
+    EXPECT_LT(agree("left arrow"), right);
+    // The thumb dragged to the right shows the columns on the right; dragged back, the left ones.
+    bar->setValue(0);
+    QApplication::processEvents();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    option.direction = bar->layoutDirection();
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                     QStyle::SC_ScrollBarSlider, bar);
+    QPoint grip = thumb.center();
+    QTest::mousePress(input, Qt::LeftButton, {}, at(grip));
+    for (int step = 1; step <= 5; ++step) QTest::mouseMove(input, at(grip + QPoint(step * 20, 0)));
+    QTest::mouseRelease(input, Qt::LeftButton, {}, at(grip + QPoint(100, 0)));
+    QApplication::processEvents();
+    const int dragged = agree("thumb dragged right");
+    EXPECT_GT(dragged, 0);
+    grip += QPoint(100, 0);
+    QTest::mousePress(input, Qt::LeftButton, {}, at(grip));
+    for (int step = 1; step <= 5; ++step) QTest::mouseMove(input, at(grip - QPoint(step * 20, 0)));
+    QTest::mouseRelease(input, Qt::LeftButton, {}, at(grip - QPoint(100, 0)));
+    QApplication::processEvents();
+    EXPECT_LT(agree("thumb dragged left"), dragged);
+  }
   Stop(window);
 }
 
